@@ -1,0 +1,54 @@
+# Zoo Day. `make play` runs the game, `make test` runs every check.
+BUILD    ?= build
+PRESET   ?= default
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+ZOODAY   := $(BUILD)/src/app/zooday
+
+.PHONY: all deps configure build play test unit validate e2e bench fuzz screenshots format clean
+
+all: build
+
+deps:
+	@scripts/deps.sh deps/debian.txt
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake --preset $(PRESET)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(ZOODAY); \
+	else \
+		echo "No display found: the story bot plays headless."; \
+		$(ZOODAY) autoplay; \
+	fi
+
+unit: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+validate: build
+	$(ZOODAY) validate
+
+e2e: build
+	tests/e2e/run.sh $(ZOODAY)
+
+test: unit validate e2e
+
+bench: build
+	@scripts/bench.sh $(BUILD)
+
+fuzz: deps
+	@scripts/fuzz.sh
+
+screenshots: build
+	@scripts/screenshots.sh $(ZOODAY)
+
+format:
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,181 @@
+#pragma once
+// A scene object: name, tag, own active flag, parent, ordered children, a
+// transform and components. Objects are created and destroyed through World.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/handle.h"
+#include "engine/object/math.h"
+#include "engine/reflect/arg.h"
+
+namespace zd {
+
+class World;
+class Component;
+struct ClassInfo;
+
+class Object {
+public:
+    Object(World& world, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    World& world() const { return *world_; }
+    const Life& life() const { return life_; }
+    bool destroyed() const { return !life_->alive; }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+
+    // --- activation ---
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool on);
+    // Survives scene loads (only meaningful on a root).
+    bool persistent() const { return persistent_; }
+
+    // --- hierarchy ---
+    Object* parent() const { return parent_; }
+    // Moves this object under parent (nullptr = a root). keep_world keeps the world pose.
+    void set_parent(Object* parent, bool keep_world = true);
+    std::size_t child_count() const { return children_.size(); }
+    Object* child(std::size_t index) const;  // nullptr when out of range
+    Object* find_child(std::string_view name) const;
+    // "A/B/C" below this object; "." and ".." allowed.
+    Object* find_relative(std::string_view path);
+    std::string path() const;  // "/Root/Child"
+    std::size_t sibling_index() const;
+    bool is_descendant_of(const Object* other) const;
+
+    // --- transform ---
+    vec3 local_position() const { return local_pos_; }
+    quat local_rotation() const { return local_rot_; }
+    vec3 local_scale() const { return local_scale_; }
+    void set_local_position(vec3 p) { local_pos_ = p; }
+    void set_local_rotation(quat q) { local_rot_ = glm::normalize(q); }
+    void set_local_scale(vec3 s) { local_scale_ = s; }
+    vec3 local_euler() const { return to_euler_degrees(local_rot_); }
+    void set_local_euler(vec3 degrees) { local_rot_ = euler_degrees(degrees); }
+
+    mat4 local_matrix() const;
+    mat4 world_matrix() const;
+    vec3 position() const;
+    quat rotation() const;
+    vec3 lossy_scale() const;
+    void set_position(vec3 p);
+    void set_rotation(quat q);
+    vec3 euler() const { return to_euler_degrees(rotation()); }
+    void set_euler(vec3 degrees) { set_rotation(euler_degrees(degrees)); }
+    vec3 forward() const { return rotation() * kForward; }
+    vec3 right() const { return rotation() * kRight; }
+    vec3 up() const { return rotation() * kUp; }
+    void translate(vec3 delta, bool world_space = false);
+    void rotate(vec3 degrees, bool world_space = false);
+    void look_at(vec3 target, vec3 up = kUp);
+    vec3 transform_point(vec3 local) const;
+    vec3 inverse_transform_point(vec3 world) const;
+    vec3 transform_direction(vec3 local) const { return rotation() * local; }
+
+    // --- components ---
+    template <class T, class... Args>
+    T* add_component(Args&&... args);
+    // A new component of a registered class; nullptr when the class cannot be made.
+    Component* add_component(const ClassInfo& info);
+    template <class T>
+    T* get_component() const;
+    template <class T>
+    std::vector<T*> get_components() const;
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const;
+    template <class T>
+    std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    Component* get_component(std::string_view class_name) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    void remove_component(Component* c);  // destroyed at the end of the frame
+
+    // Calls the named operation on every component that has it. Returns how many.
+    int send_message(std::string_view operation, const Arg& arg = {});
+
+    void destroy(float delay = 0);  // deferred; see World::destroy
+
+private:
+    friend class World;
+    friend class Component;
+
+    Component* attach(std::unique_ptr<Component> c);
+    void refresh_hierarchy();  // recompute active_in_hierarchy_ and notify
+
+    World* world_;
+    Life life_ = std::make_shared<LifeToken>();
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool born_ = false;  // lifecycle events flow only once the object is born
+    bool persistent_ = false;
+    bool destroy_pending_ = false;
+    Object* parent_ = nullptr;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    vec3 local_pos_{0};
+    quat local_rot_{1, 0, 0, 0};
+    vec3 local_scale_{1};
+};
+
+}  // namespace zd
+
+#include "engine/object/component.h"
+
+namespace zd {
+
+template <class T, class... Args>
+T* Object::add_component(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+}
+
+template <class T>
+T* Object::get_component() const {
+    for (auto& c : components_)
+        if (!c->removed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::get_components() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->removed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* Object::get_component_in_children(bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_ && born_) return nullptr;
+    if (T* t = get_component<T>()) return t;
+    for (auto& ch : children_)
+        if (T* t = ch->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::get_components_in_children(bool include_inactive) const {
+    std::vector<T*> out;
+    if (!include_inactive && !active_in_hierarchy_ && born_) return out;
+    for (T* t : get_components<T>()) out.push_back(t);
+    for (auto& ch : children_)
+        for (T* t : ch->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    return out;
+}
+
+}  // namespace zd

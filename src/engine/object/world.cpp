@@ -1,0 +1,360 @@
+#include "engine/object/world.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/reflect/registry.h"
+#include "engine/trace/log.h"
+
+namespace zd {
+
+World::World() = default;
+
+World::~World() {
+    // Components may reach services and the scheduler while they go.
+    while (!roots_.empty()) destroy_now(roots_.back().get());
+    services_.clear();
+}
+
+void World::set_time_scale(float scale) {
+    if (scale < 0) scale = 0;
+    if (scale == time_.time_scale) return;
+    time_.time_scale = scale;
+    if (trace_.enabled()) trace_.emit("timescale", {{"value", scale}});
+}
+
+template <class F>
+void World::each_live(F&& f) {
+    std::size_t n = updates_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updates_[i];
+        if (c && c->started_ && c->live_) f(*c);
+    }
+}
+
+void World::frame(float real_delta) {
+    real_delta = std::clamp(real_delta, 0.0f, 10.0f);
+    ++time_.frame;
+    time_.unscaled_delta = real_delta;
+    time_.real += real_delta;
+    time_.delta = std::min(real_delta, Time::kMaxFrameDelta) * time_.time_scale;
+    time_.game += time_.delta;
+    time_.smooth_delta = time_.frame == 1 ? time_.delta : time_.smooth_delta * 0.8f + time_.delta * 0.2f;
+    trace_.set_clock(time_.frame, time_.real, time_.game);
+
+    for (auto& s : services_) s->begin_frame(*this);
+
+    physics_accumulator_ += time_.delta;
+    // A tiny slack so that 0.02-second frames give exactly one step each.
+    while (physics_accumulator_ + 1e-5f >= Time::kPhysicsStep) {
+        physics_accumulator_ -= Time::kPhysicsStep;
+        ++time_.physics_steps;
+        time_.in_physics_step = true;
+        each_live([](Component& c) { c.on_physics_step(); });
+        for (auto& s : services_) s->physics_step(*this, Time::kPhysicsStep);
+        time_.in_physics_step = false;
+    }
+    if (physics_accumulator_ < 0) physics_accumulator_ = 0;
+
+    run_starts();
+    each_live([](Component& c) { c.on_frame(); });
+    scheduler_.resume_frame_waits();
+    scheduler_.fire_due_calls();
+    each_live([](Component& c) { c.on_after_frame(); });
+    for (auto& s : services_) s->render(*this);
+    each_live([](Component& c) { c.on_gui(); });
+    scheduler_.resume_end_of_frame();
+    process_destroys();
+    compact_updates();
+    for (auto& s : services_) s->end_frame(*this);
+}
+
+void World::run_starts() {
+    // First-active calls may activate more components: run until none is left.
+    while (!starts_.empty()) {
+        auto batch = std::move(starts_);
+        starts_.clear();
+        for (auto& p : batch) {
+            if (!p.life->alive) continue;
+            Component& c = *p.c;
+            c.start_queued_ = false;
+            if (c.started_ || !c.live_) continue;
+            c.started_ = true;
+            c.on_first_active();
+        }
+    }
+}
+
+void World::queue_start(Component& c) {
+    if (c.start_queued_ || c.started_) return;
+    c.start_queued_ = true;
+    starts_.push_back({&c, c.life()});
+}
+
+void World::component_live_changed(Component& c) {
+    if (c.live_) {
+        if (c.update_slot_ < 0) {
+            c.update_slot_ = static_cast<int>(updates_.size());
+            updates_.push_back(&c);
+        }
+    } else if (c.update_slot_ >= 0) {
+        updates_[static_cast<std::size_t>(c.update_slot_)] = nullptr;
+        c.update_slot_ = -1;
+        updates_dirty_ = true;
+    }
+}
+
+void World::compact_updates() {
+    if (!updates_dirty_) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < updates_.size(); ++i) {
+        if (!updates_[i]) continue;
+        updates_[out] = updates_[i];
+        updates_[out]->update_slot_ = static_cast<int>(out);
+        ++out;
+    }
+    updates_.resize(out);
+    updates_dirty_ = false;
+}
+
+Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
+    Object* raw = obj.get();
+    raw->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(obj));
+    else
+        roots_.push_back(std::move(obj));
+    return raw;
+}
+
+std::unique_ptr<Object> World::detach(Object* obj) {
+    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [obj](auto& p) { return p.get() == obj; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<Object> owned = std::move(*it);
+    list.erase(it);
+    obj->parent_ = nullptr;
+    return owned;
+}
+
+Object* World::create_unborn(std::string name, Object* parent) {
+    auto obj = std::make_unique<Object>(*this, std::move(name));
+    return adopt(std::move(obj), parent);
+}
+
+Object* World::create_object(std::string name, Object* parent) {
+    Object* o = create_unborn(std::move(name), parent);
+    if (!parent || parent->born_) bring_to_life(o);
+    return o;
+}
+
+void World::bring_to_life(Object* root) {
+    // Mark the whole tree born first, then activate from the top, so that every
+    // object sees its parent's final state.
+    std::function<void(Object&)> mark = [&](Object& o) {
+        o.born_ = true;
+        for (auto& c : o.children_) mark(*c);
+    };
+    mark(*root);
+    root->refresh_hierarchy();
+}
+
+namespace {
+
+// Copies the tree of src under a new unborn object; records the pairs.
+Object* clone_tree(World& w, const Object& src, Object* parent, std::unordered_map<const Object*, Object*>& objs,
+                   std::unordered_map<const Component*, Component*>& comps) {
+    Object* dst = w.create_unborn(src.name(), parent);
+    dst->set_tag(src.tag());
+    dst->set_active(src.active_self());
+    dst->set_local_position(src.local_position());
+    dst->set_local_rotation(src.local_rotation());
+    dst->set_local_scale(src.local_scale());
+    objs[&src] = dst;
+    for (auto& c : src.components()) {
+        const ClassInfo* info = c->class_info();
+        if (!info || !info->make) {
+            log_error("cannot copy " + c->class_name() + " on " + src.path() + ": class not registered");
+            continue;
+        }
+        Component* nc = dst->add_component(*info);
+        Registry::copy_fields(*nc, *c);
+        nc->set_enabled(c->enabled());
+        comps[c.get()] = nc;
+    }
+    for (std::size_t i = 0; i < src.child_count(); ++i) clone_tree(w, *src.child(i), dst, objs, comps);
+    return dst;
+}
+
+}  // namespace
+
+Object* World::instantiate(const Object& original, Object* parent, std::optional<vec3> position,
+                           std::optional<quat> rotation) {
+    std::unordered_map<const Object*, Object*> objs;
+    std::unordered_map<const Component*, Component*> comps;
+    Object* copy = clone_tree(*this, original, parent, objs, comps);
+    copy->set_name(original.name() + "(Clone)");
+    // References into the template now point into the copy.
+    for (auto& [src_c, dst_c] : comps) {
+        const ClassInfo* info = dst_c->class_info();
+        for (auto& f : info->fields) {
+            if (f.kind != FieldKind::ObjectRef && f.kind != FieldKind::ComponentRef) continue;
+            void* m = f.access->member(*dst_c);
+            std::size_t n = f.access->size(m);
+            for (std::size_t i = 0; i < n; ++i) {
+                void* e = f.access->element(m, i);
+                if (f.kind == FieldKind::ObjectRef) {
+                    auto* ref = static_cast<ObjectRef*>(e);
+                    auto it = objs.find(ref->try_get());
+                    if (it != objs.end()) *ref = ObjectRef(it->second);
+                } else {
+                    ComponentRefBase* ref = f.access->comp_ref(e);
+                    auto it = comps.find(ref->try_get_base());
+                    if (it != comps.end()) ref->assign(it->second);
+                }
+            }
+        }
+    }
+    if (position) copy->set_position(*position);
+    if (rotation) copy->set_rotation(*rotation);
+    if (trace_.enabled()) trace_.emit("spawn", {{"path", copy->path()}, {"from", original.path()}});
+    if (!parent || parent->born_) bring_to_life(copy);
+    return copy;
+}
+
+void World::destroy(Object* obj, float delay) {
+    if (!obj || obj->destroyed()) return;
+    if (delay > 0) {
+        timed_destroys_.push_back({ObjectRef(obj), time_.game + delay});
+        return;
+    }
+    if (obj->destroy_pending_) return;
+    obj->destroy_pending_ = true;
+    destroys_.push_back(ObjectRef(obj));
+}
+
+void World::queue_component_removal(Component& c) { removed_components_.push_back({&c, c.life()}); }
+
+void World::process_destroys() {
+    for (auto& t : timed_destroys_)
+        if (Object* o = t.obj.try_get(); o && time_.game + 1e-6 >= t.due) destroy(o), t.obj.reset();
+    std::erase_if(timed_destroys_, [](const TimedDestroy& t) { return t.obj.empty(); });
+
+    // Destroying may queue more (a hook destroys another object): loop.
+    while (!destroys_.empty() || !removed_components_.empty()) {
+        auto objs = std::move(destroys_);
+        destroys_.clear();
+        for (auto& ref : objs)
+            if (Object* o = ref.try_get()) destroy_now(o);
+        auto comps = std::move(removed_components_);
+        removed_components_.clear();
+        for (auto& p : comps) {
+            if (!p.life->alive) continue;
+            Component* c = p.c;
+            Object& owner = c->object();
+            if (c->created_) c->on_destroyed();
+            c->life_->alive = false;
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& u) { return u.get() == c; }), list.end());
+        }
+    }
+}
+
+void World::kill_tree(Object& obj) {
+    for (auto& ch : obj.children_) kill_tree(*ch);
+    for (auto& c : obj.components_) {
+        if (c->created_ && c->life_->alive) c->on_destroyed();
+        c->life_->alive = false;
+        if (c->update_slot_ >= 0) {
+            updates_[static_cast<std::size_t>(c->update_slot_)] = nullptr;
+            c->update_slot_ = -1;
+            updates_dirty_ = true;
+        }
+    }
+    obj.life_->alive = false;
+}
+
+void World::tear_down(Object& obj) {
+    obj.destroy_pending_ = true;
+    obj.refresh_hierarchy();  // disabled events while the tree is still whole
+    kill_tree(obj);
+}
+
+void World::destroy_now(Object* obj) {
+    if (!obj || obj->destroyed()) return;
+    if (trace_.enabled()) trace_.emit("destroy", {{"path", obj->path()}});
+    tear_down(*obj);
+    auto owned = detach(obj);
+    owned.reset();
+}
+
+void World::destroy_immediate(Object* obj) { destroy_now(obj); }
+
+void World::mark_persistent(Object* obj) {
+    if (!obj) return;
+    Object* root = obj;
+    while (root->parent_) root = root->parent_;
+    root->persistent_ = true;
+}
+
+void World::destroy_scene_objects() {
+    std::vector<Object*> doomed;
+    for (auto& r : roots_)
+        if (!r->persistent_) doomed.push_back(r.get());
+    for (Object* o : doomed) destroy_now(o);
+    compact_updates();
+}
+
+Object* World::find(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    std::size_t slash = path.find('/');
+    std::string_view root_name = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name() != root_name || r->destroyed()) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Object* o = r->find_relative(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void World::for_each_object(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        fn(o);
+        for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i));
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+std::size_t World::object_count() const {
+    std::size_t n = 0;
+    for_each_object([&](Object&) { ++n; });
+    return n;
+}
+
+Object* World::find_with_tag(std::string_view tag) const {
+    Object* found = nullptr;
+    std::function<bool(Object&)> walk = [&](Object& o) {
+        if (!o.active_in_hierarchy()) return false;
+        if (o.tag() == tag) {
+            found = &o;
+            return true;
+        }
+        for (std::size_t i = 0; i < o.child_count(); ++i)
+            if (walk(*o.child(i))) return true;
+        return false;
+    };
+    for (auto& r : roots_)
+        if (walk(*r)) break;
+    return found;
+}
+
+std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for_each_object([&](Object& o) {
+        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+}  // namespace zd

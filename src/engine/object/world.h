@@ -1,0 +1,180 @@
+#pragma once
+// The world: every object of the running scenes, the frame loop, time, the
+// scheduler, the event stream, seeded randomness and the engine services.
+//
+// One frame, in this order:
+//   services' begin_frame (input, UI pointer events; also at time scale 0)
+//   physics steps of 0.02 s game time (physics-step updates, then simulation
+//     and trigger / collision events in the services' physics_step)
+//   first-active calls -> frame updates -> sequences -> delayed calls
+//   after-frame updates -> render and immediate GUI -> end-of-frame waits
+//   destruction of objects destroyed during the frame -> services' end_frame
+//     (a pending scene load)
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/object/random.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+#include "engine/trace/trace.h"
+
+namespace zd {
+
+class World;
+
+// An engine subsystem plugged into the frame loop.
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void begin_frame(World&) {}
+    virtual void physics_step(World&, float /*step*/) {}
+    virtual void render(World&) {}
+    virtual void end_frame(World&) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Trace& trace() { return trace_; }
+    Random& random() { return random_; }
+
+    void set_time_scale(float scale);
+    float time_scale() const { return time_.time_scale; }
+
+    // Runs one frame of real_delta seconds.
+    void frame(float real_delta);
+
+    // --- objects ---
+    // A new, active object; its components get their events as they are added.
+    Object* create_object(std::string name, Object* parent = nullptr);
+    // A new object whose lifecycle events wait for bring_to_life (loaders build
+    // a whole tree, fill its fields, then bring it to life at once).
+    Object* create_unborn(std::string name, Object* parent = nullptr);
+    void bring_to_life(Object* root);
+
+    // A copy of a template with its components' field values. References that
+    // point inside the template point into the copy. pos/rot are world values.
+    Object* instantiate(const Object& original, Object* parent = nullptr,
+                        std::optional<vec3> position = std::nullopt,
+                        std::optional<quat> rotation = std::nullopt);
+
+    // Destroys at the end of the frame (or delay game seconds later).
+    void destroy(Object* obj, float delay = 0);
+    void destroy_immediate(Object* obj);
+    // The root of obj survives scene loads from now on.
+    void mark_persistent(Object* obj);
+    // Destroys every root that is not persistent, now (scene change).
+    void destroy_scene_objects();
+
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    // Absolute path "/Root/Child", active or not. nullptr when absent.
+    Object* find(std::string_view path) const;
+    // First object active in the hierarchy with exactly this tag.
+    Object* find_with_tag(std::string_view tag) const;
+    std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_component(bool include_inactive = false) const;
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const;
+    // Depth-first, parents before children.
+    void for_each_object(const std::function<void(Object&)>& fn) const;
+    std::size_t object_count() const;
+
+    // --- services ---
+    template <class S, class... Args>
+    S& add_service(Args&&... args);
+    template <class S>
+    S* service() const;
+    const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+
+    // --- used by Object and Component ---
+    void component_live_changed(Component& c);
+    void queue_start(Component& c);
+    void queue_component_removal(Component& c);
+    std::size_t live_component_count() const { return updates_.size(); }
+
+private:
+    friend class Object;
+
+    void destroy_now(Object* obj);
+    void tear_down(Object& obj);
+    void kill_tree(Object& obj);
+    void run_starts();
+    void compact_updates();
+    void process_destroys();
+    Object* adopt(std::unique_ptr<Object> obj, Object* parent);
+    std::unique_ptr<Object> detach(Object* obj);
+    template <class F>
+    void each_live(F&& f);
+
+    Time time_;
+    Scheduler scheduler_{time_};
+    Trace trace_;
+    Random random_;
+    float physics_accumulator_ = 0;
+
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::vector<Component*> updates_;  // live components; nullptr = removed slot
+    bool updates_dirty_ = false;
+    struct Pending {
+        Component* c;
+        Life life;
+    };
+    std::vector<Pending> starts_;
+    std::vector<ObjectRef> destroys_;
+    struct TimedDestroy {
+        ObjectRef obj;
+        double due;
+    };
+    std::vector<TimedDestroy> timed_destroys_;
+    std::vector<Pending> removed_components_;
+
+    std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_map<std::type_index, Service*> service_index_;
+};
+
+template <class S, class... Args>
+S& World::add_service(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    service_index_[std::type_index(typeid(S))] = s.get();
+    services_.push_back(std::move(s));
+    return ref;
+}
+
+template <class S>
+S* World::service() const {
+    auto it = service_index_.find(std::type_index(typeid(S)));
+    return it == service_index_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+template <class T>
+T* World::find_component(bool include_inactive) const {
+    for (auto& r : roots_)
+        if (T* t = r->get_component_in_children<T>(include_inactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::find_components(bool include_inactive) const {
+    std::vector<T*> out;
+    for (auto& r : roots_)
+        for (T* t : r->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    return out;
+}
+
+}  // namespace zd

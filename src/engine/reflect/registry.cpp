@@ -1,0 +1,98 @@
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+const char* field_kind_name(FieldKind k) {
+    switch (k) {
+        case FieldKind::Bool: return "bool";
+        case FieldKind::Int: return "int";
+        case FieldKind::Float: return "float";
+        case FieldKind::String: return "string";
+        case FieldKind::Vec2: return "vector2";
+        case FieldKind::Vec3: return "vector3";
+        case FieldKind::Vec4: return "vector4";
+        case FieldKind::Quat: return "rotation";
+        case FieldKind::Colour: return "colour";
+        case FieldKind::ObjectRef: return "object";
+        case FieldKind::ComponentRef: return "component";
+        case FieldKind::Asset: return "asset";
+        case FieldKind::Enum: return "enum";
+    }
+    return "?";
+}
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::operation(std::string_view n) const {
+    for (auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+const SequenceInfo* ClassInfo::sequence(std::string_view n) const {
+    for (auto& s : sequences)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+bool ClassInfo::is_a(std::string_view class_name) const {
+    if (name == class_name) return true;
+    for (auto& b : bases)
+        if (b == class_name) return true;
+    return false;
+}
+
+Registry& Registry::global() {
+    static Registry r;
+    return r;
+}
+
+ClassInfo& Registry::make_entry(std::string name, std::type_index type) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->type = type;
+    ClassInfo& ref = *info;
+    by_name_[name] = std::move(info);
+    by_type_[type] = &ref;
+    return ref;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* Registry::find(std::type_index type) const {
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> Registry::all() const {
+    std::vector<const ClassInfo*> out;
+    for (auto& [n, i] : by_name_) out.push_back(i.get());
+    return out;
+}
+
+void Registry::resolve_targets() {
+    for (auto& [n, info] : by_name_)
+        for (auto& f : info->fields)
+            if (f.kind == FieldKind::ComponentRef && f.target.empty())
+                if (const ClassInfo* t = find(f.target_type)) f.target = t->name;
+}
+
+void Registry::copy_fields(Component& dst, const Component& src) {
+    const ClassInfo* info = src.class_info();
+    if (!info) return;
+    for (auto& f : info->fields) f.access->copy(dst, src);
+}
+
+std::string registered_name_of(std::type_index t) {
+    const ClassInfo* i = Registry::global().find(t);
+    return i ? i->name : std::string();
+}
+
+}  // namespace zd

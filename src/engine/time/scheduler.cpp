@@ -1,0 +1,131 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/object/component.h"
+#include "engine/object/object.h"
+#include "engine/time/time.h"
+#include "engine/trace/log.h"
+
+namespace zd {
+
+namespace {
+constexpr double kEpsilon = 1e-6;
+}
+
+namespace detail {
+std::uint64_t current_frame(Scheduler* s) { return s ? s->time().frame : 0; }
+double current_game_time(Scheduler* s) { return s ? s->time().game : 0; }
+}  // namespace detail
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log_error(std::string("a timed sequence failed: ") + e.what());
+    } catch (...) {
+        log_error("a timed sequence failed");
+    }
+}
+
+Scheduler::~Scheduler() {
+    for (auto& r : sequences_)
+        if (r.handle) r.handle.destroy();
+}
+
+bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
+    if (!seq.valid()) return false;
+    Sequence::Handle h = seq.release();
+    h.promise().scheduler = this;
+    Life life = owner.life();
+    h.resume();  // the first step runs now
+    bool still_wanted = life->alive && owner.object().active_in_hierarchy();
+    if (h.done() || !still_wanted) {
+        h.destroy();
+        return false;
+    }
+    sequences_.push_back({h, &owner, std::move(life)});
+    ++owner.running_sequences_;
+    return true;
+}
+
+void Scheduler::stop_all(Component& owner) {
+    if (owner.running_sequences_ == 0) return;
+    for (auto& r : sequences_)
+        if (r.owner == &owner && !r.stopped) r.stopped = true;
+}
+
+void Scheduler::finish(Running& r) {
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+    if (r.owner_life->alive) --r.owner->running_sequences_;
+}
+
+bool Scheduler::ready(const Running& r, bool eof) const {
+    const auto& p = r.handle.promise();
+    if (eof) return p.wait == WaitKind::EndOfFrame;
+    if (p.wait == WaitKind::EndOfFrame || time_.frame <= p.frame) return false;
+    switch (p.wait) {
+        case WaitKind::Seconds: return time_.time_scale > 0 && time_.game + kEpsilon >= p.until;
+        case WaitKind::Until: return !p.predicate || p.predicate();
+        default: return true;
+    }
+}
+
+void Scheduler::resume_where(bool eof) {
+    std::size_t n = sequences_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Running& r = sequences_[i];
+        if (!r.handle) continue;
+        if (r.stopped || !r.owner_life->alive) {
+            finish(r);
+            continue;
+        }
+        if (!ready(r, eof)) continue;
+        Sequence::Handle h = r.handle;
+        h.resume();  // may start other sequences: r is not to be used past here
+        Running& again = sequences_[i];
+        if (h.done() || again.stopped || !again.owner_life->alive) finish(again);
+    }
+    std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
+}
+
+void Scheduler::resume_frame_waits() { resume_where(false); }
+void Scheduler::resume_end_of_frame() { resume_where(true); }
+
+void Scheduler::schedule_call(Component& owner, std::string_view op, float delay) {
+    calls_.push_back({&owner, owner.life(), std::string(op), time_.game + std::max(0.0f, delay), time_.frame});
+}
+
+void Scheduler::cancel_calls(Component& owner, std::string_view op) {
+    for (auto& c : calls_)
+        if (c.owner == &owner && (op.empty() || c.op == op)) c.cancelled = true;
+}
+
+bool Scheduler::has_calls(const Component& owner, std::string_view op) const {
+    for (auto& c : calls_)
+        if (!c.cancelled && c.owner == &owner && c.owner_life->alive && (op.empty() || c.op == op)) return true;
+    return false;
+}
+
+void Scheduler::fire_due_calls() {
+    // Delayed calls stand still while time is frozen.
+    if (time_.time_scale > 0) {
+        std::size_t n = calls_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (calls_[i].cancelled || !calls_[i].owner_life->alive) {
+                calls_[i].cancelled = true;
+                continue;
+            }
+            if (time_.frame <= calls_[i].frame || time_.game + kEpsilon < calls_[i].due) continue;
+            calls_[i].cancelled = true;
+            Component* owner = calls_[i].owner;
+            std::string op = calls_[i].op;  // the call may schedule more calls
+            owner->call(op);
+        }
+    }
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.owner_life->alive; });
+}
+
+}  // namespace zd

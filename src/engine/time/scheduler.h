@@ -1,0 +1,66 @@
+#pragma once
+// Runs timed sequences and delayed calls in the World's frame loop.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/handle.h"
+#include "engine/time/sequence.h"
+
+namespace zd {
+
+class Component;
+struct Time;
+
+class Scheduler {
+public:
+    explicit Scheduler(const Time& time) : time_(time) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Runs the sequence's first step now. False if it finished within it.
+    bool start(Component& owner, Sequence seq, std::string_view name);
+    // Marks every sequence of the owner stopped; frames are freed at the next phase.
+    void stop_all(Component& owner);
+
+    void schedule_call(Component& owner, std::string_view op, float delay);
+    void cancel_calls(Component& owner, std::string_view op);
+    bool has_calls(const Component& owner, std::string_view op) const;
+
+    void resume_frame_waits();   // phase: seconds, next frame, until
+    void resume_end_of_frame();  // phase: end-of-frame waits
+    void fire_due_calls();       // phase: delayed calls
+
+    std::size_t sequence_count() const { return sequences_.size(); }
+    std::size_t call_count() const { return calls_.size(); }
+
+    const Time& time() const { return time_; }
+
+private:
+    struct Running {
+        Sequence::Handle handle;
+        Component* owner;
+        Life owner_life;
+        bool stopped = false;
+    };
+    struct Call {
+        Component* owner;
+        Life owner_life;
+        std::string op;
+        double due;
+        std::uint64_t frame;
+        bool cancelled = false;
+    };
+    void resume_where(bool end_of_frame_phase);
+    void finish(Running& r);
+    bool ready(const Running& r, bool end_of_frame_phase) const;
+
+    const Time& time_;
+    std::vector<Running> sequences_;
+    std::vector<Call> calls_;
+    bool resuming_ = false;
+};
+
+}  // namespace zd

@@ -1,0 +1,23 @@
+#pragma once
+// Frame timing. Game time = real frame time x time scale.
+#include <cstdint>
+
+namespace zd {
+
+struct Time {
+    static constexpr float kPhysicsStep = 0.02f;   // game seconds per physics step
+    static constexpr float kMaxFrameDelta = 1.0f / 3.0f;  // longer frames are clamped
+
+    std::uint64_t frame = 0;      // frames begun so far
+    float delta = 0;              // game seconds of this frame (0 at time scale 0)
+    float unscaled_delta = 0;     // real seconds of this frame
+    float smooth_delta = 0;       // smoothed game delta
+    float time_scale = 1;
+    double game = 0;              // game seconds since start
+    double real = 0;              // real seconds since start
+    std::uint64_t physics_steps = 0;
+    bool in_physics_step = false;
+    float step_delta() const { return in_physics_step ? kPhysicsStep : delta; }
+};
+
+}  // namespace zd
