@@ -198,13 +198,14 @@ Object* World::instantiate(const Object& original, Object* parent, std::optional
     for (auto& [src_c, dst_c] : comps) {
         const ClassInfo* info = dst_c->class_info();
         for (auto& f : info->fields) {
-            if (f.kind != FieldKind::ObjectRef && f.kind != FieldKind::ComponentRef) continue;
+            if (f.kind != FieldKind::ObjectRef && f.kind != FieldKind::ComponentRef && f.kind != FieldKind::Binding)
+                continue;
             void* m = f.access->member(*dst_c);
             std::size_t n = f.access->size(m);
             for (std::size_t i = 0; i < n; ++i) {
                 void* e = f.access->element(m, i);
-                if (f.kind == FieldKind::ObjectRef) {
-                    auto* ref = static_cast<ObjectRef*>(e);
+                if (f.kind == FieldKind::ObjectRef || f.kind == FieldKind::Binding) {
+                    auto* ref = f.kind == FieldKind::Binding ? &static_cast<Binding*>(e)->target : static_cast<ObjectRef*>(e);
                     auto it = objs.find(ref->try_get());
                     if (it != objs.end()) *ref = ObjectRef(it->second);
                 } else {

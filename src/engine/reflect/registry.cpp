@@ -17,6 +17,7 @@ const char* field_kind_name(FieldKind k) {
         case FieldKind::ComponentRef: return "component";
         case FieldKind::Asset: return "asset";
         case FieldKind::Enum: return "enum";
+        case FieldKind::Binding: return "binding";
     }
     return "?";
 }

@@ -26,10 +26,11 @@
 #include "engine/object/math.h"
 #include "engine/reflect/arg.h"
 #include "engine/reflect/asset.h"
+#include "engine/reflect/binding.h"
 
 namespace zd {
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Colour, ObjectRef, ComponentRef, Asset, Enum };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Colour, ObjectRef, ComponentRef, Asset, Enum, Binding };
 const char* field_kind_name(FieldKind k);
 
 // Type-erased access to one member. For arrays, element(i) addresses an element
@@ -108,6 +109,7 @@ ZD_SCALAR_FIELD(vec4, Vec4)
 ZD_SCALAR_FIELD(quat, Quat)
 ZD_SCALAR_FIELD(Colour, Colour)
 ZD_SCALAR_FIELD(ObjectRef, ObjectRef)
+ZD_SCALAR_FIELD(Binding, Binding)
 #undef ZD_SCALAR_FIELD
 
 template <class T>

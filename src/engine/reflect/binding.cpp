@@ -1,0 +1,27 @@
+#include "engine/reflect/binding.h"
+
+#include "engine/object/object.h"
+#include "engine/reflect/registry.h"
+#include "engine/trace/log.h"
+
+namespace zd {
+
+int Binding::invoke() const { return invoke_with(arg); }
+
+int Binding::invoke_with(const Arg& value) const {
+    Object* obj = target.try_get();
+    if (!obj) {
+        log_error("binding to " + operation + ": the target object is missing");
+        return 0;
+    }
+    int n = 0;
+    if (component.empty()) {
+        n = obj->send_message(operation, value);
+    } else if (Component* c = obj->get_component(component)) {
+        if (c->call(operation, value)) n = 1;
+    }
+    if (n == 0) log_error("binding: " + obj->path() + " has no " + (component.empty() ? "" : component + ".") + operation);
+    return n;
+}
+
+}  // namespace zd
