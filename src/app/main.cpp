@@ -1,1 +1,42 @@
-int main() { return 0; }
+// zooday: the game, the headless runner, the story bot and the content validator.
+#include <cstdio>
+#include <iostream>
+
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/session.h"
+#include "engine/trace/log.h"
+
+using namespace zd::app;
+
+int main(int argc, char** argv) {
+    int code = 0;
+    auto options = parse_options(argc, argv, code);
+    if (!options) return code;
+
+    std::FILE* events = nullptr;
+    if (!options->events.empty()) {
+        events = options->events == "-" ? stdout : std::fopen(options->events.c_str(), "w");
+        if (!events) {
+            std::cerr << "zooday: cannot write the event stream to " << options->events << "\n";
+            return 1;
+        }
+        if (options->events == "-") zd::set_log_echo(false);
+    }
+
+    if (options->mode == Mode::Validate) {
+        std::cerr << "zooday validate: no content checks in this build\n";
+        return 0;
+    }
+
+    options->headless = true;  // the window comes with the renderer
+    Session session(*options);
+    if (events) session.world().trace().set_output(events);
+    if (!session.start()) {
+        std::cerr << "zooday: " << session.error() << "\n";
+        return 1;
+    }
+    code = run_headless(session);
+    if (events && events != stdout) std::fclose(events);
+    return code;
+}

@@ -69,6 +69,11 @@ void World::frame(float real_delta) {
     for (auto& s : services_) s->end_frame(*this);
 }
 
+void World::notify_app_state(bool foreground) {
+    if (trace_.enabled()) trace_.emit("app", {{"foreground", foreground}});
+    for (auto& s : services_) s->app_state(*this, foreground);
+}
+
 void World::run_starts() {
     // First-active calls may activate more components: run until none is left.
     while (!starts_.empty()) {

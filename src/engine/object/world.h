@@ -37,6 +37,8 @@ public:
     virtual void physics_step(World&, float /*step*/) {}
     virtual void render(World&) {}
     virtual void end_frame(World&) {}
+    // The application went to the background (false) or came back (true).
+    virtual void app_state(World&, bool /*foreground*/) {}
 };
 
 class World {
@@ -100,6 +102,7 @@ public:
     template <class S>
     S* service() const;
     const std::vector<std::unique_ptr<Service>>& services() const { return services_; }
+    void notify_app_state(bool foreground);
 
     // --- used by Object and Component ---
     void component_live_changed(Component& c);

@@ -1,0 +1,61 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace zd::app {
+
+std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
+    Options o;
+    CLI::App cli{"Zoo Day: a child's day out with the family."};
+    cli.set_help_all_flag("--help-all");
+
+    auto add_common = [&o](CLI::App& a) {
+        a.add_flag("--headless", o.headless, "No window and no sound device: step at a fixed rate");
+        a.add_option("--data-dir", o.data_dir, "Folder for the settings store and pictures");
+        a.add_option("--content-dir", o.content_dir, "Folder of the game's content");
+        a.add_option("--fps", o.fps, "Frames per second of the headless loop")->check(CLI::Range(1, 1000));
+        a.add_option("--seed", o.seed, "Seed of the game's randomness");
+        a.add_flag("--realtime", o.realtime, "Pace headless frames to the clock");
+        a.add_option("--script", o.script, "Script of input commands (FILE or -)");
+        a.add_option("--events", o.events, "Write the event stream (FILE or -)");
+        a.add_option("--max-time", o.max_time, "Stop after this many seconds")->check(CLI::NonNegativeNumber);
+        a.add_option("--scene", o.scene, "Start at this scene");
+        a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
+        a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
+        a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));
+    };
+    add_common(cli);
+    std::vector<std::string> shots;
+    cli.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
+        ->expected(2)
+        ->allow_extra_args(false)
+        ->take_all();
+
+    CLI::App* autoplay = cli.add_subcommand("autoplay", "The story bot: from a fresh install to the end");
+    add_common(*autoplay);
+    CLI::App* validate = cli.add_subcommand("validate", "Check all content");
+    validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exit_code = cli.exit(e);
+        if (exit_code != 0) exit_code = 2;
+        return std::nullopt;
+    }
+    if (*autoplay) o.mode = Mode::Autoplay;
+    if (*validate) o.mode = Mode::Validate;
+    for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
+        try {
+            o.screenshots.push_back({std::stod(shots[i]), shots[i + 1]});
+        } catch (const std::exception&) {
+            std::cerr << "--screenshot-at: not a number of seconds: " << shots[i] << "\n";
+            exit_code = 2;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace zd::app

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of zooday.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zd::app {
+
+enum class Mode { Play, Autoplay, Validate };
+
+struct ScreenshotRequest {
+    double at_seconds = 0;
+    std::string file;
+};
+
+struct Options {
+    Mode mode = Mode::Play;
+    bool headless = false;
+    std::string data_dir;      // empty: the user's data folder
+    std::string content_dir;   // empty: the content folder next to the build
+    int fps = 60;
+    std::uint64_t seed = 1;
+    bool realtime = false;
+    std::string script;        // file, or "-" for standard input
+    std::string events;        // file, or "-" for standard output
+    double max_time = 0;       // real seconds; 0 = no limit
+    std::string scene;         // start here instead of the build's first scene
+    bool builtin_scene = false;
+    int width = 1280, height = 720;
+    std::vector<ScreenshotRequest> screenshots;
+};
+
+// Parses argv. On a bad command line prints the reason and returns the exit code
+// in exit_code (2), or 0 after --help.
+std::optional<Options> parse_options(int argc, char** argv, int& exit_code);
+
+}  // namespace zd::app

@@ -1,0 +1,236 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <map>
+#include <sstream>
+
+#include "engine/input/input.h"
+#include "engine/object/world.h"
+#include "engine/reflect/registry.h"
+
+namespace zd::app {
+
+namespace {
+
+// verb -> (min args, max args); -1 = the rest of the line as one argument
+const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
+    static const std::map<std::string, std::pair<int, int>, std::less<>> v = {
+        {"wait", {1, 1}},  {"frames", {1, 1}},  {"press", {1, 1}},  {"down", {1, 1}},
+        {"up", {1, 1}},    {"slide", {2, 2}},   {"choose", {2, 2}}, {"enter", {1, 1}},
+        {"leave", {1, 1}}, {"key", {1, 1}},     {"keydown", {1, 1}}, {"keyup", {1, 1}},
+        {"type", {-1, -1}}, {"axis", {2, 2}},   {"button", {2, 2}}, {"background", {0, 0}},
+        {"foreground", {0, 0}}, {"store", {2, 2}}, {"quit", {0, 0}},
+    };
+    return v;
+}
+
+bool to_double(const std::string& s, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool to_int(const std::string& s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error) {
+    std::vector<ScriptLine> out;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = raw;
+        if (auto hash = line.find('#'); hash != std::string::npos) {
+            // '#' starts a comment unless it begins a "#Class" selector argument.
+            std::size_t pos = hash;
+            bool is_selector = pos > 0 && line[pos - 1] == ' ' && pos + 1 < line.size() && line[pos + 1] != ' ';
+            if (!is_selector || line.find_first_not_of(" \t") == pos) line = line.substr(0, pos);
+        }
+        std::istringstream words(line);
+        ScriptLine sl;
+        sl.number = number;
+        sl.text = raw;
+        if (!(words >> sl.verb)) continue;
+        auto it = verbs().find(sl.verb);
+        if (it == verbs().end()) {
+            error = "script line " + std::to_string(number) + ": unknown command \"" + sl.verb + "\"";
+            return std::nullopt;
+        }
+        if (it->second.first < 0) {
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            sl.args.push_back(rest);
+        } else {
+            std::string w;
+            while (words >> w) sl.args.push_back(w);
+            int n = static_cast<int>(sl.args.size());
+            if (n < it->second.first || n > it->second.second) {
+                error = "script line " + std::to_string(number) + ": " + sl.verb + " takes " +
+                        std::to_string(it->second.first) + " argument(s): " + raw;
+                return std::nullopt;
+            }
+        }
+        out.push_back(std::move(sl));
+    }
+    return out;
+}
+
+ScriptRunner::ScriptRunner(World& world, ScriptHost& host, std::vector<ScriptLine> lines, int fps)
+    : world_(world), host_(host), lines_(std::move(lines)), fps_(fps) {}
+
+bool ScriptRunner::fail(const ScriptLine& line, const std::string& why) {
+    error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): " + why;
+    exit_code_ = 3;
+    done_ = true;
+    return false;
+}
+
+Object* ScriptRunner::select(std::string_view sel, std::string& why) {
+    if (sel.empty()) {
+        why = "empty selector";
+        return nullptr;
+    }
+    if (sel[0] == '/') {
+        Object* o = world_.find(sel);
+        if (!o) why = "no object at " + std::string(sel);
+        return o;
+    }
+    if (sel[0] == '@') {
+        auto dot = sel.find('.');
+        if (dot == std::string_view::npos) {
+            why = "selector @Class.Operation needs a dot";
+            return nullptr;
+        }
+        Object* o = host_.find_bound_button(sel.substr(1, dot - 1), sel.substr(dot + 1));
+        if (!o) why = "no active, interactable button bound to " + std::string(sel.substr(1));
+        return o;
+    }
+    if (sel[0] == '#') {
+        std::string_view cls = sel.substr(1);
+        Object* found = nullptr;
+        world_.for_each_object([&](Object& o) {
+            if (found || !o.active_in_hierarchy()) return;
+            if (o.get_component(cls)) found = &o;
+        });
+        if (!found) why = "no active object carries " + std::string(cls);
+        return found;
+    }
+    why = "a selector starts with /, @ or #";
+    return nullptr;
+}
+
+bool ScriptRunner::before_frame() {
+    if (done_) return false;
+    Input* input = world_.service<Input>();
+    for (auto& k : keys_to_release_)
+        if (input) input->key_up(k);
+    keys_to_release_.clear();
+
+    if (frames_left_ > 0) {
+        --frames_left_;
+        return true;
+    }
+    if (wait_until_real_ >= 0) {
+        // Compare in whole frames: the frame that reaches the time runs first.
+        if (world_.time().real + 0.5 / fps_ < wait_until_real_) return true;
+        wait_until_real_ = -1;
+    }
+    while (next_ < lines_.size()) {
+        const ScriptLine& line = lines_[next_++];
+        if (!execute(line)) return !done_;
+        if (done_) return false;
+    }
+    done_ = true;
+    return false;
+}
+
+bool ScriptRunner::execute(const ScriptLine& l) {
+    Input* input = world_.service<Input>();
+    const std::string& v = l.verb;
+    auto target = [&](Object*& out) {
+        std::string why;
+        out = select(l.args[0], why);
+        if (!out) return fail(l, why);
+        if (!out->active_in_hierarchy()) return fail(l, out->path() + " is not active");
+        return true;
+    };
+    auto act = [&](const std::string& why) { return why.empty() ? true : fail(l, why); };
+
+    if (v == "wait") {
+        double s;
+        if (!to_double(l.args[0], s) || s < 0) return fail(l, "not a number of seconds");
+        wait_until_real_ = world_.time().real + s;
+        return false;
+    }
+    if (v == "frames") {
+        long n;
+        if (!to_int(l.args[0], n) || n < 0) return fail(l, "not a number of frames");
+        frames_left_ = n - 1;
+        return n == 0;
+    }
+    if (v == "quit") {
+        quit_ = true;
+        done_ = true;
+        return false;
+    }
+    if (v == "background" || v == "foreground") {
+        world_.notify_app_state(v == "foreground");
+        return true;
+    }
+    if (v == "store") return act(host_.store(l.args[0], l.args[1]));
+    if (v == "key" || v == "keydown" || v == "keyup" || v == "type" || v == "axis" || v == "button") {
+        if (!input) return fail(l, "no input in this run");
+        if (v == "key") {
+            input->key_down(l.args[0]);
+            keys_to_release_.push_back(l.args[0]);
+            return false;  // held for one frame
+        }
+        if (v == "keydown") input->key_down(l.args[0]);
+        if (v == "keyup") input->key_up(l.args[0]);
+        if (v == "type") input->type_text(l.args[0]);
+        if (v == "axis") {
+            double val;
+            if (!to_double(l.args[1], val)) return fail(l, "not a number");
+            input->set_axis(l.args[0], static_cast<float>(val));
+        }
+        if (v == "button") {
+            if (l.args[1] != "down" && l.args[1] != "up") return fail(l, "button NAME down|up");
+            input->set_button(l.args[0], l.args[1] == "down");
+        }
+        return true;
+    }
+    Object* obj = nullptr;
+    if (!target(obj)) return false;
+    if (v == "press") {
+        if (!act(host_.press(*obj))) return false;
+        frames_left_ = 1;  // down this frame, up the next
+        return false;
+    }
+    if (v == "down") return act(host_.pointer_down(*obj));
+    if (v == "up") return act(host_.pointer_up(*obj));
+    if (v == "enter") return act(host_.enter(*obj));
+    if (v == "leave") return act(host_.leave(*obj));
+    if (v == "slide") {
+        double val;
+        if (!to_double(l.args[1], val)) return fail(l, "not a number");
+        return act(host_.slide(*obj, static_cast<float>(val)));
+    }
+    if (v == "choose") {
+        long idx;
+        if (!to_int(l.args[1], idx)) return fail(l, "not an index");
+        return act(host_.choose(*obj, static_cast<int>(idx)));
+    }
+    return fail(l, "unknown command");
+}
+
+}  // namespace zd::app

@@ -1,0 +1,77 @@
+#pragma once
+// The script language of the headless runner: one command a line, '#' starts
+// a comment. The runner executes commands between frames; a command that
+// cannot act stops the run with exit code 3 and a message naming the line.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zd {
+class World;
+class Object;
+}
+
+namespace zd::app {
+
+struct ScriptLine {
+    int number = 0;
+    std::string verb;
+    std::vector<std::string> args;
+    std::string text;  // the line as written, for messages
+};
+
+// Parses a whole script. On a malformed line returns nullopt with error set.
+std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
+
+// What the runner needs of the running game beyond the core world. Each
+// action returns an empty string on success or the reason it could not act.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual std::string press(Object& target) = 0;  // a full click, down then up
+    virtual std::string pointer_down(Object& target) = 0;
+    virtual std::string pointer_up(Object& target) = 0;
+    virtual std::string slide(Object& target, float value) = 0;
+    virtual std::string choose(Object& target, int index) = 0;
+    virtual std::string enter(Object& target) = 0;  // the player body into its trigger
+    virtual std::string leave(Object& target) = 0;
+    virtual std::string store(const std::string& key, const std::string& value) = 0;
+    // "@Class.Operation": the active, interactable button bound to that operation.
+    virtual Object* find_bound_button(std::string_view cls, std::string_view op) = 0;
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(World& world, ScriptHost& host, std::vector<ScriptLine> lines, int fps);
+
+    // Runs commands due before the next frame. Returns false when the run must
+    // stop: finished() or failed().
+    bool before_frame();
+    bool finished() const { return done_; }
+    bool quit_requested() const { return quit_; }
+    int exit_code() const { return exit_code_; }
+    const std::string& error() const { return error_; }
+
+    // Resolves a selector: "/path", "@Class.Operation" or "#Class".
+    Object* select(std::string_view selector, std::string& why);
+
+private:
+    bool fail(const ScriptLine& line, const std::string& why);
+    bool execute(const ScriptLine& line);  // false: blocks until later frames
+
+    World& world_;
+    ScriptHost& host_;
+    std::vector<ScriptLine> lines_;
+    std::size_t next_ = 0;
+    int fps_;
+    double wait_until_real_ = -1;
+    long frames_left_ = 0;
+    std::vector<std::string> keys_to_release_;
+    bool done_ = false;
+    bool quit_ = false;
+    int exit_code_ = 0;
+    std::string error_;
+};
+
+}  // namespace zd::app

@@ -1,0 +1,57 @@
+#include "app/session.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/input.h"
+#include "engine/object/screen.h"
+
+namespace zd::app {
+
+std::string resolve_content_dir(const Options& o) {
+    if (!o.content_dir.empty()) return o.content_dir;
+    if (const char* env = std::getenv("ZOODAY_CONTENT"); env && *env) return env;
+#ifdef ZD_SOURCE_CONTENT_DIR
+    return ZD_SOURCE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+Session::Session(const Options& options) : options_(options), world_(std::make_unique<World>()) {
+    register_all_classes();
+    world_->random().reseed(options.seed);
+    // Input first: every later service sees this frame's events.
+    world_->add_service<Input>();
+    auto& screen = world_->add_service<Screen>();
+    screen.width = options.width;
+    screen.height = options.height;
+    screen.headless = options.headless;
+}
+
+Session::~Session() {
+    // Tearing the world down is not part of the run's story.
+    world_->trace().set_output(nullptr);
+    world_->trace().set_capture(false);
+}
+
+bool Session::start() {
+    if (options_.builtin_scene || options_.scene.empty()) {
+        build_test_scene(*world_);
+        return true;
+    }
+    error_ = "unknown scene " + options_.scene;
+    return false;
+}
+
+std::string Session::press(Object&) { return "no user interface in this build"; }
+std::string Session::pointer_down(Object&) { return "no user interface in this build"; }
+std::string Session::pointer_up(Object&) { return "no user interface in this build"; }
+std::string Session::slide(Object&, float) { return "no user interface in this build"; }
+std::string Session::choose(Object&, int) { return "no user interface in this build"; }
+std::string Session::enter(Object&) { return "no physics in this build"; }
+std::string Session::leave(Object&) { return "no physics in this build"; }
+std::string Session::store(const std::string&, const std::string&) { return "no settings store in this build"; }
+Object* Session::find_bound_button(std::string_view, std::string_view) { return nullptr; }
+
+}  // namespace zd::app

@@ -1,0 +1,106 @@
+#include "e2e/run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> Run::of(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events)
+        if (e.value("ev", "") == ev) out.push_back(e);
+    return out;
+}
+
+std::vector<nlohmann::json> Run::where(const std::string& ev, const std::string& key,
+                                       const nlohmann::json& value) const {
+    std::vector<nlohmann::json> out;
+    for (auto& e : events)
+        if (e.value("ev", "") == ev && e.contains(key) && e[key] == value) out.push_back(e);
+    return out;
+}
+
+nlohmann::json Run::first(const std::string& ev, const std::string& key, const nlohmann::json& value) const {
+    auto w = where(ev, key, value);
+    return w.empty() ? nlohmann::json() : w.front();
+}
+
+nlohmann::json Run::stored(const std::string& key) const {
+    nlohmann::json last;
+    for (auto& e : where("store", "key", key)) last = e["value"];
+    return last;
+}
+
+std::string fresh_data_dir() {
+    std::string tmpl = (fs::temp_directory_path() / "zooday-e2e-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::string script_file(const std::string& name) {
+    std::ifstream in(std::string(E2E_SCRIPTS) + "/" + name);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Run run_script(const std::string& script, const std::vector<std::string>& args, std::string data_dir) {
+    if (data_dir.empty()) data_dir = fresh_data_dir();
+    fs::path dir(data_dir);
+    fs::path script_path = dir / "script.zds";
+    fs::path events_path = dir / "events.jsonl";
+    fs::path err_path = dir / "stderr.txt";
+    {
+        std::ofstream s(script_path);
+        s << script;
+    }
+    std::vector<std::string> argv_s = {ZOODAY_BIN, "--headless", "--data-dir", data_dir, "--script",
+                                       script_path.string(), "--events", events_path.string()};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    Run r;
+    if (posix_spawn(&pid, ZOODAY_BIN, &fa, nullptr, argv.data(), environ) != 0) {
+        r.err = "spawn failed";
+        return r;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream ev(events_path);
+    std::string line;
+    while (std::getline(ev, line)) {
+        if (line.empty()) continue;
+        try {
+            r.events.push_back(nlohmann::json::parse(line));
+        } catch (const std::exception&) {
+            r.events.push_back({{"ev", "unparsable"}, {"line", line}});
+        }
+    }
+    std::ifstream er(err_path);
+    std::ostringstream es;
+    es << er.rdbuf();
+    r.err = es.str();
+    return r;
+}
+
+}  // namespace e2e

@@ -1,0 +1,56 @@
+// The headless runner itself: command line, script language, exit codes, and
+// the event stream, against the small built-in test scene.
+#include <gtest/gtest.h>
+
+#include "e2e/run.h"
+
+using e2e::run_script;
+
+TEST(Runner, ScriptDrivesTheTestSceneAndTheStreamHasTheClock) {
+    auto r = run_script("wait 2.5\nquit\n", {"--test-scene"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto blinks = r.where("active", "path", "/TestScene/Beacon/Light");
+    // Blink every 0.5 s from the first frame; 2.5 s of frames end just before the sixth.
+    ASSERT_EQ(blinks.size(), 5u);
+    for (std::size_t i = 0; i < blinks.size(); ++i) {
+        EXPECT_NEAR(blinks[i]["gt"].get<double>(), 0.5 * static_cast<double>(i) + 1.0 / 60, 1.0 / 60 + 1e-6);
+        EXPECT_EQ(blinks[i]["on"].get<bool>(), i % 2 == 1);
+        EXPECT_TRUE(blinks[i].contains("frame") && blinks[i].contains("t"));
+    }
+    EXPECT_EQ(r.where("trace", "what", "TestBeacon.Tick").size(), 2u);
+}
+
+TEST(Runner, ExitCodes) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"quit\n", {"--test-scene"}, 0, ""},
+        {"# only a comment\n", {"--test-scene"}, 0, ""},
+        {"press /TestScene/Missing\n", {"--test-scene"}, 3, "script line 1"},
+        {"wait 0.1\npress #NoSuchClass\n", {"--test-scene"}, 3, "script line 2"},
+        {"jump high\n", {"--test-scene"}, 1, "unknown command"},
+        {"wait\n", {"--test-scene"}, 1, "script line 1"},
+        {"quit\n", {"--fps", "0"}, 2, ""},
+        {"quit\n", {"--no-such-flag"}, 2, ""},
+    };
+    for (auto& c : cases) {
+        auto r = run_script(c.script, c.args);
+        EXPECT_EQ(r.exit_code, c.code) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " stderr: " << r.err;
+    }
+}
+
+TEST(Runner, SameSeedSameStream) {
+    auto a = run_script("wait 1.2\nkey Space\nframes 5\n", {"--test-scene", "--seed", "7"});
+    auto b = run_script("wait 1.2\nkey Space\nframes 5\n", {"--test-scene", "--seed", "7"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.events, b.events);
+}
+
+TEST(Runner, MaxTimeStopsARunWithoutScript) {
+    auto r = run_script("", {"--test-scene", "--max-time", "1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
