@@ -69,7 +69,7 @@ bool Component::call(std::string_view operation, const Arg& arg) {
         return false;
     }
     Trace& t = world().trace();
-    if (t.enabled()) t.emit("trace", {{"what", class_name() + "." + std::string(operation)}});
+    if (t.enabled() && !info_->self_traced) t.emit("trace", {{"what", class_name() + "." + std::string(operation)}});
     op->call(*this, arg);
     return true;
 }

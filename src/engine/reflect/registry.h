@@ -82,6 +82,7 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;
     std::vector<SequenceInfo> sequences;
     std::vector<std::string> bases;  // registered base classes, nearest first
+    bool self_traced = false;        // its operations write their own trace events
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -114,6 +115,8 @@ ZD_SCALAR_FIELD(Binding, Binding)
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    // Loaders write enum fields as int.
+    static_assert(sizeof(T) == sizeof(int), "enum fields need int as their underlying type");
     static constexpr FieldKind kind = FieldKind::Enum;
     static std::string target() { return {}; }
 };
@@ -284,9 +287,31 @@ public:
         return *this;
     }
 
+    // Free functions: for operations whose method returns a value the binding drops.
+    ClassBuilder& op(std::string name, void (*fn)(C&)) {
+        info_.operations.push_back(
+            {std::move(name), ArgKind::None, [fn](Component& c, const Arg&) { fn(static_cast<C&>(c)); }});
+        return *this;
+    }
+
+    template <class A>
+    ClassBuilder& op(std::string name, void (*fn)(C&, A)) {
+        info_.operations.push_back({std::move(name), detail::arg_kind<A>(), [fn](Component& c, const Arg& a) {
+                                        fn(static_cast<C&>(c), detail::arg_as<A>(a));
+                                    }});
+        return *this;
+    }
+
     template <class Owner>
     ClassBuilder& sequence(std::string name, Sequence (Owner::*fn)()) {
         info_.sequences.push_back({std::move(name), [fn](Component& c) { return (static_cast<C&>(c).*fn)(); }});
+        return *this;
+    }
+
+    // The class writes a trace event in each operation itself (so that calls
+    // from code are traced too); calls through the registry then add none.
+    ClassBuilder& self_traced() {
+        info_.self_traced = true;
         return *this;
     }
 

@@ -1,0 +1,194 @@
+#include "engine/window/mesh_renderer_gl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/trace/log.h"
+#include "engine/window/gl.h"
+
+namespace zd::gfx {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in mat4 i_model;
+layout(location = 6) in vec4 i_colour;
+layout(location = 7) in float i_unlit;
+uniform mat4 u_viewproj;
+out vec3 v_normal;
+out vec4 v_colour;
+out float v_unlit;
+void main() {
+    mat3 nm = transpose(inverse(mat3(i_model)));
+    v_normal = normalize(nm * a_normal);
+    v_colour = i_colour;
+    v_unlit = i_unlit;
+    gl_Position = u_viewproj * i_model * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 v_normal;
+in vec4 v_colour;
+in float v_unlit;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_colour;
+uniform vec3 u_ambient;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -u_light_dir), 0.0);
+    // A little wrap-around keeps the shadow side from going flat.
+    float wrap = max(dot(n, -u_light_dir) * 0.5 + 0.5, 0.0) * 0.25;
+    vec3 lit = v_colour.rgb * (u_ambient + u_light_colour * (diffuse * 0.75 + wrap));
+    frag = vec4(mix(lit, v_colour.rgb, v_unlit), v_colour.a);
+}
+)";
+
+unsigned compile(unsigned kind, const char* src) {
+    unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log_error(std::string("shader does not compile: ") + buf);
+    }
+    return s;
+}
+
+constexpr int kInstanceFloats = 16 + 4 + 1;
+
+}  // namespace
+
+GlMeshRenderer::~GlMeshRenderer() {
+    for (auto& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ebo) glDeleteBuffers(1, &m.ebo);
+    }
+    if (instance_vbo_) glDeleteBuffers(1, &instance_vbo_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool GlMeshRenderer::init() {
+    unsigned vs = compile(GL_VERTEX_SHADER, kVertex);
+    unsigned fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        log_error("the mesh shader does not link");
+        return false;
+    }
+    loc_viewproj_ = glGetUniformLocation(program_, "u_viewproj");
+    loc_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
+    loc_light_col_ = glGetUniformLocation(program_, "u_light_colour");
+    loc_ambient_ = glGetUniformLocation(program_, "u_ambient");
+
+    glGenBuffers(1, &instance_vbo_);
+    for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
+        MeshData data = make_shape(static_cast<Shape>(i));
+        ShapeMesh& m = meshes_[static_cast<std::size_t>(i)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.index_count = static_cast<int>(data.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        for (int col = 0; col < 4; ++col) {
+            glEnableVertexAttribArray(static_cast<unsigned>(2 + col));
+            glVertexAttribPointer(static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<std::size_t>(col * 4) * sizeof(float)));
+            glVertexAttribDivisor(static_cast<unsigned>(2 + col), 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16 * sizeof(float)));
+        glVertexAttribDivisor(6, 1);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20 * sizeof(float)));
+        glVertexAttribDivisor(7, 1);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std::vector<DrawInstance>& instances) {
+    glViewport(0, 0, view.width, view.height);
+    glClearColor(view.clear_colour.r, view.clear_colour.g, view.clear_colour.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (instances.empty()) return 0;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    mat4 vp = view.projection * view.view;
+    glUniformMatrix4fv(loc_viewproj_, 1, GL_FALSE, &vp[0][0]);
+    glUniform3fv(loc_light_dir_, 1, &light.direction[0]);
+    glUniform3fv(loc_light_col_, 1, &light.colour[0]);
+    glUniform3fv(loc_ambient_, 1, &light.ambient[0]);
+
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const DrawInstance& a, const DrawInstance& b) { return a.shape < b.shape; });
+    staging_.resize(instances.size() * kInstanceFloats);
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        float* out = &staging_[i * kInstanceFloats];
+        const float* m = &instances[i].model[0][0];
+        std::copy(m, m + 16, out);
+        out[16] = instances[i].colour.r;
+        out[17] = instances[i].colour.g;
+        out[18] = instances[i].colour.b;
+        out[19] = instances[i].colour.a;
+        out[20] = instances[i].unlit;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
+                 GL_STREAM_DRAW);
+    int calls = 0;
+    std::size_t begin = 0;
+    while (begin < instances.size()) {
+        std::size_t end = begin;
+        while (end < instances.size() && instances[end].shape == instances[begin].shape) ++end;
+        ShapeMesh& mesh = meshes_[static_cast<std::size_t>(instances[begin].shape)];
+        glBindVertexArray(mesh.vao);
+        // Point this shape's instance attributes at its run of the buffer.
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        std::size_t base = begin * kInstanceFloats * sizeof(float);
+        for (int col = 0; col < 4; ++col)
+            glVertexAttribPointer(static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + static_cast<std::size_t>(col * 4) * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 20 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - begin));
+        ++calls;
+        begin = end;
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return calls;
+}
+
+}  // namespace zd::gfx

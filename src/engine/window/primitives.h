@@ -1,0 +1,20 @@
+#pragma once
+// Unit meshes of the primitive shapes that our models are built from. Each is
+// centred on the origin and fits a 1 x 1 x 1 box (the plane lies in XZ).
+#include <cstdint>
+#include <vector>
+
+#include "engine/object/math.h"
+
+namespace zd::gfx {
+
+enum class Shape { Box, Sphere, Cylinder, Capsule, Cone, Plane, Count };
+
+struct MeshData {
+    std::vector<float> vertices;  // x y z nx ny nz
+    std::vector<std::uint32_t> indices;
+};
+
+MeshData make_shape(Shape shape);
+
+}  // namespace zd::gfx

@@ -1,0 +1,223 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/input.h"
+#include "engine/object/screen.h"
+#include "engine/trace/log.h"
+#include "engine/window/gl.h"
+
+namespace zd::gfx {
+namespace {
+
+std::string key_name(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
+    if (k == SDLK_KP_0) return "0";
+    if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN: case SDLK_KP_ENTER: return "Return";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_TAB: return "Tab";
+        case SDLK_BACKSPACE: return "Backspace";
+        default: return {};
+    }
+}
+
+const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+}  // namespace
+
+bool display_available() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+Window::~Window() {
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || gl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::open(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error_ = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    SDL_GL_SetSwapInterval(1);
+    SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini next to the player's files
+    ImGui::StyleColorsLight();
+    ImGui::GetStyle().FrameRounding = 10;
+    ImGui::GetStyle().WindowRounding = 12;
+    const char* font_file = nullptr;
+    for (const char* p : kFontPaths)
+        if (std::filesystem::exists(p)) {
+            font_file = p;
+            break;
+        }
+    for (float size : {16.0f, 24.0f, 36.0f, 56.0f}) {
+        ImFont* f = nullptr;
+        if (font_file) f = io.Fonts->AddFontFromFileTTF(font_file, size);
+        if (!f) {
+            ImFontConfig cfg;
+            cfg.SizePixels = size;
+            f = io.Fonts->AddFontDefault(&cfg);
+        }
+        fonts_.push_back({size, f});
+    }
+    if (!font_file) log_info("no TrueType font found; using the built-in bitmap font");
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+    return true;
+}
+
+ImFont* Window::font_for(float pixels) const {
+    ImFont* best = fonts_.empty() ? nullptr : fonts_.front().second;
+    for (auto& [size, f] : fonts_)
+        if (size <= pixels * 1.15f) best = f;
+    return best;
+}
+
+WindowEvents Window::poll(Input& input, Screen& screen) {
+    WindowEvents out;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
+    float sx = static_cast<float>(dw_) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(dh_) / static_cast<float>(std::max(wh, 1));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+            case SDL_QUIT: out.quit = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                std::string name = key_name(e.key.keysym.sym);
+                if (name.empty()) break;
+                if (e.type == SDL_KEYDOWN) {
+                    if (name == "F12") out.screenshot = true;
+                    if (name == "F3") out.toggle_overlay = true;
+                    input.key_down(name);
+                } else {
+                    input.key_up(name);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT: input.type_text(e.text.text); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.pointer_down(0, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    input.pointer_up(0, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy});
+                break;
+            case SDL_MOUSEMOTION:
+                input.pointer_move(0, {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+                vec2 p{e.tfinger.x * static_cast<float>(dw_), e.tfinger.y * static_cast<float>(dh_)};
+                if (e.type == SDL_FINGERDOWN) input.pointer_down(id, p);
+                if (e.type == SDL_FINGERUP) input.pointer_up(id, p);
+                if (e.type == SDL_FINGERMOTION) input.pointer_move(id, p);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus_lost = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focus_gained = true;
+                break;
+            default: break;
+        }
+    }
+    screen.width = dw_;
+    screen.height = dh_;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    float ddpi = 96;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        screen.dpi_scale = ddpi / 96.0f;
+    else
+        screen.dpi_scale = sx;
+    screen.headless = false;
+    SDL_DisableScreenSaver();
+    return out;
+}
+
+void Window::begin_ui() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Window::end_frame() {
+    ImGui::Render();
+    glViewport(0, 0, dw_, dh_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window_);
+}
+
+std::vector<std::uint8_t> Window::read_pixels(int& width, int& height) const {
+    width = dw_;
+    height = dh_;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(dw_) * static_cast<std::size_t>(dh_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, dw_, dh_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's first row is the bottom one.
+    std::vector<std::uint8_t> flipped(rows.size());
+    std::size_t stride = static_cast<std::size_t>(dw_) * 4;
+    for (int y = 0; y < dh_; ++y)
+        std::copy_n(&rows[static_cast<std::size_t>(dh_ - 1 - y) * stride], stride,
+                    &flipped[static_cast<std::size_t>(y) * stride]);
+    return flipped;
+}
+
+}  // namespace zd::gfx

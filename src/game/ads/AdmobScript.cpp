@@ -1,0 +1,7 @@
+#include "game/ads/AdmobScript.h"
+
+namespace zd::game {
+
+AdmobScript* AdmobScript::instance = nullptr;
+
+}  // namespace zd::game
