@@ -1,0 +1,149 @@
+#include "engine/nav/nav_agent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/nav/nav_mesh.h"
+#include "engine/object/world.h"
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+namespace {
+// Closer than this to the stopping point counts as there, so float dust never
+// leaves an agent creeping forever.
+constexpr float kArriveSlack = 1e-3f;
+}  // namespace
+
+void NavAgent::describe(ClassBuilder<NavAgent>& c) {
+    c.field("speed", &NavAgent::speed)
+        .field("acceleration", &NavAgent::acceleration)
+        .field("angularSpeed", &NavAgent::angularSpeed)
+        .field("stoppingDistance", &NavAgent::stoppingDistance)
+        .field("radius", &NavAgent::radius)
+        .field("autoBraking", &NavAgent::autoBraking)
+        .op("Stop", &NavAgent::stop)
+        .op("Resume", &NavAgent::resume)
+        .op("ResetPath", &NavAgent::reset_path);
+}
+
+NavMesh* NavAgent::mesh() const { return world().service<NavMesh>(); }
+
+vec3 NavAgent::on_mesh() const { return object().position() - vec3(0, y_offset_, 0); }
+
+NavPathStatus NavAgent::compute_path(vec3 target, NavPath& path) const {
+    NavMesh* m = mesh();
+    if (!m) {
+        path.clear();
+        return path.status;
+    }
+    return m->find_path(object().position(), target, path);
+}
+
+bool NavAgent::set_destination(vec3 target) {
+    NavPath p;
+    if (compute_path(target, p) == NavPathStatus::Invalid) return false;
+    destination_ = target;
+    return set_path(p);
+}
+
+bool NavAgent::set_path(const NavPath& path) {
+    if (path.status == NavPathStatus::Invalid || path.corners.empty()) return false;
+    path_ = path;
+    // The mesh lies up to a cell height above the real ground; keep the
+    // object's own height above the mesh so feet stay where the scene put them.
+    y_offset_ = std::clamp(object().position().y - path_.corners.front().y, -0.5f, 0.5f);
+    // The first corner is where the agent stands.
+    corner_ = path_.corners.size() > 1 ? 1 : 0;
+    stopped_ = false;
+    destination_ = path_.corners.back();
+    return true;
+}
+
+vec3 NavAgent::destination() const { return has_path() ? path_.corners.back() : destination_; }
+
+float NavAgent::remaining_distance() const {
+    if (!has_path() || corner_ >= path_.corners.size()) return 0;
+    float sum = glm::distance(on_mesh(), path_.corners[corner_]);
+    for (std::size_t i = corner_ + 1; i < path_.corners.size(); ++i)
+        sum += glm::distance(path_.corners[i - 1], path_.corners[i]);
+    return sum;
+}
+
+void NavAgent::stop() {
+    stopped_ = true;
+    velocity_ = vec3(0);
+}
+
+void NavAgent::resume() { stopped_ = false; }
+
+void NavAgent::reset_path() {
+    path_.clear();
+    corner_ = 0;
+    y_offset_ = 0;
+    velocity_ = vec3(0);
+}
+
+bool NavAgent::warp(vec3 p) {
+    NavMesh* m = mesh();
+    NavHit hit;
+    if (!m || !m->find_nearest(p, m->endpoint_extents(), hit)) return false;
+    object().set_position(hit.position);
+    reset_path();
+    return true;
+}
+
+void NavAgent::on_frame() {
+    // At time scale 0 the delta is 0: the agent holds its place and its velocity.
+    const float dt = time().delta;
+    if (dt <= 0) return;
+    advance(dt);
+}
+
+void NavAgent::advance(float dt) {
+    if (stopped_ || !has_path()) {
+        velocity_ = vec3(0);
+        return;
+    }
+    const float left = remaining_distance() - stoppingDistance;
+    if (left <= kArriveSlack) {
+        velocity_ = vec3(0);
+        return;
+    }
+    float target_speed = speed;
+    // Brake on the curve v^2 = 2 a d, which ends at rest on the stopping point.
+    if (autoBraking && acceleration > 0) target_speed = std::min(target_speed, std::sqrt(2 * acceleration * left));
+    float current = glm::length(velocity_);
+    if (acceleration > 0 && current < target_speed)
+        current = std::min(target_speed, current + acceleration * dt);
+    else
+        current = target_speed;
+
+    float step = std::min(current * dt, left);
+    vec3 pos = on_mesh();
+    vec3 dir{0};
+    while (step > 0 && corner_ < path_.corners.size()) {
+        vec3 to = path_.corners[corner_] - pos;
+        float len = glm::length(to);
+        if (len > 1e-6f) dir = to / len;
+        if (len <= step) {
+            pos = path_.corners[corner_];
+            step -= len;
+            ++corner_;
+        } else {
+            pos += dir * step;
+            step = 0;
+        }
+    }
+    object().set_position(pos + vec3(0, y_offset_, 0));
+    const bool arrived = remaining_distance() - stoppingDistance <= kArriveSlack;
+    velocity_ = arrived ? vec3(0) : dir * current;
+
+    vec3 flat{dir.x, 0, dir.z};
+    if (glm::length(flat) > 1e-4f && angularSpeed > 0) {
+        quat want = look_rotation(glm::normalize(flat));
+        object().set_rotation(rotate_towards(object().rotation(), want, angularSpeed * dt));
+    }
+}
+
+}  // namespace zd

@@ -1,0 +1,70 @@
+#pragma once
+// Moves its object along paths on the world's NavMesh, in game time: it
+// speeds up by acceleration, turns by angularSpeed, and brakes so that it
+// comes to rest stoppingDistance short of the path's end. Paths are computed
+// at once, so a path is never pending.
+#include "engine/nav/nav_types.h"
+#include "engine/object/component.h"
+#include "engine/object/math.h"
+
+namespace zd {
+
+template <class C>
+class ClassBuilder;
+class NavMesh;
+
+class NavAgent : public Component {
+public:
+    float speed = 3.5f;           // m/s
+    float acceleration = 8.0f;    // m/s^2
+    float angularSpeed = 120.0f;  // degrees/s
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    bool autoBraking = true;
+
+    // A path from the object to target into path, without following it.
+    NavPathStatus compute_path(vec3 target, NavPath& path) const;
+    // Follows a path to target (to its reachable end when Partial) and lifts a
+    // stop(). False when there is no path at all; the old path is kept then.
+    bool set_destination(vec3 target);
+    // Follows a path made by compute_path. False when it is Invalid.
+    bool set_path(const NavPath& path);
+    // Where the current path ends, or the last target asked for.
+    vec3 destination() const;
+    // Along the path from the object to its end; 0 without a path.
+    float remaining_distance() const;
+    bool path_pending() const { return false; }
+    bool has_path() const { return !path_.corners.empty(); }
+    NavPathStatus path_status() const { return path_.status; }
+    const NavPath& path() const { return path_; }
+    vec3 velocity() const { return velocity_; }
+
+    // Halts where it stands (velocity 0) and keeps the path.
+    void stop();
+    void resume();
+    bool is_stopped() const { return stopped_; }
+    void set_stopped(bool on) { on ? stop() : resume(); }
+    // Drops the path; the agent stays where it is.
+    void reset_path();
+    // Moves the object to the mesh point nearest p and drops the path.
+    bool warp(vec3 p);
+
+    static void describe(ClassBuilder<NavAgent>& c);
+
+protected:
+    void on_frame() override;
+
+private:
+    NavMesh* mesh() const;
+    void advance(float dt);
+    vec3 on_mesh() const;  // the object's position less its height above the mesh
+
+    NavPath path_;
+    std::size_t corner_ = 0;  // next corner to reach
+    vec3 velocity_{0};
+    vec3 destination_{0};
+    float y_offset_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace zd

@@ -1,0 +1,80 @@
+#pragma once
+// The scene's navigation mesh as a world service: bake or load, then answer
+// nearest-point, path, raycast and sampling queries in world coordinates.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/nav/nav_types.h"
+#include "engine/object/world.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace zd {
+
+class NavMesh : public Service {
+public:
+    NavMesh();
+    ~NavMesh() override;
+
+    // Bakes g, or loads the bake of the same geometry and settings from
+    // cache_dir (no Recast at all then). A fresh bake is written there. An
+    // empty cache_dir bakes every time. False (with a logged error) when no
+    // mesh could be made; the previous mesh is kept then.
+    bool build(const NavGeometry& g, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
+    // Gathers the NavSurface components of the world and builds from them.
+    bool build_from_world(World& world, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
+    // Takes Detour tile data as bake_nav_data makes it.
+    bool load_data(const std::vector<unsigned char>& data);
+    void clear();
+
+    bool ready() const { return query_ != nullptr; }
+    // Whether the mesh in use came from a cache file rather than a bake.
+    bool loaded_from_cache() const { return from_cache_; }
+    std::uint64_t input_hash() const { return hash_; }
+    const NavBakeSettings& settings() const { return settings_; }
+    // The cache file a bake of g with s is kept in.
+    static std::filesystem::path cache_file(const std::filesystem::path& dir, const NavGeometry& g,
+                                            const NavBakeSettings& s);
+
+    // --- queries (all false / Invalid without a mesh) ---
+    // The closest mesh point inside the box center +- half_extents.
+    bool find_nearest(vec3 center, vec3 half_extents, NavHit& out) const;
+    // The closest mesh point within max_distance of p (straight-line distance).
+    bool sample_position(vec3 p, float max_distance, NavHit& out) const;
+    // A path from the mesh point nearest from to the one nearest to. Points
+    // farther than endpoint_extents() from the mesh give Invalid.
+    NavPathStatus find_path(vec3 from, vec3 to, NavPath& out) const;
+    // Walks the mesh surface from from towards to; out.hit when a wall (mesh
+    // edge) stops it first, out.position where it stopped. False when from is
+    // off the mesh.
+    bool raycast(vec3 from, vec3 to, NavHit& out) const;
+    // How far off the mesh a path endpoint may lie and still be snapped onto it.
+    vec3 endpoint_extents() const;
+
+    // The Detour objects, for tools and benchmarks.
+    const dtNavMesh* detour_mesh() const { return mesh_; }
+    const dtNavMeshQuery* detour_query() const { return query_; }
+    const dtQueryFilter& detour_filter() const { return *filter_; }
+
+private:
+    bool adopt(const std::vector<unsigned char>& data);
+
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    std::unique_ptr<dtQueryFilter> filter_;
+    NavBakeSettings settings_;
+    std::uint64_t hash_ = 0;
+    bool from_cache_ = false;
+};
+
+// The cache file format: a small header naming the input, then the tile data.
+bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash, const std::vector<unsigned char>& data);
+// Empty when the file is absent, damaged or made from other input.
+std::vector<unsigned char> read_nav_cache(const std::filesystem::path& file, std::uint64_t hash);
+
+}  // namespace zd

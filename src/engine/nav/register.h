@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+// NavSurface, NavMeshAgent, CrowdGenerator, CrowdWalker.
+void register_nav(Registry& r);
+
+}  // namespace zd

@@ -1,0 +1,189 @@
+#include <fstream>
+
+#include "engine/nav/nav_bake.h"
+#include "nav_fixture.h"
+
+namespace zd::test {
+namespace {
+
+using NavMeshTest = NavWorld;
+
+TEST_F(NavMeshTest, PathStatusByWhereTheTargetLies) {
+    const vec3 start{-10, 0, -10};
+    struct Case {
+        const char* what;
+        vec3 target;
+        NavPathStatus want;
+    } cases[] = {
+        {"same side of the wall", {10, 0, -10}, NavPathStatus::Complete},
+        {"behind the wall, round its end", {0, 0, 10}, NavPathStatus::Complete},
+        {"a little above the ground snaps down", {5, 1.2f, -5}, NavPathStatus::Complete},
+        {"on the separate island", {60, 0, 0}, NavPathStatus::Partial},
+        {"high in the air over the ground", {5, 8, -5}, NavPathStatus::Invalid},
+        {"far away from any mesh", {300, 0, 300}, NavPathStatus::Invalid},
+        {"deep below the ground", {0, -9, -10}, NavPathStatus::Invalid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavPath p;
+        EXPECT_EQ(mesh->find_path(start, c.target, p), c.want);
+        EXPECT_EQ(p.status, c.want);
+        if (c.want == NavPathStatus::Invalid) {
+            EXPECT_TRUE(p.corners.empty());
+            continue;
+        }
+        ASSERT_GE(p.corners.size(), 2u);
+        EXPECT_LT(flat_distance(p.corners.front(), start), 0.01f);
+        if (c.want == NavPathStatus::Complete) {
+            EXPECT_LT(flat_distance(p.corners.back(), c.target), 0.01f);
+        }
+        // A partial path ends on the ground it started on, at its edge nearest the island.
+        if (c.want == NavPathStatus::Partial) {
+            EXPECT_LT(p.corners.back().x, 20.1f);
+            EXPECT_GT(p.corners.back().x, 18.5f);
+        }
+    }
+}
+
+TEST_F(NavMeshTest, ObstacleCarvesTheGround) {
+    // Straight across the wall is 20 m; round its end is much longer.
+    NavPath p;
+    ASSERT_EQ(mesh->find_path({0, 0, -10}, {0, 0, 10}, p), NavPathStatus::Complete);
+    EXPECT_GT(p.length(), 30.0f);
+    for (vec3 c : p.corners) EXPECT_TRUE(std::abs(c.x) > 15.0f || std::abs(c.z) > 0.5f) << c.x << "," << c.z;
+
+    NavHit hit;
+    ASSERT_TRUE(mesh->raycast({0, 0, -10}, {0, 0, 10}, hit));
+    EXPECT_TRUE(hit.hit);
+    // Stopped by the wall less its agent radius margin.
+    EXPECT_NEAR(hit.position.z, -1.0f, 0.45f);
+    ASSERT_TRUE(mesh->raycast({-10, 0, -10}, {10, 0, -10}, hit));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_NEAR(hit.position.x, 10, 0.01f);
+
+    // A point inside the wall moves out to walkable ground.
+    ASSERT_TRUE(mesh->sample_position({0, 0, 0.2f}, 2.0f, hit));
+    EXPECT_GE(std::abs(hit.position.z), 0.9f);
+    EXPECT_FALSE(mesh->sample_position({0, 0, 0.2f}, 0.5f, hit));
+}
+
+TEST(NavBake, CacheHitSkipsRecast) {
+    TempDir dir("cache");
+    const NavGeometry g = small_zoo();
+    NavBakeSettings s;
+    NavPath baked_path;
+    {
+        NavMesh first;
+        const auto before = nav_bake_count();
+        ASSERT_TRUE(first.build(g, s, dir.path));
+        EXPECT_EQ(nav_bake_count(), before + 1);
+        EXPECT_FALSE(first.loaded_from_cache());
+        EXPECT_TRUE(std::filesystem::exists(NavMesh::cache_file(dir.path, g, s)));
+        first.find_path({-10, 0, -10}, {0, 0, 10}, baked_path);
+    }
+    NavMesh second;
+    const auto before = nav_bake_count();
+    ASSERT_TRUE(second.build(g, s, dir.path));
+    EXPECT_EQ(nav_bake_count(), before);
+    EXPECT_TRUE(second.loaded_from_cache());
+    NavPath cached_path;
+    ASSERT_EQ(second.find_path({-10, 0, -10}, {0, 0, 10}, cached_path), NavPathStatus::Complete);
+    EXPECT_EQ(cached_path.corners, baked_path.corners);
+
+    // Other input, or other settings, is another bake with its own file.
+    NavBakeSettings wider = s;
+    wider.agent_radius = 1.0f;
+    NavMesh third;
+    ASSERT_TRUE(third.build(g, wider, dir.path));
+    EXPECT_FALSE(third.loaded_from_cache());
+    ASSERT_TRUE(third.build(small_zoo(false), s, dir.path));
+    EXPECT_FALSE(third.loaded_from_cache());
+    EXPECT_EQ(nav_bake_count(), before + 2);
+    EXPECT_NE(NavMesh::cache_file(dir.path, g, s), NavMesh::cache_file(dir.path, g, wider));
+}
+
+TEST(NavBake, DamagedCacheIsBakedAgainAndRewritten) {
+    TempDir dir("damaged");
+    const NavGeometry g = small_zoo();
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.build(g, {}, dir.path));
+    const auto file = NavMesh::cache_file(dir.path, g, {});
+    const auto good_size = std::filesystem::file_size(file);
+
+    const std::vector<std::string> damages = {"", "garbage", std::string(good_size, 'x')};
+    for (const auto& content : damages) {
+        SCOPED_TRACE(content.size());
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << content; }
+        LogCapture warn(LogLevel::Warning);
+        NavMesh again;
+        ASSERT_TRUE(again.build(g, {}, dir.path));
+        EXPECT_FALSE(again.loaded_from_cache());
+        EXPECT_FALSE(warn.lines.empty());
+        EXPECT_EQ(std::filesystem::file_size(file), good_size);
+        NavMesh third;
+        ASSERT_TRUE(third.build(g, {}, dir.path));
+        EXPECT_TRUE(third.loaded_from_cache());
+    }
+
+    // A payload bit flipped behind an intact header is caught too.
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[bytes.size() / 2] ^= 0x10;
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes; }
+    NavMesh flipped;
+    ASSERT_TRUE(flipped.build(g, {}, dir.path));
+    EXPECT_FALSE(flipped.loaded_from_cache());
+}
+
+TEST(NavBake, NothingWalkableFailsAndKeepsTheOldMesh) {
+    LogCapture errors(LogLevel::Error);
+    NavMesh mesh;
+    EXPECT_FALSE(mesh.build(NavGeometry{}));
+    EXPECT_FALSE(mesh.ready());
+    NavPath p;
+    EXPECT_EQ(mesh.find_path({0, 0, 0}, {1, 0, 1}, p), NavPathStatus::Invalid);
+    NavHit hit;
+    EXPECT_FALSE(mesh.sample_position({0, 0, 0}, 5, hit));
+    EXPECT_FALSE(mesh.raycast({0, 0, 0}, {1, 0, 0}, hit));
+
+    ASSERT_TRUE(mesh.build(small_zoo()));
+    // A wall standing on its side is too steep to walk on.
+    NavGeometry steep;
+    steep.add_box(mat4(1), {0.2f, 10, 10});
+    EXPECT_FALSE(mesh.build(steep));
+    EXPECT_TRUE(mesh.ready());
+    EXPECT_EQ(mesh.find_path({-10, 0, -10}, {10, 0, -10}, p), NavPathStatus::Complete);
+    EXPECT_EQ(errors.lines.size(), 2u);
+}
+
+TEST_F(NavMeshTest, BuildsFromSurfacesInTheWorld) {
+    Object* ground = world.create_object("Ground");
+    auto* g = ground->add_component<NavSurface>();
+    g->size = {20, 1, 20};
+    g->center = {0, -0.5f, 0};
+    ground->set_position({100, 5, 0});
+    // An obstacle turned 90 degrees: its long side now runs along z.
+    Object* rock = world.create_object("Rock", ground);
+    auto* r = rock->add_component<NavSurface>();
+    r->obstacle = true;
+    r->size = {16, 3, 1};
+    rock->set_local_euler({0, 90, 0});
+    // A disabled surface adds nothing.
+    Object* off = world.create_object("Off");
+    off->add_component<NavSurface>()->set_enabled(false);
+
+    NavMesh built;
+    ASSERT_TRUE(built.build_from_world(world));
+    NavPath p;
+    // The ground top is at y = 5 in the world.
+    ASSERT_EQ(built.find_path({95, 5, 0}, {105, 5, 0}, p), NavPathStatus::Complete);
+    EXPECT_NEAR(p.corners.back().y, 5.0f, 0.3f);
+    EXPECT_GT(p.length(), 16.0f);  // round the rock, not through it
+    EXPECT_EQ(built.find_path({0, 0, 0}, {105, 5, 0}, p), NavPathStatus::Invalid);
+}
+
+}  // namespace
+}  // namespace zd::test
