@@ -5,6 +5,8 @@
 
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
+#include "engine/store/data_dir.h"
+#include "engine/store/settings_store.h"
 
 namespace zd::app {
 
@@ -27,6 +29,7 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     screen.width = options.width;
     screen.height = options.height;
     screen.headless = options.headless;
+    world_->add_service<SettingsStore>(*world_);
 }
 
 Session::~Session() {
@@ -36,6 +39,12 @@ Session::~Session() {
 }
 
 bool Session::start() {
+    std::filesystem::path data = options_.data_dir.empty() ? default_data_dir() : std::filesystem::path(options_.data_dir);
+    StoreOpenResult opened = world_->service<SettingsStore>()->open(data);
+    if (!opened) {
+        error_ = opened.message;
+        return false;
+    }
     if (options_.builtin_scene || options_.scene.empty()) {
         build_test_scene(*world_);
         return true;
@@ -51,7 +60,10 @@ std::string Session::slide(Object&, float) { return "no user interface in this b
 std::string Session::choose(Object&, int) { return "no user interface in this build"; }
 std::string Session::enter(Object&) { return "no physics in this build"; }
 std::string Session::leave(Object&) { return "no physics in this build"; }
-std::string Session::store(const std::string&, const std::string&) { return "no settings store in this build"; }
+std::string Session::store(const std::string& key, const std::string& value) {
+    if (!world_->service<SettingsStore>()->set_from_text(key, value)) return "the settings store did not take the write";
+    return {};
+}
 Object* Session::find_bound_button(std::string_view, std::string_view) { return nullptr; }
 
 }  // namespace zd::app

@@ -2,6 +2,10 @@
 // the event stream, against the small built-in test scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "e2e/run.h"
 
 using e2e::run_script;
@@ -53,4 +57,25 @@ TEST(Runner, SameSeedSameStream) {
 TEST(Runner, MaxTimeStopsARunWithoutScript) {
     auto r = run_script("", {"--test-scene", "--max-time", "1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Runner, ASecondGameOnTheSameDataFolderIsRefused) {
+    std::string dir = e2e::fresh_data_dir();
+    e2e::Run first;
+    std::thread holder([&] { first = run_script("wait 2\n", {"--test-scene", "--realtime"}, dir); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto second = run_script("quit\n", {"--test-scene"}, dir);
+    holder.join();
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(second.exit_code, 1);
+    EXPECT_FALSE(second.err.empty());
+}
+
+TEST(Runner, StoreWritesAreEventsAndOutliveTheRun) {
+    std::string dir = e2e::fresh_data_dir();
+    auto a = run_script("store Level 3\nstore side 0.25\nquit\n", {"--test-scene"}, dir);
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    EXPECT_EQ(a.stored("Level"), 3);
+    EXPECT_EQ(a.stored("side"), 0.25);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "settings.db"));
 }
