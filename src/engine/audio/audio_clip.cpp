@@ -1,0 +1,286 @@
+#include "engine/audio/audio_clip.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace zd {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+struct Params {
+    std::string preset;
+    double duration = 0;  // 0 = the preset's own
+    double frequency = 0;
+    double volume = 0;
+    int rate = AudioClip::kDefaultRate;
+    std::uint32_t seed = 1;
+    double tempo = 120;
+};
+
+struct Preset {
+    double duration;
+    double frequency;
+    double volume;
+    void (*make)(const Params&, AudioClip&);
+};
+
+std::size_t frames_for(const Params& p) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.duration * p.rate)));
+}
+
+// A short linear fade at both ends so that a clip never starts or stops on a step.
+void fade_edges(std::vector<float>& s, std::size_t fade) {
+    fade = std::min(fade, s.size() / 2);
+    for (std::size_t i = 0; i < fade; ++i) {
+        float g = float(i) / float(fade);
+        s[i] *= g;
+        s[s.size() - 1 - i] *= g;
+    }
+}
+
+// Deterministic on every platform, unlike std::uniform_real_distribution.
+struct Lcg {
+    std::uint32_t state;
+    float next() {  // 0..1
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+void make_tone(const Params& p, AudioClip& c) {
+    c.samples.resize(frames_for(p));
+    for (std::size_t i = 0; i < c.samples.size(); ++i)
+        c.samples[i] = float(std::sin(kTwoPi * p.frequency * double(i) / p.rate));
+    fade_edges(c.samples, std::size_t(p.rate * 0.005));
+}
+
+void make_click(const Params& p, AudioClip& c) {
+    c.samples.resize(frames_for(p));
+    Lcg rng{p.seed};
+    double len = double(c.samples.size());
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        double t = double(i) / p.rate;
+        double env = std::exp(-8.0 * double(i) / len);
+        double ping = std::sin(kTwoPi * p.frequency * t);
+        double noise = rng.next() * 2.0 - 1.0;
+        c.samples[i] = float(env * (0.7 * ping + 0.3 * noise));
+    }
+    fade_edges(c.samples, std::size_t(p.rate * 0.001));
+}
+
+void add_bell(std::vector<float>& s, std::size_t start, double freq, double decay_seconds,
+              double gain, int rate) {
+    // Inharmonic partials are what make a bell sound like metal rather than a flute.
+    static constexpr double kRatios[] = {1.0, 2.76, 5.40};
+    static constexpr double kGains[] = {1.0, 0.45, 0.2};
+    std::size_t attack = std::size_t(rate * 0.003);
+    for (std::size_t i = start; i < s.size(); ++i) {
+        double t = double(i - start) / rate;
+        double env = std::exp(-t / decay_seconds);
+        if (i - start < attack) env *= double(i - start) / double(attack);
+        double v = 0;
+        for (int k = 0; k < 3; ++k)
+            v += kGains[k] * std::sin(kTwoPi * freq * kRatios[k] * t) * std::exp(-t * k * 2.0);
+        s[i] += float(gain * env * v);
+    }
+}
+
+void make_chime(const Params& p, AudioClip& c) {
+    c.samples.assign(frames_for(p), 0.0f);
+    add_bell(c.samples, 0, p.frequency, p.duration * 0.3, 1.0, p.rate);
+    add_bell(c.samples, std::size_t(p.rate * p.duration * 0.15), p.frequency * 1.5,
+             p.duration * 0.25, 0.7, p.rate);
+    fade_edges(c.samples, std::size_t(p.rate * 0.01));
+}
+
+void make_sparkle(const Params& p, AudioClip& c) {
+    c.samples.assign(frames_for(p), 0.0f);
+    Lcg rng{p.seed};
+    int pings = std::max(3, int(p.duration * 14));
+    for (int n = 0; n < pings; ++n) {
+        double when = rng.next() * p.duration * 0.8;
+        double freq = p.frequency * (1.0 + rng.next());
+        add_bell(c.samples, std::size_t(when * p.rate), freq, 0.06, 0.4 + 0.6 * rng.next(), p.rate);
+    }
+    fade_edges(c.samples, std::size_t(p.rate * 0.01));
+}
+
+void make_engine(const Params& p, AudioClip& c) {
+    std::size_t n = frames_for(p);
+    c.samples.resize(n);
+    // A whole number of periods fits in the clip, so sample n would equal
+    // sample 0 and looping has no seam. The hum's pitch is nudged to fit.
+    double periods = std::max(1.0, std::round(p.frequency * double(n) / p.rate));
+    double throb = std::max(1.0, std::round(p.duration * 6.0));  // cylinder beat, also whole
+    for (std::size_t i = 0; i < n; ++i) {
+        double ph = kTwoPi * double(i) / double(n);
+        double v = std::sin(ph * periods) + 0.5 * std::sin(ph * periods * 2) +
+                   0.3 * std::sin(ph * periods * 3) + 0.15 * std::sin(ph * periods * 5);
+        v *= 0.8 + 0.2 * std::sin(ph * throb);
+        c.samples[i] = float(v);
+    }
+    c.loopable = true;
+}
+
+double midi_hz(int note, double tonic_ratio) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0) * tonic_ratio;
+}
+
+void add_note(std::vector<float>& s, std::size_t start, std::size_t len, double freq, double gain,
+              bool bass, int rate) {
+    std::size_t attack = std::size_t(rate * 0.01);
+    std::size_t release = std::min(len / 3, std::size_t(rate * 0.04));
+    for (std::size_t i = 0; i < len && start + i < s.size(); ++i) {
+        double t = double(i) / rate;
+        double env = bass ? 1.0 : std::exp(-t * 3.0);
+        if (i < attack) env *= double(i) / double(attack);
+        if (i + release > len) env *= double(len - i) / double(release);
+        double ph = kTwoPi * freq * t;
+        double v = bass ? std::sin(ph) + 0.25 * std::sin(3 * ph)
+                        : std::sin(ph) + 0.3 * std::sin(2 * ph) + 0.1 * std::sin(4 * ph);
+        s[start + i] += float(gain * env * v);
+    }
+}
+
+void make_music(const Params& p, AudioClip& c) {
+    struct Note {
+        int midi;
+        double beats;
+    };
+    // Four bars in C: up the tonic chord, the subdominant, the dominant, home.
+    static const Note kMelody[] = {{64, 1}, {67, 1}, {72, 1},   {67, 1},   {69, 1},
+                                   {72, 1}, {69, 1}, {65, 1},   {67, 1},   {71, 1},
+                                   {74, 1}, {71, 1}, {72, 1.5}, {67, 0.5}, {72, 2}};
+    static const Note kBass[] = {{48, 2}, {43, 2}, {41, 2}, {45, 2},
+                                 {43, 2}, {38, 2}, {48, 2}, {43, 2}};
+    double beat = 60.0 / p.tempo;
+    double ratio = p.frequency / midi_hz(60, 1.0);
+    c.samples.assign(std::size_t(std::lround(16 * beat * p.rate)), 0.0f);
+    auto lay = [&](const auto& notes, double gain, bool bass) {
+        double at = 0;
+        for (const Note& n : notes) {
+            std::size_t start = std::size_t(std::lround(at * beat * p.rate));
+            std::size_t len = std::size_t(std::lround(n.beats * beat * p.rate));
+            add_note(c.samples, start, len, midi_hz(n.midi, ratio), gain, bass, p.rate);
+            at += n.beats;
+        }
+    };
+    lay(kMelody, 0.6, false);
+    lay(kBass, 0.35, true);
+    // A soft tick on every off-beat keeps it moving.
+    Lcg rng{p.seed};
+    for (int b = 0; b < 16; ++b) {
+        std::size_t start = std::size_t(std::lround((b + 0.5) * beat * p.rate));
+        std::size_t len = std::size_t(p.rate * 0.03);
+        for (std::size_t i = 0; i < len && start + i < c.samples.size(); ++i)
+            c.samples[start + i] += float(0.08 * (rng.next() * 2 - 1) * (1.0 - double(i) / len));
+    }
+    c.loopable = true;
+}
+
+const std::map<std::string, Preset, std::less<>>& presets() {
+    static const std::map<std::string, Preset, std::less<>> table = {
+        {"tone", {0.5, 440, 0.5, make_tone}},    {"click", {0.03, 1800, 0.6, make_click}},
+        {"chime", {0.8, 880, 0.5, make_chime}},  {"sparkle", {0.6, 2000, 0.4, make_sparkle}},
+        {"engine", {1.0, 60, 0.5, make_engine}}, {"music", {0, 261.63, 0.4, make_music}},
+    };
+    return table;
+}
+
+bool read_number(const nlohmann::json& j, const char* key, double lo, double hi, double& out,
+                 std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_number()) {
+        error = fmt::format("sound: \"{}\" must be a number", key);
+        return false;
+    }
+    double v = it->get<double>();
+    if (!(v >= lo && v <= hi)) {  // also refuses NaN
+        error = fmt::format("sound: \"{}\" is {} but must be between {} and {}", key, v, lo, hi);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
+    if (!j.is_object()) {
+        error = "sound: the description must be an object";
+        return nullptr;
+    }
+    static const char* const kKeys[] = {"kind",   "preset", "duration", "frequency",
+                                        "volume", "rate",   "seed",     "tempo"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find_if(std::begin(kKeys), std::end(kKeys),
+                         [&](const char* k) { return it.key() == k; }) == std::end(kKeys)) {
+            error = fmt::format("sound: unknown key \"{}\"", it.key());
+            return nullptr;
+        }
+    auto pit = j.find("preset");
+    if (pit == j.end() || !pit->is_string()) {
+        error = "sound: \"preset\" must name one of tone, click, chime, sparkle, engine, music";
+        return nullptr;
+    }
+    auto preset = presets().find(pit->get<std::string>());
+    if (preset == presets().end()) {
+        error =
+            fmt::format("sound: unknown preset \"{}\" (tone, click, chime, sparkle, engine, music)",
+                        pit->get<std::string>());
+        return nullptr;
+    }
+    Params p;
+    p.preset = preset->first;
+    p.duration = preset->second.duration;
+    p.frequency = preset->second.frequency;
+    p.volume = preset->second.volume;
+    double rate = p.rate, seed = p.seed;
+    if (!read_number(j, "rate", 8000, 96000, rate, error)) return nullptr;
+    p.rate = int(rate);
+    if (!read_number(j, "duration", 0.001, 30, p.duration, error) ||
+        !read_number(j, "frequency", 1, p.rate / 2.0, p.frequency, error) ||
+        !read_number(j, "volume", 0, 1, p.volume, error) ||
+        !read_number(j, "seed", 0, 4294967295.0, seed, error) ||
+        !read_number(j, "tempo", 30, 300, p.tempo, error))
+        return nullptr;
+    p.seed = std::uint32_t(seed);
+
+    auto clip = std::make_shared<AudioClip>();
+    clip->sample_rate = p.rate;
+    preset->second.make(p, *clip);
+    // Scale to the asked loudness, so that "volume" means the same for every preset.
+    float pk = clip->peak();
+    if (pk > 0)
+        for (float& s : clip->samples) s = float(s * p.volume / pk);
+    return clip;
+}
+
+}  // namespace
+
+float AudioClip::peak() const {
+    float pk = 0;
+    for (float s : samples) pk = std::max(pk, std::fabs(s));
+    return pk;
+}
+
+std::shared_ptr<AudioClip> AudioClip::from_json(const nlohmann::json& j, std::string* error) {
+    std::string err;
+    std::shared_ptr<AudioClip> clip;
+    try {
+        clip = parse(j, err);
+    } catch (const std::exception& e) {  // allocation failure: report, never crash a load
+        err = fmt::format("sound: {}", e.what());
+        clip = nullptr;
+    }
+    if (!clip && error) *error = err;
+    return clip;
+}
+
+}  // namespace zd

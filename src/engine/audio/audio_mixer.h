@@ -1,0 +1,51 @@
+#pragma once
+// Mixes every playing AudioSource into the output, on the main thread at the
+// end of each frame: volume, mute, pitch (by resampling the clip to the
+// output's rate) and looping. Sound follows real time, so it keeps playing
+// while the time scale is 0. Only the output's ring is shared with the device
+// thread; the mixer never waits for it.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_output.h"
+#include "engine/object/handle.h"
+#include "engine/object/world.h"
+
+namespace zd {
+
+class AudioSource;
+
+class AudioMixer : public Service {
+  public:
+    // No output means a NullAudioOutput at 44100 Hz.
+    explicit AudioMixer(std::unique_ptr<AudioOutput> output = nullptr);
+    ~AudioMixer() override;
+
+    void set_output(std::unique_ptr<AudioOutput> output);
+    AudioOutput& output() { return *output_; }
+    int sample_rate() const { return output_->sample_rate(); }
+
+    float master_volume = 1;
+
+    // Called by AudioSource::play.
+    void add_voice(AudioSource& source);
+    // Sources the mixer is following (playing or paused).
+    std::size_t voice_count() const { return voices_.size(); }
+
+    // Renders n frames of every playing source into out (overwriting it) and
+    // advances them. Sources that end or vanish are dropped.
+    void mix(float* out, std::size_t n);
+
+    void end_frame(World& world) override;
+
+  private:
+    void render(AudioSource& s, float* out, std::size_t n, double out_rate);
+
+    std::unique_ptr<AudioOutput> output_;
+    std::vector<CompRef<AudioSource>> voices_;
+    std::vector<float> buffer_;
+    double owed_frames_ = 0;  // fraction of a frame carried between frames
+};
+
+}  // namespace zd

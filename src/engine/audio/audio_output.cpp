@@ -1,0 +1,111 @@
+#include "engine/audio/audio_output.h"
+
+#include <SDL2/SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/trace/log.h"
+
+namespace zd {
+
+void NullAudioOutput::submit(const float* frames, std::size_t count) {
+    submitted_ += count;
+    if (capture_) captured_.insert(captured_.end(), frames, frames + count);
+}
+
+AudioRing::AudioRing(std::size_t capacity) : buf_(capacity + 1, 0.0f) {}
+
+std::size_t AudioRing::size() const {
+    std::size_t h = head_.load(std::memory_order_acquire),
+                t = tail_.load(std::memory_order_acquire);
+    return (h + buf_.size() - t) % buf_.size();
+}
+
+std::size_t AudioRing::write(const float* in, std::size_t n) {
+    std::size_t h = head_.load(std::memory_order_relaxed);
+    std::size_t t = tail_.load(std::memory_order_acquire);
+    std::size_t free = (t + buf_.size() - h - 1) % buf_.size();
+    n = std::min(n, free);
+    for (std::size_t i = 0; i < n; ++i) buf_[(h + i) % buf_.size()] = in[i];
+    head_.store((h + n) % buf_.size(), std::memory_order_release);
+    return n;
+}
+
+std::size_t AudioRing::read(float* out, std::size_t n) {
+    std::size_t t = tail_.load(std::memory_order_relaxed);
+    std::size_t h = head_.load(std::memory_order_acquire);
+    std::size_t avail = (h + buf_.size() - t) % buf_.size();
+    n = std::min(n, avail);
+    for (std::size_t i = 0; i < n; ++i) out[i] = buf_[(t + i) % buf_.size()];
+    tail_.store((t + n) % buf_.size(), std::memory_order_release);
+    return n;
+}
+
+SdlAudioOutput::SdlAudioOutput() : ring_(kRingFrames) {}
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(double latency) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_warning(fmt::format("audio: no sound device ({}); playing silently", SDL_GetError()));
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &SdlAudioOutput::callback;
+    want.userdata = out.get();
+    SDL_AudioSpec have{};
+    // A device opens paused, so the callback cannot run before rate and target are set.
+    SDL_AudioDeviceID dev =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (dev == 0) {
+        log_warning(fmt::format("audio: no sound device ({}); playing silently", SDL_GetError()));
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    out->device_ = dev;
+    out->rate_ = have.freq;
+    std::size_t target =
+        std::max<std::size_t>(std::size_t(have.freq * latency), std::size_t(have.samples) * 2);
+    out->target_ = std::min(target, out->ring_.capacity());
+    SDL_PauseAudioDevice(dev, 0);
+    return out;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);  // joins the device thread
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudioOutput::callback(void* userdata, std::uint8_t* stream, int len) {
+    auto* self = static_cast<SdlAudioOutput*>(userdata);
+    auto* out = reinterpret_cast<float*>(stream);
+    std::size_t n = std::size_t(len) / sizeof(float);
+    std::size_t got = self->ring_.read(out, n);
+    std::fill(out + got, out + n, 0.0f);
+    self->played_ += got;
+    self->starved_ += n - got;
+}
+
+std::size_t SdlAudioOutput::frames_wanted(std::size_t) {
+    std::size_t queued = ring_.size();
+    return queued >= target_ ? 0 : target_ - queued;
+}
+
+void SdlAudioOutput::submit(const float* frames, std::size_t count) {
+    ring_.write(frames, count);
+}
+
+std::unique_ptr<AudioOutput> open_audio_output(bool headless) {
+    if (!headless)
+        if (auto sdl = SdlAudioOutput::open()) return sdl;
+    return std::make_unique<NullAudioOutput>();
+}
+
+}  // namespace zd

@@ -1,0 +1,54 @@
+#pragma once
+// A sound player on an object. Playing emits `sound` {path, clip}; the mixer
+// (a service) does the actual sounding and advances the play position, so
+// without a mixer a source only keeps its state.
+//
+// Play restarts the clip from the beginning; Pause keeps the position and
+// resume() goes on from it. A source that is disabled or whose object becomes
+// inactive stops. With playOnAwake it starts each time it becomes enabled.
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/object/component.h"
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+class AudioMixer;
+
+class AudioSource : public Component {
+  public:
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback speed; 0 holds the position in silence
+    bool loop = false;
+    bool play_on_awake = true;
+    bool mute = false;
+
+    static void describe(ClassBuilder<AudioSource>& c);
+
+    void play();
+    void stop();
+    void pause();
+    void resume();
+    bool is_playing() const { return playing_ && !paused_; }
+    bool is_paused() const { return playing_ && paused_; }
+    bool has_clip() const { return clip && !clip->samples.empty(); }
+    void set_volume(float v);
+    void set_pitch(float p) { pitch = p; }
+    // Play position in the clip's samples.
+    double position() const { return position_; }
+
+  protected:
+    void on_enabled() override;
+    void on_disabled() override;
+
+  private:
+    friend class AudioMixer;
+    double position_ = 0;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool in_mixer_ = false;
+};
+
+}  // namespace zd

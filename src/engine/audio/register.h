@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+// AudioSource. Scene loaders turn "sound" assets into clips with AudioClip::from_json.
+void register_audio(Registry& registry);
+
+}  // namespace zd

@@ -1,0 +1,115 @@
+#include "engine/audio/audio_clip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zd {
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<AudioClip> make(const json& j) {
+    std::string error;
+    auto clip = AudioClip::from_json(j, &error);
+    EXPECT_TRUE(clip) << j.dump() << ": " << error;
+    return clip;
+}
+
+struct PresetCase {
+    const char* preset;
+    double seconds;  // expected length with the preset's defaults
+    bool loopable;
+};
+
+class PresetTest : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetTest, MakesTheSameAudibleClipEveryTime) {
+    const PresetCase& pc = GetParam();
+    json j = {{"kind", "sound"}, {"preset", pc.preset}};
+    auto a = make(j);
+    auto b = make(j);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->samples, b->samples);
+    EXPECT_NEAR(a->duration(), pc.seconds, 0.001);
+    EXPECT_EQ(a->loopable, pc.loopable);
+    EXPECT_GT(a->peak(), 0.1f);
+    EXPECT_LE(a->peak(), 1.0f);
+    for (float s : a->samples) ASSERT_TRUE(std::isfinite(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, PresetTest,
+    ::testing::Values(PresetCase{"tone", 0.5, false}, PresetCase{"click", 0.03, false},
+                      PresetCase{"chime", 0.8, false}, PresetCase{"sparkle", 0.6, false},
+                      PresetCase{"engine", 1.0, true}, PresetCase{"music", 8.0, true}),
+    [](const auto& param_info) { return std::string(param_info.param.preset); });
+
+TEST(AudioClip, HonoursDurationFrequencyVolumeAndRate) {
+    auto clip = make({{"preset", "tone"},
+                      {"duration", 1.0},
+                      {"frequency", 100},
+                      {"volume", 0.25},
+                      {"rate", 8000}});
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sample_rate, 8000);
+    EXPECT_EQ(clip->samples.size(), 8000u);
+    EXPECT_NEAR(clip->peak(), 0.25f, 1e-5f);
+    int rising = 0;  // one upward zero crossing per period
+    for (std::size_t i = 1; i < clip->samples.size(); ++i)
+        if (clip->samples[i - 1] < 0 && clip->samples[i] >= 0) ++rising;
+    EXPECT_NEAR(rising, 100, 1);
+}
+
+TEST(AudioClip, MusicTempoSetsTheLoopLength) {
+    auto slow = make({{"preset", "music"}, {"tempo", 60}});
+    ASSERT_TRUE(slow);
+    EXPECT_NEAR(slow->duration(), 16.0, 0.001);  // four bars of four beats
+}
+
+TEST(AudioClip, EngineHumLoopsWithoutASeam) {
+    auto hum = make({{"preset", "engine"}, {"frequency", 97}, {"duration", 0.73}});
+    ASSERT_TRUE(hum);
+    const auto& s = hum->samples;
+    float biggest_step = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        biggest_step = std::max(biggest_step, std::fabs(s[i] - s[i - 1]));
+    // Going from the last sample back to the first is no bigger a jump than any step inside.
+    EXPECT_LE(std::fabs(s.front() - s.back()), biggest_step * 1.01f);
+}
+
+TEST(AudioClip, SparkleSeedChangesThePattern) {
+    auto a = make({{"preset", "sparkle"}, {"seed", 1}});
+    auto b = make({{"preset", "sparkle"}, {"seed", 2}});
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->samples, b->samples);
+}
+
+TEST(AudioClip, RefusesBadDescriptions) {
+    struct Bad {
+        json j;
+        const char* mentions;
+    };
+    const Bad cases[] = {
+        {json::array(), "object"},
+        {{{"kind", "sound"}}, "preset"},
+        {{{"preset", 3}}, "preset"},
+        {{{"preset", "trumpet"}}, "trumpet"},
+        {{{"preset", "tone"}, {"lenght", 1}}, "lenght"},
+        {{{"preset", "tone"}, {"duration", "long"}}, "duration"},
+        {{{"preset", "tone"}, {"duration", 0}}, "duration"},
+        {{{"preset", "tone"}, {"duration", 600}}, "duration"},
+        {{{"preset", "tone"}, {"volume", 1.5}}, "volume"},
+        {{{"preset", "tone"}, {"rate", 8000}, {"frequency", 5000}}, "frequency"},
+        {{{"preset", "tone"}, {"rate", 100}}, "rate"},
+    };
+    for (const Bad& b : cases) {
+        std::string error;
+        EXPECT_EQ(AudioClip::from_json(b.j, &error), nullptr) << b.j.dump();
+        EXPECT_NE(error.find(b.mentions), std::string::npos) << b.j.dump() << " -> " << error;
+    }
+    EXPECT_EQ(AudioClip::from_json(json::array(), nullptr), nullptr);  // no error sink is fine
+}
+
+}  // namespace
+}  // namespace zd
