@@ -1,0 +1,27 @@
+#pragma once
+// Shows a model at its object's transform. Enabling and disabling the
+// component shows and hides it.
+#include <memory>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/material_asset.h"
+#include "engine/render/model_asset.h"
+
+namespace zd {
+
+class MeshRenderer : public Component {
+public:
+    std::shared_ptr<ModelAsset> model;
+    std::vector<std::shared_ptr<MaterialAsset>> materials;
+
+    // The material of a part, or nullptr (then the part's colour alone).
+    const MaterialAsset* material_for(const ModelPart& part) const;
+    // Visible: enabled on an active object, with a model.
+    bool visible() const { return active_and_enabled() && model != nullptr; }
+
+    static void describe(ClassBuilder<MeshRenderer>& c);
+};
+
+}  // namespace zd

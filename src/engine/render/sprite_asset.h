@@ -1,0 +1,44 @@
+#pragma once
+// A generated picture: a shape or pattern in colours, rasterised to
+// width x height RGBA on first use. UI images, icons and textures are all
+// sprites, so the game ships no picture files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/object/math.h"
+#include "engine/reflect/asset.h"
+
+namespace zd {
+
+enum class SpriteShape { Solid, RoundedRect, Circle, Icon, Gradient, Stripes };
+enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star };
+
+bool sprite_shape_from_name(const std::string& name, SpriteShape& out);
+bool sprite_icon_from_name(const std::string& name, SpriteIcon& out);
+
+struct SpriteAsset : Asset {
+    static constexpr const char* kKind = "sprite";
+
+    int width = 64;
+    int height = 64;
+    SpriteShape shape = SpriteShape::Solid;
+    SpriteIcon icon = SpriteIcon::None;
+    Colour colour;                 // the fill, the icon, a gradient's start, the first stripe
+    Colour colour2{0, 0, 0, 1};    // a gradient's end, the second stripe
+    Colour background{0, 0, 0, 0}; // around a shape or icon
+    float radius = 0.25f;          // rounded corners, as a fraction of the shorter side
+    bool vertical = false;         // gradient top to bottom instead of left to right
+    float stripe_width = 8;        // pixels
+    float stripe_angle = 45;       // degrees
+
+    // The colour at u, v in 0..1 (v down), without antialiasing.
+    Colour sample(float u, float v) const;
+    // width * height * 4 bytes, rows top to bottom; made on first call.
+    const std::vector<std::uint8_t>& pixels() const;
+
+private:
+    mutable std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace zd

@@ -1,0 +1,78 @@
+#include "engine/scene/validate.h"
+
+#include <algorithm>
+
+#include "engine/scene/scene_manager.h"
+
+namespace zd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "scenes/Main_Menu.json" for a file below root.
+std::string relative_name(const fs::path& root, const fs::path& file) {
+    return file.lexically_relative(root).generic_string();
+}
+
+std::vector<std::string> json_files(const fs::path& root, const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(relative_name(root, it->path()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string strip_json(const std::string& name) { return name.substr(0, name.size() - 5); }
+
+}  // namespace
+
+ContentErrors validate_content(const fs::path& content_dir) {
+    ContentErrors errors;
+    std::error_code ec;
+    if (!fs::is_directory(content_dir, ec)) {
+        errors.push_back({content_dir.string(), "", "", "", "the content folder does not exist"});
+        return errors;
+    }
+    ContentStore store(content_dir);
+    AssetDatabase assets(store);
+    SceneCompiler compiler(store, assets);
+
+    std::vector<std::string> build;
+    read_build_list(store, build, errors);
+    for (auto& name : build)
+        if (!store.exists(SceneCompiler::scene_file_name(name)))
+            errors.push_back({"build.json", "", "", "scenes", "scene '" + name + "' is listed but " +
+                                                                  SceneCompiler::scene_file_name(name) + " does not exist"});
+
+    for (auto& file : json_files(content_dir, content_dir / "scenes")) {
+        std::string name = strip_json(file.substr(7));
+        if (name.find('/') != std::string::npos) {
+            errors.push_back({file, "", "", "", "scenes live directly in scenes/, not in sub-folders"});
+            continue;
+        }
+        compiler.scene(name, errors);
+    }
+    for (auto& file : json_files(content_dir, content_dir / "prefabs")) compiler.prefab(strip_json(file.substr(8)), errors);
+
+    // Everything else that is JSON is an asset, named by its path.
+    for (auto& file : json_files(content_dir, content_dir)) {
+        if (file == "build.json" || file.rfind("scenes/", 0) == 0 || file.rfind("prefabs/", 0) == 0) continue;
+        std::string err;
+        if (assets.load_named({}, strip_json(file), err)) continue;
+        if (err.rfind(file + ": ", 0) == 0) err = err.substr(file.size() + 2);
+        errors.push_back({file, "", "", "", err});
+    }
+
+    // One message per place: a bad prefab used by three scenes is one fault.
+    ContentErrors unique;
+    for (auto& e : errors)
+        if (std::none_of(unique.begin(), unique.end(), [&](const ContentError& u) { return u.text() == e.text(); }))
+            unique.push_back(e);
+    return unique;
+}
+
+}  // namespace zd
