@@ -1,0 +1,447 @@
+#include "engine/store/settings_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/trace/log.h"
+#include "engine/trace/trace.h"
+
+namespace zd {
+namespace {
+
+// Marks a file as ours, so that another program's database that happens to sit
+// under our name is treated as unreadable instead of being written into.
+constexpr int kApplicationId = 0x5A445354;
+
+constexpr const char* kCreateSchema =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// Preparing this also proves the schema: it fails unless `key` is unique.
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+enum class Problem {
+    None,
+    Unreadable,  // the file is damaged or not ours: move it aside
+    Transient,   // the file may be fine (busy, out of memory, disk full, I/O): leave it
+};
+
+struct Loaded {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::map<std::string, SettingValue, std::less<>> rows;
+    Problem problem = Problem::None;
+    std::string reason;
+};
+
+Problem classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+            return Problem::Transient;
+        default:
+            return Problem::Unreadable;
+    }
+}
+
+void fail(Loaded& l, Problem p, std::string reason) {
+    if (l.upsert) sqlite3_finalize(l.upsert);
+    if (l.db) sqlite3_close(l.db);
+    l.upsert = nullptr;
+    l.db = nullptr;
+    l.problem = p;
+    l.reason = std::move(reason);
+}
+
+void fail_rc(Loaded& l, int rc) {
+    std::string msg = l.db ? sqlite3_errmsg(l.db) : sqlite3_errstr(rc);
+    fail(l, classify(rc), std::move(msg));
+}
+
+bool exec(Loaded& l, const char* sql) {
+    int rc = sqlite3_exec(l.db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail_rc(l, rc);
+    return rc == SQLITE_OK;
+}
+
+// Runs a one-row query and hands its first column to `take`.
+template <class F>
+bool query_one(Loaded& l, const char* sql, F&& take) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(l.db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) take(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        fail_rc(l, rc);
+        return false;
+    }
+    return true;
+}
+
+std::int32_t saturate(sqlite3_int64 v) {
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
+}
+
+bool read_rows(Loaded& l) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(l.db, "SELECT key, value FROM settings", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(l, Problem::Unreadable, std::string("unexpected layout: ") + sqlite3_errmsg(l.db));
+        return false;
+    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!k) continue;
+        std::string key(k, static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER:
+                l.rows[key] = saturate(sqlite3_column_int64(st, 1));
+                break;
+            case SQLITE_FLOAT:
+                l.rows[key] = static_cast<float>(sqlite3_column_double(st, 1));
+                break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                l.rows[key] = std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+                break;
+            }
+            default:
+                // Only another program writes blobs or nulls; the key reads absent
+                // until the game writes it again.
+                log_warning("settings store: ignoring key \"" + key +
+                            "\" with a value of no known type");
+                break;
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        fail_rc(l, rc);
+        return false;
+    }
+    return true;
+}
+
+Loaded load(const std::filesystem::path& file) {
+    Loaded l;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &l.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        fail_rc(l, rc);
+        return l;
+    }
+    // Closing checkpoints the WAL into the main file, which would write into a
+    // file we are about to move aside; allowed again once the file checks out.
+    sqlite3_db_config(l.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Exclusive locking keeps the WAL index in our memory instead of a shared
+    // -shm file: only one game may use the folder anyway (the flock in open),
+    // and it spares us the shared-memory file on filesystems that mishandle it.
+    if (!exec(l, "PRAGMA locking_mode=EXCLUSIVE")) return l;
+
+    // Checks first, so that a file we end up moving aside is kept as it was.
+    std::string check;
+    if (!query_one(l, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* st) {
+            if (auto* t = sqlite3_column_text(st, 0)) check = reinterpret_cast<const char*>(t);
+        }))
+        return l;
+    if (check != "ok") {
+        fail(l, Problem::Unreadable, "integrity check failed: " + check);
+        return l;
+    }
+    int app_id = 0, tables = 0;
+    if (!query_one(l, "PRAGMA application_id",
+                   [&](sqlite3_stmt* st) { app_id = sqlite3_column_int(st, 0); }) ||
+        !query_one(l, "SELECT count(*) FROM sqlite_schema",
+                   [&](sqlite3_stmt* st) { tables = sqlite3_column_int(st, 0); }))
+        return l;
+    bool fresh = app_id == 0 && tables == 0;
+    if (!fresh && app_id != kApplicationId) {
+        fail(l, Problem::Unreadable, "not a settings store of this game");
+        return l;
+    }
+    if (sqlite3_db_readonly(l.db, "main") == 1) {
+        fail(l, Problem::Unreadable, "the file is read-only");
+        return l;
+    }
+
+    // Durability. Each write is its own autocommit transaction. In WAL mode a
+    // commit appends the changed pages plus a commit frame to the -wal file;
+    // with synchronous=FULL that file is fsynced before the commit returns. So
+    // an acknowledged write is in the kernel (a process kill cannot lose it) and
+    // on the disk (a power cut cannot either). A kill in the middle of a commit
+    // leaves a torn frame whose checksum fails; recovery at the next open drops
+    // it and the store opens at the last complete commit. Checkpoints copy whole
+    // committed frames and are simply redone from the WAL if interrupted.
+    if (!exec(l, "PRAGMA journal_mode=WAL") || !exec(l, "PRAGMA synchronous=FULL")) return l;
+
+    if (fresh) {
+        // A new (or empty) file: give it our layout in one transaction.
+        std::string sql = std::string("BEGIN; ") + kCreateSchema +
+                          "; PRAGMA application_id=" + std::to_string(kApplicationId) + "; COMMIT;";
+        if (!exec(l, sql.c_str())) return l;
+    }
+
+    rc = sqlite3_prepare_v3(l.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &l.upsert, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(l, Problem::Unreadable, std::string("unexpected layout: ") + sqlite3_errmsg(l.db));
+        return l;
+    }
+    if (read_rows(l)) sqlite3_db_config(l.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return l;
+}
+
+std::string utc_stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames file (and the journal files SQLite would otherwise replay into a new
+// store) to "<file>.<UTC time>.corrupt[-N]". Returns the new name of file, or
+// an empty path with `error` set.
+std::filesystem::path move_aside(const std::filesystem::path& file, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string base = file.string() + "." + utc_stamp();
+    fs::path target = base + ".corrupt";
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n)
+        target = base + ".corrupt-" + std::to_string(n);
+
+    bool have_main = fs::exists(fs::symlink_status(file, ec));
+    if (have_main) {
+        fs::rename(file, target, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path side = file.string() + suffix;
+        if (!fs::exists(fs::symlink_status(side, ec))) continue;
+        fs::rename(side, target.string() + suffix, ec);
+        if (ec) {
+            error = side.string() + ": " + ec.message();
+            return {};
+        }
+    }
+    return target;
+}
+
+bool same_value(const SettingValue& a, const SettingValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* fa = std::get_if<float>(&a)) {
+        float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof fb) == 0;  // tells -0 from 0, matches NaN
+    }
+    return a == b;
+}
+
+}  // namespace
+
+SettingsStore::~SettingsStore() {
+    close();
+}
+
+StoreOpenResult SettingsStore::open(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    close();
+    StoreOpenResult result;
+    auto failed = [&](StoreOpenResult::Status status, std::string message) {
+        close();
+        result.status = status;
+        result.message = std::move(message);
+        return result;
+    };
+
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec))
+        return failed(StoreOpenResult::Status::Failed,
+                      "cannot use data folder " + dir.string() + ": " +
+                          (ec ? ec.message() : std::string("not a folder")));
+
+    fs::path lock_path = dir / kLockName;
+    lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock_fd_ < 0)
+        return failed(
+            StoreOpenResult::Status::Failed,
+            "cannot create lock file " + lock_path.string() + ": " + std::strerror(errno));
+    if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK)
+            return failed(StoreOpenResult::Status::Locked,
+                          "data folder " + dir.string() +
+                              " is in use by another running game (close it, or pass another "
+                              "--data-dir)");
+        return failed(StoreOpenResult::Status::Failed,
+                      "cannot lock " + lock_path.string() + ": " + std::strerror(err));
+    }
+
+    fs::path file = dir / kFileName;
+    Loaded l = load(file);
+    if (l.problem == Problem::Unreadable) {
+        std::string move_error;
+        fs::path moved = move_aside(file, move_error);
+        if (moved.empty())
+            return failed(StoreOpenResult::Status::Failed,
+                          "settings store " + file.string() + " is unreadable (" + l.reason +
+                              ") and could not be moved aside: " + move_error);
+        log_error("settings store " + file.string() + " is unreadable (" + l.reason +
+                  "); moved it to " + moved.string() + " and starting with no saved settings");
+        result.moved_aside = moved;
+        l = load(file);
+    }
+    if (l.problem != Problem::None)
+        return failed(StoreOpenResult::Status::Failed,
+                      "cannot open settings store " + file.string() + ": " + l.reason);
+
+    db_ = l.db;
+    upsert_ = l.upsert;
+    file_ = file;
+    save_failing_ = false;
+    values_.clear();
+    for (auto& [k, v] : l.rows) values_.emplace(k, Entry{std::move(v), true});
+    return result;
+}
+
+void SettingsStore::close() {
+    if (upsert_) sqlite3_finalize(upsert_);
+    // Closing the last connection checkpoints the WAL into the main file and
+    // removes it, so a cleanly closed store is a single file.
+    if (db_) sqlite3_close(db_);
+    upsert_ = nullptr;
+    db_ = nullptr;
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the flock
+    lock_fd_ = -1;
+    file_.clear();
+    for (auto& [k, e] : values_) e.saved = false;
+}
+
+bool SettingsStore::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::optional<SettingValue> SettingsStore::get(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second.value;
+}
+
+std::int32_t SettingsStore::get_int(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    auto* v = std::get_if<std::int32_t>(&it->second.value);
+    return v ? *v : 0;
+}
+
+float SettingsStore::get_float(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    auto* v = std::get_if<float>(&it->second.value);
+    return v ? *v : 0;
+}
+
+std::string SettingsStore::get_string(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    auto* v = std::get_if<std::string>(&it->second.value);
+    return v ? *v : std::string();
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (auto& [k, e] : values_) out.push_back(k);
+    return out;
+}
+
+bool SettingsStore::set_int(std::string_view key, std::int32_t value) {
+    return set(key, value);
+}
+bool SettingsStore::set_float(std::string_view key, float value) {
+    return set(key, value);
+}
+bool SettingsStore::set_string(std::string_view key, std::string_view value) {
+    return set(key, std::string(value));
+}
+
+bool SettingsStore::set(std::string_view key, SettingValue value) {
+    emit(key, value);
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), Entry{value, false}).first;
+    Entry& e = it->second;
+    // Rewriting the value the file already holds would only cost an fsync (the
+    // train camera writes its scrollbar on every move).
+    if (e.saved && same_value(e.value, value)) return true;
+    bool ok = save(it->first, value);
+    e.value = std::move(value);
+    e.saved = ok && db_ != nullptr;
+    return ok;
+}
+
+bool SettingsStore::set_from_text(std::string_view key, std::string_view text) {
+    const char* b = text.data();
+    const char* end = b + text.size();
+    std::int32_t i = 0;
+    if (auto r = std::from_chars(b, end, i); r.ec == std::errc() && r.ptr == end && b != end)
+        return set_int(key, i);
+    float f = 0;
+    if (auto r = std::from_chars(b, end, f);
+        r.ec == std::errc() && r.ptr == end && b != end && std::isfinite(f))
+        return set_float(key, f);
+    return set_string(key, text);
+}
+
+bool SettingsStore::save(const std::string& key, const SettingValue& value) {
+    if (!db_) return true;
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<std::int32_t>(&value))
+        sqlite3_bind_int(upsert_, 2, *i);
+    else if (auto* f = std::get_if<float>(&value))
+        sqlite3_bind_double(upsert_, 2, *f);
+    else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc == SQLITE_DONE) {
+        save_failing_ = false;
+        return true;
+    }
+    if (!save_failing_)
+        log_error("settings store " + file_.string() + ": could not save \"" + key +
+                  "\": " + sqlite3_errmsg(db_) + "; the value is kept for this run only");
+    save_failing_ = true;
+    return false;
+}
+
+void SettingsStore::emit(std::string_view key, const SettingValue& value) {
+    if (!trace_ || !trace_->enabled()) return;
+    nlohmann::json v;
+    std::visit([&](auto& x) { v = x; }, value);
+    trace_->emit("store", {{"key", std::string(key)}, {"value", std::move(v)}});
+}
+
+}  // namespace zd

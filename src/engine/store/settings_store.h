@@ -1,0 +1,108 @@
+#pragma once
+// The settings store: the game's persistent key-value pairs of 32-bit ints,
+// floats and strings, kept in one SQLite file inside the data folder.
+//
+// Every write is committed to disk before it returns. A store file that cannot
+// be read is renamed aside (never deleted) and the game starts with no saved
+// settings. One running game owns a data folder at a time.
+//
+// Until open() succeeds the store holds its values in memory only, so tests
+// and tools can use it without a folder.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/object/world.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zd {
+
+class Trace;
+
+using SettingValue = std::variant<std::int32_t, float, std::string>;
+
+struct StoreOpenResult {
+    enum class Status {
+        Ok,
+        Locked,  // another running game holds the data folder
+        Failed,  // the folder or the file cannot be used; message says why
+    };
+    Status status = Status::Ok;
+    std::string message;                // one line for the user; empty when Ok
+    std::filesystem::path moved_aside;  // where an unreadable store file went, if one did
+
+    bool ok() const { return status == Status::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
+class SettingsStore : public Service {
+  public:
+    static constexpr const char* kFileName = "settings.db";
+    static constexpr const char* kLockName = "settings.lock";
+
+    SettingsStore() = default;
+    explicit SettingsStore(Trace* trace) : trace_(trace) {}
+    // Writes go to this world's event stream.
+    explicit SettingsStore(World& world) : trace_(&world.trace()) {}
+    ~SettingsStore() override;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens dir/settings.db (creating dir and the file as needed) and loads it,
+    // replacing the values held so far. Locks the folder until close().
+    [[nodiscard]] StoreOpenResult open(const std::filesystem::path& dir);
+    // Back to memory only; the values stay readable. Releases the folder.
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+    // The store file; empty while memory only.
+    const std::filesystem::path& file() const { return file_; }
+
+    // Where `store` {key, value} events go on each write; nullptr for none.
+    void set_trace(Trace* trace) { trace_ = trace; }
+
+    bool has(std::string_view key) const;
+    // Typed reads: an absent key, or one holding another type, reads 0 / "".
+    std::int32_t get_int(std::string_view key) const;
+    float get_float(std::string_view key) const;
+    std::string get_string(std::string_view key) const;
+    std::optional<SettingValue> get(std::string_view key) const;
+    std::vector<std::string> keys() const;  // sorted
+
+    // Each write replaces the key's value and type. The new value is readable
+    // at once even if saving fails; false means it could not be saved (the
+    // error is logged).
+    bool set_int(std::string_view key, std::int32_t value);
+    bool set_float(std::string_view key, float value);
+    bool set_string(std::string_view key, std::string_view value);
+    bool set(std::string_view key, SettingValue value);
+    // A value typed as text (the script's `store KEY VALUE`): an integer that
+    // fits 32 bits is written as an int, another finite number as a float,
+    // anything else as a string.
+    bool set_from_text(std::string_view key, std::string_view text);
+
+  private:
+    struct Entry {
+        SettingValue value;
+        bool saved = false;  // the file holds exactly this value
+    };
+
+    bool save(const std::string& key, const SettingValue& value);
+    void emit(std::string_view key, const SettingValue& value);
+
+    Trace* trace_ = nullptr;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    int lock_fd_ = -1;
+    std::filesystem::path file_;
+    std::map<std::string, Entry, std::less<>> values_;
+    bool save_failing_ = false;  // log a run of failed saves once, not per write
+};
+
+}  // namespace zd
