@@ -34,9 +34,10 @@ validate: build
 	$(ZOODAY) validate
 
 e2e: build
-	tests/e2e/run.sh $(ZOODAY)
+	ctest --test-dir $(BUILD) --output-on-failure -L e2e
 
-test: unit validate e2e
+# ctest runs the e2e scripts with the unit tests.
+test: unit validate
 
 bench: build
 	@scripts/bench.sh $(BUILD)

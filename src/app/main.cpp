@@ -5,6 +5,7 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "engine/scene/validate.h"
 #include "engine/trace/log.h"
 
 using namespace zd::app;
@@ -25,8 +26,12 @@ int main(int argc, char** argv) {
     }
 
     if (options->mode == Mode::Validate) {
-        std::cerr << "zooday validate: no content checks in this build\n";
-        return 0;
+        register_all_classes();
+        std::string dir = resolve_content_dir(*options);
+        zd::ContentErrors errors = zd::validate_content(dir);
+        for (auto& e : errors) std::cerr << e.text() << "\n";
+        std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
+        return errors.empty() ? 0 : 1;
     }
 
     options->headless = true;  // the window comes with the renderer

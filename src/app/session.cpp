@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 
@@ -30,6 +31,7 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     screen.height = options.height;
     screen.headless = options.headless;
     world_->add_service<SettingsStore>(*world_);
+    world_->add_service<SceneManager>(resolve_content_dir(options));
 }
 
 Session::~Session() {
@@ -45,12 +47,21 @@ bool Session::start() {
         error_ = opened.message;
         return false;
     }
-    if (options_.builtin_scene || options_.scene.empty()) {
+    if (options_.builtin_scene) {
         build_test_scene(*world_);
         return true;
     }
-    error_ = "unknown scene " + options_.scene;
-    return false;
+    auto* scenes = world_->service<SceneManager>();
+    std::string first = options_.scene.empty() ? scenes->first_scene() : options_.scene;
+    if (first.empty()) {
+        error_ = "the content lists no scenes (build.json)";
+        return false;
+    }
+    if (!scenes->load_now(*world_, first)) {
+        error_ = "cannot load the scene " + first;
+        return false;
+    }
+    return true;
 }
 
 std::string Session::press(Object&) { return "no user interface in this build"; }
