@@ -75,6 +75,7 @@ void CrowdGenerator::regenerate() {
         return;
     }
     NavMesh* mesh = world().service<NavMesh>();
+    if (mesh) mesh->update(world());
     if (!mesh || !mesh->ready()) {
         log_error("CrowdGenerator on " + object().path() + ": no navigation mesh; no walkers spawned");
         return;

@@ -27,7 +27,12 @@ void NavAgent::describe(ClassBuilder<NavAgent>& c) {
         .op("ResetPath", &NavAgent::reset_path);
 }
 
-NavMesh* NavAgent::mesh() const { return world().service<NavMesh>(); }
+NavMesh* NavAgent::mesh() const {
+    NavMesh* m = world().service<NavMesh>();
+    // Surfaces added this frame count already.
+    if (m) m->update(world());
+    return m;
+}
 
 vec3 NavAgent::on_mesh() const { return object().position() - vec3(0, y_offset_, 0); }
 

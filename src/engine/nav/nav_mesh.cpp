@@ -130,7 +130,25 @@ std::filesystem::path NavMesh::cache_file(const std::filesystem::path& dir, cons
     return dir / fmt::format("navmesh-{:016x}.bin", nav_input_hash(g, s));
 }
 
+void NavMesh::update(World& world) {
+    if (!dirty_ || !auto_build_) return;
+    dirty_ = false;
+    NavGeometry g = collect_nav_geometry(world);
+    if (g.empty()) {
+        clear();
+        return;
+    }
+    if (ready() && hash_ == nav_input_hash(g, auto_settings_)) return;
+    if (!bake_or_load(g, auto_settings_, cache_dir_)) clear();
+}
+
 bool NavMesh::build(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
+    // Geometry from the caller: stop following the world's surfaces.
+    auto_build_ = false;
+    return bake_or_load(g, s, cache_dir);
+}
+
+bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
     const std::uint64_t hash = nav_input_hash(g, s);
     const auto file = cache_dir.empty() ? std::filesystem::path{} : cache_file(cache_dir, g, s);
     if (!file.empty()) {
@@ -161,7 +179,11 @@ bool NavMesh::build(const NavGeometry& g, const NavBakeSettings& s, const std::f
 }
 
 bool NavMesh::build_from_world(World& world, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
-    return build(collect_nav_geometry(world), s, cache_dir);
+    auto_build_ = true;
+    auto_settings_ = s;
+    cache_dir_ = cache_dir;
+    dirty_ = false;
+    return bake_or_load(collect_nav_geometry(world), s, cache_dir);
 }
 
 vec3 NavMesh::endpoint_extents() const {

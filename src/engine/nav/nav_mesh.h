@@ -26,11 +26,30 @@ public:
     // empty cache_dir bakes every time. False (with a logged error) when no
     // mesh could be made; the previous mesh is kept then.
     bool build(const NavGeometry& g, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
-    // Gathers the NavSurface components of the world and builds from them.
+    // Gathers the NavSurface components of the world and builds from them;
+    // later changes to them rebuild (see set_auto_build).
     bool build_from_world(World& world, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
     // Takes Detour tile data as bake_nav_data makes it.
     bool load_data(const std::vector<unsigned char>& data);
     void clear();
+
+    // --- following the scene ---
+    // While on (the default, until build() is called with geometry of its
+    // own), the mesh rebuilds from the world's NavSurface components whenever
+    // one is enabled or disabled: at the next frame start, or at the next
+    // update() if that comes first. A world without surfaces has no mesh.
+    void set_auto_build(bool on) { auto_build_ = on; }
+    bool auto_build() const { return auto_build_; }
+    void set_cache_dir(std::filesystem::path dir) { cache_dir_ = std::move(dir); }
+    const std::filesystem::path& cache_dir() const { return cache_dir_; }
+    void set_bake_settings(const NavBakeSettings& s) {
+        auto_settings_ = s;
+        dirty_ = true;
+    }
+    void mark_dirty() { dirty_ = true; }
+    // Rebuilds now if the surfaces changed since the last build.
+    void update(World& world);
+    void begin_frame(World& world) override { update(world); }
 
     bool ready() const { return query_ != nullptr; }
     // Whether the mesh in use came from a cache file rather than a bake.
@@ -63,6 +82,7 @@ public:
 
 private:
     bool adopt(const std::vector<unsigned char>& data);
+    bool bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir);
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
@@ -70,6 +90,10 @@ private:
     NavBakeSettings settings_;
     std::uint64_t hash_ = 0;
     bool from_cache_ = false;
+    bool auto_build_ = true;
+    bool dirty_ = false;
+    std::filesystem::path cache_dir_;
+    NavBakeSettings auto_settings_;
 };
 
 // The cache file format: a small header naming the input, then the tile data.

@@ -1,5 +1,6 @@
 #include "engine/nav/nav_surface.h"
 
+#include "engine/nav/nav_mesh.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
 
@@ -7,6 +8,10 @@ namespace zd {
 
 void NavSurface::describe(ClassBuilder<NavSurface>& c) {
     c.field("size", &NavSurface::size).field("center", &NavSurface::center).field("obstacle", &NavSurface::obstacle);
+}
+
+void NavSurface::changed() {
+    if (auto* mesh = world().service<NavMesh>()) mesh->mark_dirty();
 }
 
 void NavSurface::append_to(NavGeometry& g) const {

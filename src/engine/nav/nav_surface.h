@@ -23,6 +23,13 @@ public:
     void append_to(NavGeometry& g) const;
 
     static void describe(ClassBuilder<NavSurface>& c);
+
+protected:
+    void on_enabled() override { changed(); }
+    void on_disabled() override { changed(); }
+
+private:
+    void changed();
 };
 
 // Every enabled NavSurface on an object active in the hierarchy, in world order.

@@ -187,3 +187,66 @@ TEST_F(NavMeshTest, BuildsFromSurfacesInTheWorld) {
 
 }  // namespace
 }  // namespace zd::test
+
+namespace zd::test {
+namespace {
+
+// A scene's surfaces appear and go as scenes load; the mesh follows them.
+TEST(NavAutoBuild, FollowsTheSurfacesOfTheWorld) {
+    register_nav(Registry::global());
+    TempDir dir("auto");
+    LogCapture errors(LogLevel::Error);
+    auto load_scene = [](World& w) {
+        Object* root = w.create_unborn("Scene");
+        auto* ground = root->add_component<NavSurface>();
+        ground->size = {40, 0.4f, 40};
+        ground->center = {0, -0.2f, 0};
+        Object* wall = w.create_unborn("Wall", root);
+        wall->set_position({0, 1.5f, 0});
+        auto* ws = wall->add_component<NavSurface>();
+        ws->obstacle = true;
+        ws->size = {30, 3, 1};
+        ws->center = vec3(0);
+        w.bring_to_life(root);
+        return root;
+    };
+
+    const auto bakes = nav_bake_count();
+    World world;
+    auto& mesh = world.add_service<NavMesh>();
+    mesh.set_cache_dir(dir.path);
+    EXPECT_FALSE(mesh.ready());
+    Object* scene = load_scene(world);
+    // Usable at once, before any frame: an agent's query brings it up to date.
+    mesh.update(world);
+    ASSERT_TRUE(mesh.ready());
+    EXPECT_FALSE(mesh.loaded_from_cache());
+    NavPath p;
+    EXPECT_EQ(mesh.find_path({-10, 0, -10}, {0, 0, 10}, p), NavPathStatus::Complete);
+    EXPECT_GT(p.length(), 30.0f);
+    world.frame(0.02f);
+    EXPECT_EQ(nav_bake_count(), bakes + 1);
+
+    // Leaving the scene leaves no mesh, and says nothing about it.
+    world.destroy(scene);
+    world.frame(0.02f);
+    world.frame(0.02f);
+    EXPECT_FALSE(mesh.ready());
+
+    // The same scene again comes from the cache.
+    load_scene(world);
+    world.frame(0.02f);
+    EXPECT_TRUE(mesh.ready());
+    EXPECT_TRUE(mesh.loaded_from_cache());
+    EXPECT_EQ(nav_bake_count(), bakes + 1);
+    EXPECT_TRUE(errors.lines.empty());
+
+    // Geometry given by hand is kept whatever the world holds.
+    mesh.build(small_zoo());
+    world.create_object("Extra")->add_component<NavSurface>();
+    world.frame(0.02f);
+    EXPECT_EQ(mesh.find_path({-10, 0, -10}, {60, 0, 0}, p), NavPathStatus::Partial);
+}
+
+}  // namespace
+}  // namespace zd::test
