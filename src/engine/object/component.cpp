@@ -45,14 +45,14 @@ bool Component::start_sequence(std::string_view name) {
 }
 
 bool Component::start_sequence(Sequence seq, std::string_view name) {
-    if (!object_->active_in_hierarchy() || removed_) return false;
+    if (!object_->active_in_hierarchy() || removed_ || object_->destroy_pending()) return false;
     return world().scheduler().start(*this, std::move(seq), name);
 }
 
 void Component::stop_sequences() { world().scheduler().stop_all(*this); }
 
 void Component::invoke(std::string_view operation, float delay) {
-    if (removed_) return;
+    if (removed_ || object_->destroy_pending()) return;
     world().scheduler().schedule_call(*this, operation, delay);
 }
 

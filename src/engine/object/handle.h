@@ -25,6 +25,17 @@ struct HandleLabel {
 
 class HandleBase {
 public:
+    HandleBase() = default;
+    HandleBase(const HandleBase&) = default;
+    // The label names where a handle lives, not what it points at: a new value
+    // keeps it (and may warn again when it turns out empty).
+    HandleBase& operator=(const HandleBase& o) {
+        life_ = o.life_;
+        if (!label_.owner) label_ = o.label_;
+        warned_ = false;
+        return *this;
+    }
+
     bool empty() const { return !life_ || !life_->alive; }
     explicit operator bool() const { return !empty(); }
     void set_label(HandleLabel label) { label_ = label; }

@@ -11,10 +11,17 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
 
 Object::~Object() { life_->alive = false; }
 
+bool Object::destroy_pending() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->destroy_pending_) return true;
+    return false;
+}
+
 void Object::set_active(bool on) {
     if (on == active_self_) return;
     active_self_ = on;
-    if (world_->trace().enabled()) world_->trace().emit("active", {{"path", path()}, {"on", on}});
+    // An object still being built (loader, copy) is configured, not switched.
+    if (born_ && world_->trace().enabled()) world_->trace().emit("active", {{"path", path()}, {"on", on}});
     if (born_) refresh_hierarchy();
 }
 
@@ -29,6 +36,7 @@ void Object::refresh_hierarchy() {
             if (c->removed_) continue;
             if (!c->created_) {
                 c->created_ = true;
+                Registry::label_handles(*c);  // fields are filled by now
                 c->on_created();
             }
             c->refresh_live();
@@ -153,6 +161,7 @@ Component* Object::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (active_in_hierarchy_) {
         raw->created_ = true;
+        Registry::label_handles(*raw);
         raw->on_created();
         raw->refresh_live();
     }

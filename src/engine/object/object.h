@@ -26,6 +26,8 @@ public:
     World& world() const { return *world_; }
     const Life& life() const { return life_; }
     bool destroyed() const { return !life_->alive; }
+    // Destroyed during this frame (itself or an ancestor); gone at its end.
+    bool destroy_pending() const;
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }

@@ -44,6 +44,9 @@ void World::frame(float real_delta) {
 
     for (auto& s : services_) s->begin_frame(*this);
 
+    // Components that became active since the last frame start before their
+    // first physics step, not one frame of steps later.
+    run_starts();
     physics_accumulator_ += time_.delta;
     // A tiny slack so that 0.02-second frames give exactly one step each.
     while (physics_accumulator_ + 1e-5f >= Time::kPhysicsStep) {
@@ -237,6 +240,16 @@ void World::destroy(Object* obj, float delay) {
     if (obj->destroy_pending_) return;
     obj->destroy_pending_ = true;
     destroys_.push_back(ObjectRef(obj));
+    // A doomed object's sequences and delayed calls end now: the phases left
+    // in this frame must not run them.
+    std::function<void(Object&)> silence = [&](Object& o) {
+        for (auto& c : o.components_) {
+            scheduler_.stop_all(*c);
+            scheduler_.cancel_calls(*c, {});
+        }
+        for (auto& ch : o.children_) silence(*ch);
+    };
+    silence(*obj);
 }
 
 void World::queue_component_removal(Component& c) { removed_components_.push_back({&c, c.life()}); }

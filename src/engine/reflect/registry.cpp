@@ -91,6 +91,24 @@ void Registry::copy_fields(Component& dst, const Component& src) {
     for (auto& f : info->fields) f.access->copy(dst, src);
 }
 
+void Registry::label_handles(Component& c) {
+    const ClassInfo* info = c.class_info();
+    if (!info) return;
+    for (auto& f : info->fields) {
+        if (f.kind != FieldKind::ObjectRef && f.kind != FieldKind::ComponentRef && f.kind != FieldKind::Binding)
+            continue;
+        void* m = f.access->member(c);
+        std::size_t n = f.access->size(m);
+        for (std::size_t i = 0; i < n; ++i) {
+            void* e = f.access->element(m, i);
+            HandleBase* h = f.kind == FieldKind::ObjectRef ? static_cast<ObjectRef*>(e)
+                            : f.kind == FieldKind::Binding ? &static_cast<Binding*>(e)->target
+                                                           : static_cast<HandleBase*>(f.access->comp_ref(e));
+            if (h) h->set_label({&info->name, &f.name});
+        }
+    }
+}
+
 std::string registered_name_of(std::type_index t) {
     const ClassInfo* i = Registry::global().find(t);
     return i ? i->name : std::string();

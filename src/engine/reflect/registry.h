@@ -137,7 +137,9 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
 };
 
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+    using Elem = T;  // a scalar field is its own element
+};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {
     using Elem = T;
@@ -193,7 +195,7 @@ public:
         else
             return mem;
     }
-    using Elem = typename std::conditional_t<IsVector<M>::value, IsVector<M>, std::type_identity<M>>::type;
+    using Elem = typename IsVector<M>::Elem;
     bool accepts(const Component* c) const override { return ElemOps<ElemType>::accepts(c); }
     ComponentRefBase* comp_ref(void* e) const override { return ElemOps<ElemType>::comp_ref(e); }
     bool set_asset(void* e, const std::shared_ptr<Asset>& a) const override {
@@ -349,6 +351,9 @@ public:
 
     // Every field of src's class copied onto dst (same class).
     static void copy_fields(Component& dst, const Component& src);
+    // Names the component and field in every handle field of c, for the
+    // warning when one is used empty.
+    static void label_handles(Component& c);
 
 private:
     ClassInfo& make_entry(std::string name, std::type_index type);

@@ -1,0 +1,124 @@
+// Delayed calls: when they fire, what they survive and what drops them.
+#include <gtest/gtest.h>
+
+#include "engine/object/runner.h"
+
+namespace zd::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class DelayedCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_runner();
+        journal().take();
+        parent = world.create_object("Parent");
+        obj = world.create_object("Obj", parent);
+        runner = add_runner(obj);
+    }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) world.frame(kFrame);
+    }
+    World world;
+    Object* parent = nullptr;
+    Object* obj = nullptr;
+    Runner* runner = nullptr;
+};
+
+TEST_F(DelayedCalls, FireAfterTheirDelayInGameTime) {
+    runner->invoke("Ping", 0.5f);
+    EXPECT_TRUE(runner->is_invoking("Ping"));
+    EXPECT_FALSE(runner->is_invoking("Chain"));
+    run(29);
+    EXPECT_EQ(runner->pings, 0);
+    run(1);
+    EXPECT_EQ(runner->pings, 1);
+    EXPECT_FALSE(runner->is_invoking());
+    run(60);
+    EXPECT_EQ(runner->pings, 1) << "one call, one firing";
+
+    runner->invoke("Ping", 0.1f);
+    runner->invoke("Chain", 0.1f);
+    runner->cancel_invoke("Ping");
+    run(6);
+    EXPECT_EQ(runner->pings, 1);
+    EXPECT_EQ(journal().count("R:chain"), 1u);
+    EXPECT_TRUE(runner->is_invoking("Chain")) << "it called itself again";
+    runner->cancel_invoke();
+    run(10);
+    EXPECT_EQ(journal().count("R:chain"), 1u);
+}
+
+TEST_F(DelayedCalls, ZeroDelayFiresNextFrameNotThisOne) {
+    Probe* p = add_probe(world.create_object("Caller"), "P");
+    run(1);
+    p->at_frame = [this](Probe& self) {
+        runner->invoke("Ping", 0);
+        self.at_frame = nullptr;
+    };
+    run(1);
+    EXPECT_EQ(runner->pings, 0);
+    run(1);
+    EXPECT_EQ(runner->pings, 1);
+
+    // A call that schedules itself again with no delay fires once a frame.
+    journal().take();
+    runner->invoke("Chain", 0);
+    run(5);
+    EXPECT_EQ(journal().count("R:chain"), 5u);
+}
+
+enum class Meanwhile { DeactivateObject, DeactivateParent, DisableComponent };
+
+class SurvivesDeactivation : public DelayedCalls, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(SurvivesDeactivation, StillFires) {
+    runner->invoke("Ping", 0.1f);
+    run(2);
+    switch (GetParam()) {
+        case Meanwhile::DeactivateObject: obj->set_active(false); break;
+        case Meanwhile::DeactivateParent: parent->set_active(false); break;
+        case Meanwhile::DisableComponent: runner->set_enabled(false); break;
+    }
+    run(10);
+    EXPECT_EQ(runner->pings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayedCalls, SurvivesDeactivation,
+                         ::testing::Values(Meanwhile::DeactivateObject, Meanwhile::DeactivateParent,
+                                           Meanwhile::DisableComponent));
+
+TEST_F(DelayedCalls, DroppedWithDestruction) {
+    runner->invoke("Ping", 0.1f);
+    run(2);
+    world.destroy(parent);  // children go with their parents
+    run(20);
+    EXPECT_EQ(journal().count("R:ping"), 0u);
+    EXPECT_EQ(world.scheduler().call_count(), 0u);
+}
+
+// The object is destroyed by another component in the frame update of the
+// frame in which the call is due; the calls phase comes later in that frame.
+TEST_F(DelayedCalls, DroppedWhenDestroyedInTheFrameItIsDue) {
+    runner->invoke("Ping", 0.05f);
+    Probe* p = add_probe(world.create_object("Killer"), "K");
+    p->at_frame = [this](Probe& self) {
+        if (world.time().game + 1e-6 < 0.05) return;
+        world.destroy(obj);
+        self.at_frame = nullptr;
+    };
+    run(10);
+    EXPECT_EQ(journal().count("R:ping"), 0u);
+}
+
+TEST_F(DelayedCalls, UnknownOperationIsReportedNotFatal) {
+    LogCatcher errors(LogLevel::Error);
+    runner->invoke("NoSuchOperation", 0);
+    run(2);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("NoSuchOperation"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zd::test

@@ -1,0 +1,143 @@
+// Finding objects by tag and by path, and moving them in the hierarchy.
+#include <gtest/gtest.h>
+
+#include "engine/object/probe.h"
+
+namespace zd::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Hierarchy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_probe();
+        journal().take();
+    }
+    World world;
+};
+
+TEST_F(Hierarchy, FindByTagIsExactAndSeesOnlyActiveObjects) {
+    Object* zoo = world.create_object("Zoo");
+    Object* hidden = world.create_object("Hidden", zoo);
+    Object* under_hidden = world.create_object("Girl", hidden);
+    Object* boy = world.create_object("Boy", zoo);
+    Object* lower = world.create_object("Lower");
+    Object* spaced = world.create_object("Spaced");
+    under_hidden->set_tag("Player");
+    boy->set_tag("Player");
+    lower->set_tag("player");
+    spaced->set_tag("Player ");
+    hidden->set_active(false);
+
+    EXPECT_EQ(world.find_with_tag("Player"), boy) << "the girl's parent is inactive";
+    EXPECT_EQ(world.find_all_with_tag("Player"), std::vector<Object*>{boy});
+    EXPECT_EQ(world.find_with_tag("player"), lower);
+    EXPECT_EQ(world.find_with_tag("PLAYER"), nullptr);
+    EXPECT_EQ(world.find_with_tag("Playe"), nullptr);
+    EXPECT_TRUE(boy->compare_tag("Player"));
+    EXPECT_FALSE(lower->compare_tag("Player"));
+
+    hidden->set_active(true);
+    EXPECT_EQ(world.find_all_with_tag("Player"), (std::vector<Object*>{under_hidden, boy}));
+    boy->set_active(false);
+    under_hidden->set_active(false);
+    EXPECT_EQ(world.find_with_tag("Player"), nullptr);
+    EXPECT_EQ(world.create_object("Fresh")->tag(), "Untagged");
+}
+
+TEST_F(Hierarchy, PathsFromTheRootAndRelativeLookups) {
+    Object* canvas = world.create_object("Canvas");
+    Object* main = world.create_object("Main", canvas);
+    Object* play = world.create_object("Play", main);
+    Object* other_canvas = world.create_object("Canvas");  // same root name, second in line
+    Object* pause = world.create_object("Pause", other_canvas);
+    main->set_active(false);  // paths find inactive objects too
+
+    struct Case {
+        const char* path;
+        Object* want;
+    } cases[] = {
+        {"/Canvas", canvas},         {"/Canvas/Main/Play", play}, {"/Canvas/Pause", pause},
+        {"/Canvas/Main/Nope", nullptr}, {"Canvas/Main", nullptr},    {"", nullptr},
+        {"/canvas", nullptr},        {"/Nope", nullptr},
+    };
+    for (auto& c : cases) EXPECT_EQ(world.find(c.path), c.want) << c.path;
+
+    EXPECT_EQ(play->path(), "/Canvas/Main/Play");
+    EXPECT_EQ(play->find_relative(".."), main);
+    EXPECT_EQ(play->find_relative("../.."), canvas);
+    EXPECT_EQ(main->find_relative("Play"), play);
+    EXPECT_EQ(main->find_relative("./Play"), play);
+    EXPECT_EQ(main->find_relative("Play/Deeper"), nullptr);
+    EXPECT_EQ(canvas->child(0), main);
+    EXPECT_EQ(canvas->child(1), nullptr);
+    EXPECT_EQ(play->sibling_index(), 0u);
+    EXPECT_TRUE(play->is_descendant_of(canvas));
+    EXPECT_FALSE(canvas->is_descendant_of(play));
+}
+
+TEST_F(Hierarchy, ReparentingKeepsTheWorldPose) {
+    Object* a = world.create_object("A");
+    a->set_position({10, 0, 5});
+    a->set_euler({0, 90, 0});
+    a->set_local_scale(vec3(2));
+    Object* b = world.create_object("B");
+    b->set_position({-3, 1, 0});
+    b->set_euler({30, 0, 0});
+    Object* item = world.create_object("Item", a);
+    item->set_local_position({1, 2, 3});
+    item->set_local_euler({0, 45, 0});
+
+    for (Object* to : {b, static_cast<Object*>(nullptr), a}) {
+        vec3 pos = item->position();
+        quat rot = item->rotation();
+        vec3 scale = item->lossy_scale();
+        item->set_parent(to);
+        EXPECT_EQ(item->parent(), to);
+        EXPECT_NEAR(glm::distance(item->position(), pos), 0, 1e-4);
+        EXPECT_NEAR(angle_degrees(item->rotation(), rot), 0, 1e-2);
+        EXPECT_NEAR(glm::distance(item->lossy_scale(), scale), 0, 1e-4);
+    }
+    // Without keeping the pose, the local values stay.
+    vec3 local = item->local_position();
+    item->set_parent(b, false);
+    EXPECT_EQ(item->local_position(), local);
+
+    // A parent cannot move under its own child.
+    Object* kid = world.create_object("Kid", item);
+    item->set_parent(kid);
+    EXPECT_EQ(item->parent(), b);
+}
+
+TEST_F(Hierarchy, ReparentingUnderAnInactiveParentDeactivates) {
+    Object* shelf = world.create_object("Shelf");
+    shelf->set_active(false);
+    Object* box = world.create_object("Box");
+    add_probe(box, "Box");
+    journal().take();
+    box->set_parent(shelf);
+    EXPECT_FALSE(box->active_in_hierarchy());
+    EXPECT_EQ(journal().take(), (Lines{"Box:disabled"}));
+    box->set_parent(nullptr);
+    EXPECT_TRUE(box->active_in_hierarchy());
+    EXPECT_EQ(journal().take(), (Lines{"Box:enabled"}));
+}
+
+TEST_F(Hierarchy, TransformHelpers) {
+    Object* o = world.create_object("O");
+    o->set_position({1, 0, 0});
+    o->look_at({1, 0, 10});
+    EXPECT_NEAR(glm::distance(o->forward(), kForward), 0, 1e-5);
+    o->look_at({11, 0, 0});
+    EXPECT_NEAR(glm::distance(o->forward(), vec3(1, 0, 0)), 0, 1e-5);
+    o->translate({0, 0, 2});  // local space: along forward
+    EXPECT_NEAR(glm::distance(o->position(), vec3(3, 0, 0)), 0, 1e-5);
+    Object* c = world.create_object("C", o);
+    c->set_local_position({0, 0, 1});
+    EXPECT_NEAR(glm::distance(c->position(), vec3(4, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(o->inverse_transform_point(c->position()), vec3(0, 0, 1)), 0, 1e-5);
+}
+
+}  // namespace
+}  // namespace zd::test
