@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -24,6 +25,7 @@ constexpr int kMaxCorners = 1024;
 constexpr int kMaxNodes = 8192;
 
 const float* fp(const vec3& v) { return &v.x; }
+bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Catches a damaged payload behind a good header.
 std::uint64_t checksum(const std::vector<unsigned char>& data) {
@@ -195,7 +197,7 @@ vec3 NavMesh::endpoint_extents() const {
 
 bool NavMesh::find_nearest(vec3 center, vec3 half_extents, NavHit& out) const {
     out = {};
-    if (!query_) return false;
+    if (!query_ || !finite(center) || !finite(half_extents)) return false;
     dtPolyRef ref = 0;
     vec3 nearest{0};
     if (dtStatusFailed(query_->findNearestPoly(fp(center), fp(half_extents), filter_.get(), &ref, &nearest.x)) ||
@@ -220,7 +222,7 @@ bool NavMesh::sample_position(vec3 p, float max_distance, NavHit& out) const {
 
 NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
     out.clear();
-    if (!query_) return out.status;
+    if (!query_ || !finite(from) || !finite(to)) return out.status;
     const vec3 ext = endpoint_extents();
     dtPolyRef start = 0, end = 0;
     vec3 start_pos{0}, end_pos{0};
@@ -254,7 +256,7 @@ NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
 
 bool NavMesh::raycast(vec3 from, vec3 to, NavHit& out) const {
     out = {};
-    if (!query_) return false;
+    if (!query_ || !finite(from) || !finite(to)) return false;
     dtPolyRef start = 0;
     vec3 start_pos{0};
     query_->findNearestPoly(fp(from), fp(endpoint_extents()), filter_.get(), &start, &start_pos.x);

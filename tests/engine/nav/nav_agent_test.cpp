@@ -43,11 +43,15 @@ TEST_F(NavAgentTest, ComesToRestWithinItsStoppingDistance) {
         world.frame(dt);
         // Starts from rest: one frame of acceleration, not full speed at once.
         EXPECT_NEAR(glm::length(a->velocity()), a->acceleration * dt, 1e-3f);
+        float last_speed = 0;
         for (int i = 0; i < 3000 && glm::length(a->velocity()) > 0; ++i) {
+            last_speed = glm::length(a->velocity());
             world.frame(dt);
             top_speed = std::max(top_speed, glm::length(a->velocity()));
         }
         EXPECT_LE(top_speed, a->speed + 1e-4f);
+        // Braked into the stop rather than halting from full speed.
+        EXPECT_LT(last_speed, 0.5f);
         EXPECT_GT(top_speed, a->speed * 0.95f);
         // At rest: exactly zero velocity, the path still held, no farther than
         // the stopping distance and no nearer either.
@@ -65,6 +69,18 @@ TEST_F(NavAgentTest, ComesToRestWithinItsStoppingDistance) {
         EXPECT_EQ(a->object().position(), rest);
         a->object().destroy();
     }
+}
+
+TEST_F(NavAgentTest, ATargetInsideTheStoppingDistanceIsReachedWhereItStands) {
+    NavAgent* a = make_agent();
+    a->stoppingDistance = 6;
+    ASSERT_TRUE(a->set_destination({-7, 0, -10}));
+    const vec3 start = a->object().position();
+    run(0.5f);
+    EXPECT_EQ(a->object().position(), start);
+    EXPECT_EQ(glm::length(a->velocity()), 0.0f);
+    EXPECT_TRUE(a->has_path());
+    EXPECT_NEAR(a->remaining_distance(), 3, 0.05f);
 }
 
 TEST_F(NavAgentTest, StopHaltsAndResumeGoesOn) {

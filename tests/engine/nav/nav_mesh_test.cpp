@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 
 #include "engine/nav/nav_bake.h"
@@ -22,6 +23,7 @@ TEST_F(NavMeshTest, PathStatusByWhereTheTargetLies) {
         {"high in the air over the ground", {5, 8, -5}, NavPathStatus::Invalid},
         {"far away from any mesh", {300, 0, 300}, NavPathStatus::Invalid},
         {"deep below the ground", {0, -9, -10}, NavPathStatus::Invalid},
+        {"not a number", {std::nanf(""), 0, 0}, NavPathStatus::Invalid},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
