@@ -262,10 +262,15 @@ SettingsStore::~SettingsStore() {
     close();
 }
 
-StoreOpenResult SettingsStore::open(const std::filesystem::path& dir) {
+StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     close();
     StoreOpenResult result;
+    std::error_code ec;
+    // SQLite (as Debian builds it) reads a name starting "file:" as a URI whose
+    // query can change how the database is opened; an absolute path never is one.
+    fs::path dir = fs::absolute(folder, ec);
+    if (ec) dir = folder;
     auto failed = [&](StoreOpenResult::Status status, std::string message) {
         close();
         result.status = status;
@@ -273,7 +278,6 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& dir) {
         return result;
     };
 
-    std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec))
         return failed(StoreOpenResult::Status::Failed,
@@ -291,8 +295,8 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& dir) {
         if (err == EWOULDBLOCK)
             return failed(StoreOpenResult::Status::Locked,
                           "data folder " + dir.string() +
-                              " is in use by another running game (close it, or pass another "
-                              "--data-dir)");
+                              " is in use by another running game (close that one, or use "
+                              "another data folder)");
         return failed(StoreOpenResult::Status::Failed,
                       "cannot lock " + lock_path.string() + ": " + std::strerror(err));
     }

@@ -55,9 +55,9 @@ class SettingsStore : public Service {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens dir/settings.db (creating dir and the file as needed) and loads it,
+    // Opens folder/settings.db (creating both as needed) and loads it,
     // replacing the values held so far. Locks the folder until close().
-    [[nodiscard]] StoreOpenResult open(const std::filesystem::path& dir);
+    [[nodiscard]] StoreOpenResult open(const std::filesystem::path& folder);
     // Back to memory only; the values stay readable. Releases the folder.
     void close();
     bool is_open() const { return db_ != nullptr; }

@@ -178,6 +178,28 @@ TEST(SettingsStore, RewritingAValueAfterReopenStillReachesTheFile) {
     EXPECT_EQ(s.get_int("Level"), 4);
 }
 
+TEST(SettingsStore, AFolderNamedLikeADatabaseUriIsJustAFolder) {
+    // "file:...?mode=memory" would open a throw-away database if the name
+    // reached SQLite as given; the writes must land in the folder of that name.
+    TempDir dir;
+    struct Cwd {
+        std::filesystem::path saved = std::filesystem::current_path();
+        ~Cwd() { std::filesystem::current_path(saved); }
+    } restore;
+    std::filesystem::current_path(dir.path());
+    const char* name = "file:saves?mode=memory&cache=shared";
+    {
+        SettingsStore s;
+        auto r = s.open(name);
+        ASSERT_TRUE(r) << r.message;
+        s.set_int("Level", 3);
+    }
+    SettingsStore s;
+    ASSERT_TRUE(s.open(name));
+    EXPECT_EQ(s.get_int("Level"), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name / SettingsStore::kFileName));
+}
+
 TEST(SettingsStore, EachWriteEmitsAStoreEvent) {
     Trace trace;
     trace.set_capture(true);
