@@ -1,10 +1,9 @@
 // Path queries on a zoo-sized navigation mesh: our NavMesh::find_path beside
 // the raw Detour calls it makes, and the ratio of the two. Also the bake and
 // the cached load that replaces it when a scene opens.
-#include <benchmark/benchmark.h>
-
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
@@ -31,7 +30,9 @@ zd::NavGeometry zoo_geometry() {
     return g;
 }
 
-std::filesystem::path cache_dir() { return std::filesystem::temp_directory_path() / "zd_bench_navcache"; }
+std::filesystem::path cache_dir() {
+    return std::filesystem::temp_directory_path() / "zd_bench_navcache";
+}
 
 zd::NavMesh& zoo_mesh() {
     static zd::NavMesh mesh;
@@ -46,7 +47,8 @@ const vec3 kTo{145, 0, 140};
 
 // What NavMesh::find_path does, minus our wrapping: snap both ends, search the
 // polygon corridor, string-pull it into corners.
-int raw_detour_path(const zd::NavMesh& mesh, vec3 from, vec3 to, std::array<float, 1024 * 3>& corners) {
+int raw_detour_path(const zd::NavMesh& mesh, vec3 from, vec3 to,
+                    std::array<float, 1024 * 3>& corners) {
     const dtNavMeshQuery* q = mesh.detour_query();
     const dtQueryFilter* filter = &mesh.detour_filter();
     const vec3 ext = mesh.endpoint_extents();
@@ -58,7 +60,8 @@ int raw_detour_path(const zd::NavMesh& mesh, vec3 from, vec3 to, std::array<floa
     int npolys = 0;
     q->findPath(start, end, sp, ep, filter, polys.data(), &npolys, static_cast<int>(polys.size()));
     int ncorners = 0;
-    q->findStraightPath(sp, ep, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners, 1024);
+    q->findStraightPath(sp, ep, polys.data(), npolys, corners.data(), nullptr, nullptr, &ncorners,
+                        1024);
     return ncorners;
 }
 
@@ -124,7 +127,8 @@ void BM_NavLoadCachedZoo(benchmark::State& state) {
     zoo_mesh();  // makes sure the cache file exists
     for (auto _ : state) {
         zd::NavMesh mesh;
-        if (!mesh.build(g, {}, cache_dir()) || !mesh.loaded_from_cache()) state.SkipWithError("cache missed");
+        if (!mesh.build(g, {}, cache_dir()) || !mesh.loaded_from_cache())
+            state.SkipWithError("cache missed");
     }
 }
 BENCHMARK(BM_NavLoadCachedZoo)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,8 @@ void CrowdGenerator::regenerate() {
     NavMesh* mesh = world().service<NavMesh>();
     if (mesh) mesh->update(world());
     if (!mesh || !mesh->ready()) {
-        log_error("CrowdGenerator on " + object().path() + ": no navigation mesh; no walkers spawned");
+        log_error("CrowdGenerator on " + object().path() +
+                  ": no navigation mesh; no walkers spawned");
         return;
     }
     Random& rng = world().random();
@@ -102,18 +103,21 @@ void CrowdGenerator::regenerate() {
         ++spawned;
     }
     if (spawned < count)
-        log_warning("CrowdGenerator on " + object().path() + ": found room for " + std::to_string(spawned) + " of " +
-                    std::to_string(count) + " walkers");
+        log_warning("CrowdGenerator on " + object().path() + ": found room for " +
+                    std::to_string(spawned) + " of " + std::to_string(count) + " walkers");
 }
 
 void CrowdWalker::describe(ClassBuilder<CrowdWalker>& c) {
-    c.field("pauseMin", &CrowdWalker::pauseMin).field("pauseMax", &CrowdWalker::pauseMax).field("timer", &CrowdWalker::timer);
+    c.field("pauseMin", &CrowdWalker::pauseMin)
+        .field("pauseMax", &CrowdWalker::pauseMax)
+        .field("timer", &CrowdWalker::timer);
 }
 
 void CrowdWalker::on_frame() {
     auto* agent = object().get_component<NavAgent>();
     if (!agent || time().delta <= 0) return;
-    const bool walking = agent->has_path() && (agent->remaining_distance() > agent->stoppingDistance + 0.01f);
+    const bool walking =
+        agent->has_path() && (agent->remaining_distance() > agent->stoppingDistance + 0.01f);
     if (walking) return;
     timer -= time().delta;
     if (timer > 0) return;

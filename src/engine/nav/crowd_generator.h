@@ -15,15 +15,15 @@ class ClassBuilder;
 class NavMesh;
 
 class CrowdGenerator : public Component {
-public:
-    ObjectRef walker;              // template to copy
+  public:
+    ObjectRef walker;  // template to copy
     std::int32_t count = 10;
-    vec3 areaSize{20, 4, 20};      // in this object's space
+    vec3 areaSize{20, 4, 20};  // in this object's space
     vec3 areaCenter{0};
     bool populateOnStart = true;
-    float speedMin = 1.0f;         // each walker's agent speed, picked in range
+    float speedMin = 1.0f;  // each walker's agent speed, picked in range
     float speedMax = 1.6f;
-    float pauseMin = 0.5f;         // rest at each point reached, picked in range
+    float pauseMin = 0.5f;  // rest at each point reached, picked in range
     float pauseMax = 3.0f;
 
     // Destroys the whole current population and spawns a new one at once.
@@ -40,27 +40,27 @@ public:
 
     static void describe(ClassBuilder<CrowdGenerator>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 
-private:
+  private:
     std::vector<ObjectRef> walkers_;
     int generations_ = 0;
 };
 
 // What a generated walker runs: rest, pick a point, walk there, repeat.
 class CrowdWalker : public Component {
-public:
+  public:
     float pauseMin = 0.5f;
     float pauseMax = 3.0f;
     float timer = 0;  // rest left, in seconds of game time
 
     static void describe(ClassBuilder<CrowdWalker>& c);
 
-protected:
+  protected:
     void on_frame() override;
 
-private:
+  private:
     friend class CrowdGenerator;
     CompRef<CrowdGenerator> owner_;
 };

@@ -34,7 +34,9 @@ NavMesh* NavAgent::mesh() const {
     return m;
 }
 
-vec3 NavAgent::on_mesh() const { return object().position() - vec3(0, y_offset_, 0); }
+vec3 NavAgent::on_mesh() const {
+    return object().position() - vec3(0, y_offset_, 0);
+}
 
 NavPathStatus NavAgent::compute_path(vec3 target, NavPath& path) const {
     NavMesh* m = mesh();
@@ -65,7 +67,9 @@ bool NavAgent::set_path(const NavPath& path) {
     return true;
 }
 
-vec3 NavAgent::destination() const { return has_path() ? path_.corners.back() : destination_; }
+vec3 NavAgent::destination() const {
+    return has_path() ? path_.corners.back() : destination_;
+}
 
 float NavAgent::remaining_distance() const {
     if (!has_path() || corner_ >= path_.corners.size()) return 0;
@@ -80,7 +84,9 @@ void NavAgent::stop() {
     velocity_ = vec3(0);
 }
 
-void NavAgent::resume() { stopped_ = false; }
+void NavAgent::resume() {
+    stopped_ = false;
+}
 
 void NavAgent::reset_path() {
     path_.clear();
@@ -117,7 +123,8 @@ void NavAgent::advance(float dt) {
     }
     float target_speed = speed;
     // Brake on the curve v^2 = 2 a d, which ends at rest on the stopping point.
-    if (autoBraking && acceleration > 0) target_speed = std::min(target_speed, std::sqrt(2 * acceleration * left));
+    if (autoBraking && acceleration > 0)
+        target_speed = std::min(target_speed, std::sqrt(2 * acceleration * left));
     float current = glm::length(velocity_);
     if (acceleration > 0 && current < target_speed)
         current = std::min(target_speed, current + acceleration * dt);

@@ -14,7 +14,7 @@ class ClassBuilder;
 class NavMesh;
 
 class NavAgent : public Component {
-public:
+  public:
     float speed = 3.5f;           // m/s
     float acceleration = 8.0f;    // m/s^2
     float angularSpeed = 120.0f;  // degrees/s
@@ -51,10 +51,10 @@ public:
 
     static void describe(ClassBuilder<NavAgent>& c);
 
-protected:
+  protected:
     void on_frame() override;
 
-private:
+  private:
     NavMesh* mesh() const;
     void advance(float dt);
     vec3 on_mesh() const;  // the object's position less its height above the mesh

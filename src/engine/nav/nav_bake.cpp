@@ -35,12 +35,16 @@ std::vector<unsigned char> fail(std::string* error, std::string why) {
 
 }  // namespace
 
-std::uint64_t nav_bake_count() { return g_bakes.load(); }
+std::uint64_t nav_bake_count() {
+    return g_bakes.load();
+}
 
-std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSettings& s, std::string* error) {
+std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSettings& s,
+                                         std::string* error) {
     ++g_bakes;
     if (g.empty()) return fail(error, "no walkable geometry");
-    if (!(s.cell_size > 0) || !(s.cell_height > 0)) return fail(error, "cell size and height must be positive");
+    if (!(s.cell_size > 0) || !(s.cell_height > 0))
+        return fail(error, "cell size and height must be positive");
     for (int t : g.tris)
         if (t < 0 || t >= g.vertex_count()) return fail(error, "triangle index out of range");
 
@@ -67,17 +71,20 @@ std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSett
     cfg.bmax[1] += s.agent_height;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide)
-        return fail(error, "scene too large for one tile at this cell size (" + std::to_string(cfg.width) + " x " +
-                               std::to_string(cfg.height) + " cells)");
+        return fail(error, "scene too large for one tile at this cell size (" +
+                               std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                               " cells)");
 
     RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
         return fail(error, "out of memory for the height field");
 
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris, *solid,
-                              cfg.walkableClimb))
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
+                            ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris,
+                              *solid, cfg.walkableClimb))
         return fail(error, "rasterising failed");
 
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -85,7 +92,8 @@ std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSett
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail(error, "compact height field failed");
     solid.reset();
 
@@ -93,27 +101,32 @@ std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSett
     for (auto& o : g.obstacles) {
         std::vector<float> poly;
         for (vec2 p : o.footprint) poly.insert(poly.end(), {p.x, 0.0f, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()), o.y_min - s.agent_max_climb,
-                             o.y_max + s.agent_height, RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()),
+                             o.y_min - s.agent_max_climb, o.y_max + s.agent_height, RC_NULL_AREA,
+                             *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail(error, "erosion failed");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail(error, "distance field failed");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail(error, "regions failed");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail(error, "regions failed");
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
         return fail(error, "contours failed");
-    if (cset->nconts == 0) return fail(error, "nothing walkable after the bake (surfaces too small or too steep?)");
+    if (cset->nconts == 0)
+        return fail(error, "nothing walkable after the bake (surfaces too small or too steep?)");
 
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail(error, "poly mesh failed");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return fail(error, "poly mesh failed");
     RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh))
         return fail(error, "detail mesh failed");
     if (pmesh->nverts >= 0xffff) return fail(error, "too many vertices for one tile");
 
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kNavWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kNavWalkFlag : 0;
 
     dtNavMeshCreateParams p{};
     p.verts = pmesh->verts;

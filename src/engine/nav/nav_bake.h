@@ -13,7 +13,8 @@ namespace zd {
 inline constexpr unsigned short kNavWalkFlag = 1;
 
 // Detour data for one tile covering the whole geometry, or empty with error set.
-std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSettings& s, std::string* error = nullptr);
+std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSettings& s,
+                                         std::string* error = nullptr);
 
 // How many bakes ran in this process (cache hits do not count).
 std::uint64_t nav_bake_count();

@@ -24,8 +24,12 @@ constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 1024;
 constexpr int kMaxNodes = 8192;
 
-const float* fp(const vec3& v) { return &v.x; }
-bool finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+const float* fp(const vec3& v) {
+    return &v.x;
+}
+bool finite(vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Catches a damaged payload behind a good header.
 std::uint64_t checksum(const std::vector<unsigned char>& data) {
@@ -36,7 +40,8 @@ std::uint64_t checksum(const std::vector<unsigned char>& data) {
 
 }  // namespace
 
-bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash, const std::vector<unsigned char>& data) {
+bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash,
+                     const std::vector<unsigned char>& data) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // Write beside and rename, so a crash never leaves half a file under the real name.
@@ -51,7 +56,8 @@ bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash, cons
         out.write(reinterpret_cast<const char*>(&hash), sizeof hash);
         out.write(reinterpret_cast<const char*>(&size), sizeof size);
         out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.write(reinterpret_cast<const char*>(data.data()),
+                  static_cast<std::streamsize>(data.size()));
         if (!out) return false;
     }
     std::filesystem::rename(tmp, file, ec);
@@ -83,7 +89,9 @@ NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
     filter_->setExcludeFlags(0);
 }
 
-NavMesh::~NavMesh() { clear(); }
+NavMesh::~NavMesh() {
+    clear();
+}
 
 void NavMesh::clear() {
     dtFreeNavMeshQuery(query_);
@@ -101,7 +109,8 @@ bool NavMesh::adopt(const std::vector<unsigned char>& data) {
     if (!copy) return false;
     std::memcpy(copy, data.data(), data.size());
     dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
+    if (!mesh ||
+        dtStatusFailed(mesh->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
         // A failed init never keeps the tile, so the copy is still ours.
         dtFreeNavMesh(mesh);
         dtFree(copy);
@@ -144,13 +153,15 @@ void NavMesh::update(World& world) {
     if (!bake_or_load(g, auto_settings_, cache_dir_)) clear();
 }
 
-bool NavMesh::build(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
+bool NavMesh::build(const NavGeometry& g, const NavBakeSettings& s,
+                    const std::filesystem::path& cache_dir) {
     // Geometry from the caller: stop following the world's surfaces.
     auto_build_ = false;
     return bake_or_load(g, s, cache_dir);
 }
 
-bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
+bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s,
+                           const std::filesystem::path& cache_dir) {
     const std::uint64_t hash = nav_input_hash(g, s);
     const auto file = cache_dir.empty() ? std::filesystem::path{} : cache_file(cache_dir, g, s);
     if (!file.empty()) {
@@ -169,7 +180,8 @@ bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const
     std::string error;
     auto data = bake_nav_data(g, s, &error);
     if (data.empty() || !adopt(data)) {
-        log_error("navigation mesh bake failed: " + (error.empty() ? std::string("Detour rejected the data") : error));
+        log_error("navigation mesh bake failed: " +
+                  (error.empty() ? std::string("Detour rejected the data") : error));
         return false;
     }
     settings_ = s;
@@ -180,7 +192,8 @@ bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const
     return true;
 }
 
-bool NavMesh::build_from_world(World& world, const NavBakeSettings& s, const std::filesystem::path& cache_dir) {
+bool NavMesh::build_from_world(World& world, const NavBakeSettings& s,
+                               const std::filesystem::path& cache_dir) {
     auto_build_ = true;
     auto_settings_ = s;
     cache_dir_ = cache_dir;
@@ -200,7 +213,8 @@ bool NavMesh::find_nearest(vec3 center, vec3 half_extents, NavHit& out) const {
     if (!query_ || !finite(center) || !finite(half_extents)) return false;
     dtPolyRef ref = 0;
     vec3 nearest{0};
-    if (dtStatusFailed(query_->findNearestPoly(fp(center), fp(half_extents), filter_.get(), &ref, &nearest.x)) ||
+    if (dtStatusFailed(query_->findNearestPoly(fp(center), fp(half_extents), filter_.get(), &ref,
+                                               &nearest.x)) ||
         !ref)
         return false;
     out.position = nearest;
@@ -232,8 +246,8 @@ NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
 
     std::array<dtPolyRef, kMaxPathPolys> polys;
     int npolys = 0;
-    dtStatus st = query_->findPath(start, end, fp(start_pos), fp(end_pos), filter_.get(), polys.data(), &npolys,
-                                   kMaxPathPolys);
+    dtStatus st = query_->findPath(start, end, fp(start_pos), fp(end_pos), filter_.get(),
+                                   polys.data(), &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return out.status;
     bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || dtStatusDetail(st, DT_OUT_OF_NODES) ||
                    polys[npolys - 1] != end;
@@ -244,12 +258,13 @@ NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
     }
     std::array<float, kMaxCorners * 3> corners;
     int ncorners = 0;
-    st = query_->findStraightPath(fp(start_pos), fp(goal), polys.data(), npolys, corners.data(), nullptr, nullptr,
-                                  &ncorners, kMaxCorners);
+    st = query_->findStraightPath(fp(start_pos), fp(goal), polys.data(), npolys, corners.data(),
+                                  nullptr, nullptr, &ncorners, kMaxCorners);
     if (dtStatusFailed(st) || ncorners == 0) return out.status;
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) partial = true;
     out.corners.reserve(ncorners);
-    for (int i = 0; i < ncorners; ++i) out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (int i = 0; i < ncorners; ++i)
+        out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return out.status;
 }
@@ -265,15 +280,16 @@ bool NavMesh::raycast(vec3 from, vec3 to, NavHit& out) const {
     vec3 normal{0};
     std::array<dtPolyRef, 256> polys;
     int npolys = 0;
-    if (dtStatusFailed(query_->raycast(start, fp(start_pos), fp(to), filter_.get(), &t, &normal.x, polys.data(),
-                                       &npolys, static_cast<int>(polys.size()))))
+    if (dtStatusFailed(query_->raycast(start, fp(start_pos), fp(to), filter_.get(), &t, &normal.x,
+                                       polys.data(), &npolys, static_cast<int>(polys.size()))))
         return false;
     out.hit = t <= 1.0f;  // Detour says FLT_MAX when the ray reaches its end
     const vec3 end = out.hit ? start_pos + (to - start_pos) * t : to;
     out.position = end;
     if (npolys > 0) {
         float h = end.y;
-        if (dtStatusSucceed(query_->getPolyHeight(polys[npolys - 1], fp(end), &h))) out.position.y = h;
+        if (dtStatusSucceed(query_->getPolyHeight(polys[npolys - 1], fp(end), &h)))
+            out.position.y = h;
     }
     out.normal = normal;
     out.distance = glm::distance(vec2(start_pos.x, start_pos.z), vec2(end.x, end.z));

@@ -17,7 +17,7 @@ class dtQueryFilter;
 namespace zd {
 
 class NavMesh : public Service {
-public:
+  public:
     NavMesh();
     ~NavMesh() override;
 
@@ -25,10 +25,12 @@ public:
     // cache_dir (no Recast at all then). A fresh bake is written there. An
     // empty cache_dir bakes every time. False (with a logged error) when no
     // mesh could be made; the previous mesh is kept then.
-    bool build(const NavGeometry& g, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
+    bool build(const NavGeometry& g, const NavBakeSettings& s = {},
+               const std::filesystem::path& cache_dir = {});
     // Gathers the NavSurface components of the world and builds from them;
     // later changes to them rebuild (see set_auto_build).
-    bool build_from_world(World& world, const NavBakeSettings& s = {}, const std::filesystem::path& cache_dir = {});
+    bool build_from_world(World& world, const NavBakeSettings& s = {},
+                          const std::filesystem::path& cache_dir = {});
     // Takes Detour tile data as bake_nav_data makes it.
     bool load_data(const std::vector<unsigned char>& data);
     void clear();
@@ -80,9 +82,10 @@ public:
     const dtNavMeshQuery* detour_query() const { return query_; }
     const dtQueryFilter& detour_filter() const { return *filter_; }
 
-private:
+  private:
     bool adopt(const std::vector<unsigned char>& data);
-    bool bake_or_load(const NavGeometry& g, const NavBakeSettings& s, const std::filesystem::path& cache_dir);
+    bool bake_or_load(const NavGeometry& g, const NavBakeSettings& s,
+                      const std::filesystem::path& cache_dir);
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
@@ -97,7 +100,8 @@ private:
 };
 
 // The cache file format: a small header naming the input, then the tile data.
-bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash, const std::vector<unsigned char>& data);
+bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash,
+                     const std::vector<unsigned char>& data);
 // Empty when the file is absent, damaged or made from other input.
 std::vector<unsigned char> read_nav_cache(const std::filesystem::path& file, std::uint64_t hash);
 

@@ -7,7 +7,9 @@
 namespace zd {
 
 void NavSurface::describe(ClassBuilder<NavSurface>& c) {
-    c.field("size", &NavSurface::size).field("center", &NavSurface::center).field("obstacle", &NavSurface::obstacle);
+    c.field("size", &NavSurface::size)
+        .field("center", &NavSurface::center)
+        .field("obstacle", &NavSurface::obstacle);
 }
 
 void NavSurface::changed() {

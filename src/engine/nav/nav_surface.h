@@ -14,7 +14,7 @@ class ClassBuilder;
 class World;
 
 class NavSurface : public Component {
-public:
+  public:
     vec3 size{10, 0.2f, 10};
     vec3 center{0, -0.1f, 0};
     bool obstacle = false;
@@ -24,11 +24,11 @@ public:
 
     static void describe(ClassBuilder<NavSurface>& c);
 
-protected:
+  protected:
     void on_enabled() override { changed(); }
     void on_disabled() override { changed(); }
 
-private:
+  private:
     void changed();
 };
 

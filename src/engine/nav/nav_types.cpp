@@ -8,20 +8,25 @@ namespace zd {
 
 const char* nav_path_status_name(NavPathStatus s) {
     switch (s) {
-        case NavPathStatus::Complete: return "complete";
-        case NavPathStatus::Partial: return "partial";
-        case NavPathStatus::Invalid: return "invalid";
+        case NavPathStatus::Complete:
+            return "complete";
+        case NavPathStatus::Partial:
+            return "partial";
+        case NavPathStatus::Invalid:
+            return "invalid";
     }
     return "invalid";
 }
 
 float NavPath::length() const {
     float sum = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) sum += glm::distance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        sum += glm::distance(corners[i - 1], corners[i]);
     return sum;
 }
 
-void NavGeometry::add_triangles(const std::vector<vec3>& vertices, const std::vector<int>& indices) {
+void NavGeometry::add_triangles(const std::vector<vec3>& vertices,
+                                const std::vector<int>& indices) {
     const int base = vertex_count();
     for (vec3 v : vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
@@ -40,11 +45,14 @@ std::array<vec3, 8> box_corners(const mat4& m, vec3 size, vec3 center) {
     return c;
 }
 
-float cross2(vec2 o, vec2 a, vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross2(vec2 o, vec2 a, vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Monotone chain; points on an edge are dropped.
 std::vector<vec2> convex_hull(std::vector<vec2> p) {
-    std::sort(p.begin(), p.end(), [](vec2 a, vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](vec2 a, vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (p.size() < 3) return p;
     std::vector<vec2> h(2 * p.size());
     std::size_t k = 0;
@@ -116,9 +124,9 @@ std::uint64_t nav_input_hash(const NavGeometry& g, const NavBakeSettings& s) {
     Fnv h;
     // Bump when the bake itself changes, so old cache files stop matching.
     h.i(3);
-    for (float v : {s.cell_size, s.cell_height, s.agent_height, s.agent_radius, s.agent_max_climb, s.agent_max_slope,
-                    s.region_min_size, s.region_merge_size, s.edge_max_len, s.edge_max_error, s.detail_sample_dist,
-                    s.detail_sample_max_error})
+    for (float v : {s.cell_size, s.cell_height, s.agent_height, s.agent_radius, s.agent_max_climb,
+                    s.agent_max_slope, s.region_min_size, s.region_merge_size, s.edge_max_len,
+                    s.edge_max_error, s.detail_sample_dist, s.detail_sample_max_error})
         h.f(v);
     h.i(static_cast<std::int64_t>(g.verts.size()));
     for (float v : g.verts) h.f(v);

@@ -26,7 +26,7 @@ struct NavPath {
 
 struct NavHit {
     vec3 position{0};
-    vec3 normal{0};    // raycast: the wall's normal in the ground plane
+    vec3 normal{0};  // raycast: the wall's normal in the ground plane
     float distance = 0;
     bool hit = false;  // raycast: a wall was met before the end
 };

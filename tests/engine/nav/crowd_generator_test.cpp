@@ -9,7 +9,7 @@ namespace zd::test {
 namespace {
 
 class CrowdTest : public NavWorld {
-protected:
+  protected:
     void SetUp() override {
         NavWorld::SetUp();
         world.trace().set_capture(true);

@@ -6,7 +6,7 @@ namespace zd::test {
 namespace {
 
 class NavAgentTest : public NavWorld {
-protected:
+  protected:
     NavAgent* make_agent(vec3 at = {-10, 0, -10}) {
         Object* o = world.create_object("Walker");
         o->set_position(at);

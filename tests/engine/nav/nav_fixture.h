@@ -53,7 +53,7 @@ struct LogCapture {
 };
 
 class NavWorld : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_nav(Registry::global());
         mesh = &world.add_service<NavMesh>();
@@ -67,6 +67,8 @@ protected:
     NavMesh* mesh = nullptr;
 };
 
-inline float flat_distance(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
+inline float flat_distance(vec3 a, vec3 b) {
+    return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z));
+}
 
 }  // namespace zd::test

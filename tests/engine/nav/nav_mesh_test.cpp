@@ -52,7 +52,8 @@ TEST_F(NavMeshTest, ObstacleCarvesTheGround) {
     NavPath p;
     ASSERT_EQ(mesh->find_path({0, 0, -10}, {0, 0, 10}, p), NavPathStatus::Complete);
     EXPECT_GT(p.length(), 30.0f);
-    for (vec3 c : p.corners) EXPECT_TRUE(std::abs(c.x) > 15.0f || std::abs(c.z) > 0.5f) << c.x << "," << c.z;
+    for (vec3 c : p.corners)
+        EXPECT_TRUE(std::abs(c.x) > 15.0f || std::abs(c.z) > 0.5f) << c.x << "," << c.z;
 
     NavHit hit;
     ASSERT_TRUE(mesh->raycast({0, 0, -10}, {0, 0, 10}, hit));
