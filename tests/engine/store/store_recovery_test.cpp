@@ -1,6 +1,8 @@
 // Unreadable store files and a second game on the same data folder.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,6 +188,43 @@ TEST(SettingsStoreRecovery, RepeatedDamageNeverOverwritesAnEarlierCorruptFile) {
         for (int j = 0; j < i; ++j) EXPECT_NE(moved[i], moved[j]);
     }
     EXPECT_EQ(errors.lines.size(), 3u);
+}
+
+TEST(SettingsStoreRecovery, AWriteThatCannotBeSavedIsKeptForTheRunAndHarmsNothing) {
+    // A full disk, simulated with a file size limit in a child process.
+    TempDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // fail the write with EFBIG instead of dying
+        ErrorLog errors;
+        SettingsStore s;
+        if (!s.open(dir.path()) || !s.set_int("Level", 1)) _exit(10);
+        rlimit limit{1 << 16, 1 << 16};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        std::string big(1 << 18, 'x');
+        if (s.set_string("big", big)) _exit(12);
+        if (s.get_string("big") != big) _exit(13);
+        if (s.set_string("big2", big)) _exit(14);
+        // One line for the run of failures, not one per write.
+        if (errors.lines.size() != 1 || errors.lines[0].find("\"big\"") == std::string::npos)
+            _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "failed check in the child";
+
+    ErrorLog errors;
+    SettingsStore s;
+    auto r = s.open(dir.path());
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_TRUE(r.moved_aside.empty());
+    EXPECT_TRUE(errors.lines.empty());
+    EXPECT_EQ(s.get_int("Level"), 1);
+    EXPECT_FALSE(s.has("big"));
+    EXPECT_FALSE(s.has("big2"));
 }
 
 TEST(SettingsStoreLock, ASecondGameOnTheSameFolderIsRefused) {
