@@ -6,6 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/system/system.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 
@@ -32,6 +34,9 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     screen.headless = options.headless;
     world_->add_service<SettingsStore>(*world_);
     world_->add_service<SceneManager>(resolve_content_dir(options));
+    world_->add_service<AudioMixer>();  // silent until the window gives it a device
+    auto& sys = world_->add_service<System>(*world_);
+    sys.headless = options.headless;
 }
 
 Session::~Session() {
@@ -42,6 +47,7 @@ Session::~Session() {
 
 bool Session::start() {
     std::filesystem::path data = options_.data_dir.empty() ? default_data_dir() : std::filesystem::path(options_.data_dir);
+    world_->service<System>()->data_dir = data;
     StoreOpenResult opened = world_->service<SettingsStore>()->open(data);
     if (!opened) {
         error_ = opened.message;

@@ -1,12 +1,15 @@
 #include "game/core/links.h"
 
+#include "engine/system/system.h"
 #include "engine/trace/log.h"
 
 namespace zd::game {
 
 void open_url(World& world, const std::string& url) {
-    // Wired to the system's link opener by the app.
-    if (world.trace().enabled()) world.trace().emit("url", {{"url", url}});
+    if (System* sys = world.service<System>())
+        sys->open_url(url);
+    else
+        log_error("no system services to open " + url);
 }
 
 }  // namespace zd::game
