@@ -1,0 +1,28 @@
+#pragma once
+// The local date and time, and formatting it for file names.
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace zd {
+
+struct LocalTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
+    int minute = 0;
+    int second = 0;
+};
+
+LocalTime local_time_now();
+LocalTime to_local_time(std::time_t t);
+
+// Tokens: yyyy (four-digit year), MM, dd, HH (24-hour), mm, ss (two digits
+// each); every other character is copied.
+std::string format_time(const LocalTime& t, std::string_view pattern);
+
+// How dated picture names spell the time: day-month-year-hour-minute-second.
+inline constexpr std::string_view kFileTimeFormat = "dd-MM-yyyy-HH-mm-ss";
+
+}  // namespace zd
