@@ -1,0 +1,368 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/trace/log.h"
+
+namespace zd {
+
+namespace {
+
+const std::string kNoState;
+
+// A state with no clip (or an empty one) still lasts a second, so exit times
+// on it work like a pause.
+float state_length(const AnimState& s) {
+    return s.clip && s.clip->length > 0 ? s.clip->length : 1.0f;
+}
+
+bool state_loops(const AnimState& s) { return s.clip && s.clip->loop; }
+
+nlohmann::json param_json(const AnimParam& p, float v) {
+    switch (p.type) {
+        case ParamType::Bool:
+        case ParamType::Trigger: return v != 0;
+        case ParamType::Int: return static_cast<int>(v);
+        case ParamType::Float: return v;
+    }
+    return v;
+}
+
+}  // namespace
+
+void Animator::describe(ClassBuilder<Animator>& c) {
+    c.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .field("unscaledTime", &Animator::unscaledTime)
+        .field("parameters", &Animator::parameters)
+        .op("Play", +[](Animator& a, std::string_view s) { a.play(s); })
+        .op("SetTrigger", +[](Animator& a, std::string_view s) { a.set_trigger(s); })
+        .op("SetBoolTrue", +[](Animator& a, std::string_view s) { a.set_bool(s, true); })
+        .op("SetBoolFalse", +[](Animator& a, std::string_view s) { a.set_bool(s, false); });
+}
+
+std::string Animator::owner() const { return "Animator on " + object().path(); }
+
+void Animator::warn_once(const std::string& what) const {
+    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
+    warned_.push_back(what);
+    log_warning(owner() + ": " + what);
+}
+
+bool Animator::ready() {
+    if (!controller) return false;
+    if (needs_reset_ || bound_ != controller) reset();
+    return true;
+}
+
+void Animator::reset() {
+    needs_reset_ = false;
+    bound_ = controller;
+    layers_.clear();
+    values_.clear();
+    bindings_.clear();
+    if (!bound_) return;
+    for (auto& p : bound_->params) values_.push_back(p.value);
+    for (const std::string& entry : parameters) {
+        std::size_t eq = entry.find('=');
+        int idx = bound_->find_param(entry.substr(0, eq));
+        if (eq == std::string::npos || idx < 0) {
+            warn_once("ignoring the starting value \"" + entry + "\" (expected Name=value of a parameter)");
+            continue;
+        }
+        std::string v = entry.substr(eq + 1);
+        ParamType type = bound_->params[idx].type;
+        if (type == ParamType::Bool || type == ParamType::Trigger) {
+            if (v == "true" || v == "1") values_[idx] = 1;
+            else if (v == "false" || v == "0") values_[idx] = 0;
+            else warn_once("ignoring the starting value \"" + entry + "\" (expected true or false)");
+            continue;
+        }
+        char* end = nullptr;
+        float f = std::strtof(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !std::isfinite(f)) {
+            warn_once("ignoring the starting value \"" + entry + "\" (expected a number)");
+            continue;
+        }
+        values_[idx] = type == ParamType::Int ? std::trunc(f) : f;
+    }
+    bindings_.resize(bound_->targets.size());
+    layers_.resize(bound_->layers.size());
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const AnimLayer& l = bound_->layers[i];
+        const AnimState& s = l.states[l.default_state];
+        layers_[i].cur = {l.default_state, rate(s) < 0 && !state_loops(s) ? state_length(s) : 0.0};
+        emit_state(static_cast<int>(i));
+    }
+    apply();
+}
+
+void Animator::on_enabled() {
+    if (needs_reset_ || bound_ != controller) reset();
+}
+
+void Animator::on_disabled() { needs_reset_ = true; }
+
+void Animator::on_frame() { step(unscaledTime ? time().unscaled_delta : time().delta); }
+
+void Animator::step(float dt) {
+    if (!ready()) return;
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const AnimLayer& l = bound_->layers[i];
+        LayerRun& run = layers_[i];
+        check_transitions(static_cast<int>(i));
+        advance(run.cur, l, dt);
+        if (run.fade_len > 0) {
+            advance(run.prev, l, dt);
+            run.fade += dt * std::abs(speed);
+            if (run.fade >= run.fade_len) run.fade_len = 0, run.prev.state = -1;
+        }
+    }
+    apply();
+}
+
+float Animator::rate(const AnimState& s) const {
+    float r = speed * s.speed;
+    if (s.speed_param >= 0 && s.speed_param < static_cast<int>(values_.size())) r *= values_[s.speed_param];
+    return r;
+}
+
+void Animator::advance(Playing& p, const AnimLayer& layer, float dt) {
+    if (p.state < 0) return;
+    const AnimState& s = layer.states[p.state];
+    p.time += static_cast<double>(dt) * rate(s);
+    if (!state_loops(s)) p.time = std::clamp(p.time, 0.0, static_cast<double>(state_length(s)));
+}
+
+void Animator::check_transitions(int li) {
+    const AnimLayer& l = bound_->layers[li];
+    LayerRun& run = layers_[li];
+    if (run.fade_len > 0 || run.cur.state < 0) return;
+    float norm = static_cast<float>(run.cur.time / state_length(l.states[run.cur.state]));
+    for (const AnimTransition& t : l.transitions) {
+        if (t.from >= 0 ? t.from != run.cur.state : t.to == run.cur.state) continue;
+        if (t.exit_time && norm < *t.exit_time) continue;
+        bool pass = true;
+        for (const AnimCondition& c : t.conditions) {
+            float v = values_[c.param];
+            switch (c.op) {
+                case CondOp::IsTrue:
+                case CondOp::Triggered: pass = v != 0; break;
+                case CondOp::IsFalse: pass = v == 0; break;
+                case CondOp::Greater: pass = v > c.value; break;
+                case CondOp::Less: pass = v < c.value; break;
+                case CondOp::Equal: pass = v == c.value; break;
+                case CondOp::NotEqual: pass = v != c.value; break;
+                case CondOp::GreaterEqual: pass = v >= c.value; break;
+                case CondOp::LessEqual: pass = v <= c.value; break;
+            }
+            if (!pass) break;
+        }
+        if (!pass) continue;
+        // A trigger is used up by the transition it fires.
+        for (const AnimCondition& c : t.conditions)
+            if (c.op == CondOp::Triggered) values_[c.param] = 0;
+        start_state(li, t.to, t.offset * state_length(l.states[t.to]), t.duration);
+        return;
+    }
+}
+
+void Animator::start_state(int li, int state, double time, float fade) {
+    LayerRun& run = layers_[li];
+    if (fade > 0 && run.cur.state >= 0) {
+        run.prev = run.cur;
+        run.fade = 0;
+        run.fade_len = fade;
+    } else {
+        run.fade_len = 0;
+        run.prev.state = -1;
+    }
+    run.cur = {state, time};
+    emit_state(li);
+}
+
+void Animator::play(std::string_view state, int layer, float normalized_time) {
+    if (!ready()) {
+        warn_once("cannot play \"" + std::string(state) + "\" without a controller");
+        return;
+    }
+    int li = -1, si = -1;
+    int n = static_cast<int>(bound_->layers.size());
+    if (layer >= 0 && layer < n) {
+        si = bound_->layers[layer].find_state(state);
+        if (si >= 0) li = layer;
+    }
+    for (int i = 0; li < 0 && i < n; ++i)
+        if ((si = bound_->layers[i].find_state(state)) >= 0) li = i;
+    if (li < 0) {
+        warn_once("no state \"" + std::string(state) + "\"");
+        return;
+    }
+    LayerRun& run = layers_[li];
+    const AnimState& s = bound_->layers[li].states[si];
+    if (std::isinf(normalized_time)) {
+        if (run.cur.state == si) {
+            run.fade_len = 0;
+            run.prev.state = -1;
+        } else {
+            start_state(li, si, rate(s) < 0 && !state_loops(s) ? state_length(s) : 0.0, 0);
+        }
+    } else {
+        double t = static_cast<double>(normalized_time) * state_length(s);
+        if (!state_loops(s)) t = std::clamp(t, 0.0, static_cast<double>(state_length(s)));
+        start_state(li, si, t, 0);
+    }
+    apply();
+}
+
+int Animator::param_index(std::string_view name, ParamType type, const char* what) const {
+    if (!controller) return -1;
+    if (bound_ == controller) {
+        int i = bound_->find_param(name);
+        if (i >= 0 && bound_->params[i].type == type) return i;
+    }
+    warn_once(std::string("no ") + what + " parameter \"" + std::string(name) + "\"");
+    return -1;
+}
+
+void Animator::set_param(int index, float v) {
+    if (values_[index] == v && bound_->params[index].type != ParamType::Trigger) return;
+    values_[index] = v;
+    Trace& tr = world().trace();
+    if (tr.enabled())
+        tr.emit("param", {{"path", object().path()},
+                          {"name", bound_->params[index].name},
+                          {"value", param_json(bound_->params[index], v)}});
+}
+
+void Animator::set_bool(std::string_view name, bool v) {
+    if (!ready()) return;
+    if (int i = param_index(name, ParamType::Bool, "bool"); i >= 0) set_param(i, v ? 1.0f : 0.0f);
+}
+
+void Animator::set_float(std::string_view name, float v) {
+    if (!ready() || !std::isfinite(v)) return;
+    if (int i = param_index(name, ParamType::Float, "float"); i >= 0) set_param(i, v);
+}
+
+void Animator::set_int(std::string_view name, int v) {
+    if (!ready()) return;
+    if (int i = param_index(name, ParamType::Int, "int"); i >= 0) set_param(i, static_cast<float>(v));
+}
+
+void Animator::set_trigger(std::string_view name) {
+    if (!ready()) return;
+    if (int i = param_index(name, ParamType::Trigger, "trigger"); i >= 0) set_param(i, 1);
+}
+
+void Animator::reset_trigger(std::string_view name) {
+    if (!ready()) return;
+    if (int i = param_index(name, ParamType::Trigger, "trigger"); i >= 0) values_[i] = 0;
+}
+
+bool Animator::get_bool(std::string_view name) const {
+    int i = param_index(name, ParamType::Bool, "bool");
+    return i >= 0 && values_[i] != 0;
+}
+
+float Animator::get_float(std::string_view name) const {
+    int i = param_index(name, ParamType::Float, "float");
+    return i >= 0 ? values_[i] : 0.0f;
+}
+
+int Animator::get_int(std::string_view name) const {
+    int i = param_index(name, ParamType::Int, "int");
+    return i >= 0 ? static_cast<int>(values_[i]) : 0;
+}
+
+bool Animator::has_parameter(std::string_view name) const {
+    return controller && controller->find_param(name) >= 0;
+}
+
+const std::string& Animator::current_state(int layer) const {
+    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].cur.state < 0)
+        return kNoState;
+    return bound_->layers[layer].states[layers_[layer].cur.state].name;
+}
+
+float Animator::normalized_time(int layer) const {
+    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].cur.state < 0) return 0;
+    const AnimState& s = bound_->layers[layer].states[layers_[layer].cur.state];
+    return static_cast<float>(layers_[layer].cur.time / state_length(s));
+}
+
+bool Animator::is_in_transition(int layer) const {
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[layer].fade_len > 0;
+}
+
+void Animator::sample_into(const AnimLayer& layer, const Playing& p, std::vector<AnimValue>& out,
+                           std::vector<char>& has) const {
+    if (p.state < 0) return;
+    const AnimState& s = layer.states[p.state];
+    if (!s.clip) return;
+    double len = s.clip->length;
+    double t = p.time;
+    if (s.clip->loop && len > 0) {
+        t = std::fmod(t, len);
+        if (t < 0) t += len;
+    } else {
+        t = std::clamp(t, 0.0, len);
+    }
+    for (const ClipTrack& track : s.clip->tracks) {
+        out[track.target] = track.curve.sample(static_cast<float>(t));
+        has[track.target] = 1;
+    }
+}
+
+void Animator::apply() {
+    if (!bound_) return;
+    std::size_t n = bound_->targets.size();
+    Scratch& sc = scratch_;
+    sc.out.assign(n, {}), sc.cur.resize(n), sc.prev.resize(n);
+    sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);
+    auto& out = sc.out;
+    auto& cur = sc.cur;
+    auto& prev = sc.prev;
+    auto& has = sc.has;
+    auto& has_cur = sc.has_cur;
+    auto& has_prev = sc.has_prev;
+    const std::string who = owner();
+    for (std::size_t li = 0; li < layers_.size(); ++li) {
+        const AnimLayer& l = bound_->layers[li];
+        const LayerRun& run = layers_[li];
+        std::fill(has_cur.begin(), has_cur.end(), 0);
+        sample_into(l, run.cur, cur, has_cur);
+        if (run.fade_len > 0) {
+            std::fill(has_prev.begin(), has_prev.end(), 0);
+            sample_into(l, run.prev, prev, has_prev);
+            float w = run.fade / run.fade_len;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (has_prev[k] && has_cur[k]) cur[k] = blend(prev[k], cur[k], w);
+                else if (has_prev[k]) cur[k] = prev[k], has_cur[k] = 1;
+            }
+        }
+        float weight = li == 0 ? 1.0f : std::clamp(l.weight, 0.0f, 1.0f);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!has_cur[k]) continue;
+            if (weight < 1 && !has[k]) {
+                has[k] = bindings_[k].read(object(), bound_->targets[k], out[k], who) ? 1 : 0;
+                if (!has[k]) continue;
+            }
+            out[k] = weight < 1 ? blend(out[k], cur[k], weight) : cur[k];
+            has[k] = 1;
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (has[k]) bindings_[k].write(object(), bound_->targets[k], out[k], who);
+}
+
+void Animator::emit_state(int li) {
+    Trace& tr = world().trace();
+    if (!tr.enabled()) return;
+    tr.emit("anim", {{"path", object().path()}, {"state", current_state(li)}});
+}
+
+}  // namespace zd
