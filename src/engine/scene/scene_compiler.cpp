@@ -75,7 +75,9 @@ public:
         bool has_name = name_it != j.end() && name_it->is_string();
         auto prefab_it = j.find("prefab");
         if (prefab_it != j.end()) {
-            std::string path = parent_path + "/" + (has_name ? name_it->get<std::string>() : std::string("?"));
+            std::string path = parent_path + "/" +
+                               (has_name ? name_it->get<std::string>()
+                                         : "(" + (prefab_it->is_string() ? prefab_it->get<std::string>() : "?") + ")");
             if (!prefab_it->is_string()) {
                 add_error(errors_, doc, path, "", "", "\"prefab\" must be a prefab name");
                 return false;

@@ -1,0 +1,92 @@
+// Broken content gives one clear error naming the file, object, component and
+// field, and never a crash or a half-built scene.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_compiler.h"
+#include "engine/scene/validate.h"
+#include "test_classes.h"
+
+namespace zd::test {
+namespace {
+
+struct BadCase {
+    const char* scene;
+    const char* where;    // the start of the message: file and place
+    const char* message;  // part of the rest
+};
+
+const BadCase kBad[] = {
+    {"bad_json", "scenes/bad_json.json: ", "malformed JSON"},
+    {"bad_class", "scenes/bad_class.json: /A: Nope: ", "unknown component class 'Nope'"},
+    {"bad_field", "scenes/bad_field.json: /A: Holder.speeed: ", "unknown field"},
+    {"bad_type", "scenes/bad_type.json: /A: Holder.count: ", "expects an integer, got string"},
+    {"bad_array", "scenes/bad_array.json: /A: Holder.numbers[1]: ", "expects an integer"},
+    {"bad_child_type", "scenes/bad_child_type.json: /A/C: Holder.flag: ", "expects true or false"},
+    {"bad_enum", "scenes/bad_enum.json: /A: Holder.mode: ", "'Sideways' is not one of: Walk, Run"},
+    {"bad_ref", "scenes/bad_ref.json: /A: Holder.target: ", "dangling reference '/A/Missing'"},
+    {"bad_relative_ref", "scenes/bad_relative_ref.json: /A: Holder.target: ", "dangling reference '../../Up'"},
+    {"bad_comp_ref", "scenes/bad_comp_ref.json: /A: Holder.counter: ", "no Counter component on /A"},
+    {"bad_asset", "scenes/bad_asset.json: /A: Holder.icon: ", "missing asset 'sprites/missing'"},
+    {"bad_asset_kind", "scenes/bad_asset_kind.json: /A: Holder.icon: ", "'models/cube' is a model, not a sprite"},
+    {"bad_binding", "scenes/bad_binding.json: /A: Holder.on_click: ", "no component on /A has the operation 'Nope'"},
+    {"bad_binding_arg", "scenes/bad_binding_arg.json: /A: Holder.on_click: ", "argument of 'Add': expects an integer"},
+    // The cycle is reported where it closes.
+    {"bad_cycle", "prefabs/loop_b.json: /B/(loop_a): ", "prefab cycle: loop_a -> loop_b -> loop_a"},
+    {"bad_prefab", "scenes/bad_prefab.json: /G: ", "missing prefab 'ghost'"},
+    {"bad_override", "scenes/bad_override.json: /S: ", "override target 'Nothing' is not in the prefab"},
+    {"bad_inside", "prefabs/broken_inside.json: /Inst: Holder.nope: ", "unknown field"},
+};
+
+class ErrorsTest : public ::testing::TestWithParam<BadCase> {
+protected:
+    void SetUp() override { register_test_classes(); }
+};
+
+TEST_P(ErrorsTest, NamesWhereAndWhat) {
+    const BadCase& c = GetParam();
+    ContentStore store(fixtures());
+    AssetDatabase assets(store);
+    SceneCompiler compiler(store, assets);
+    ContentErrors errors;
+    EXPECT_EQ(compiler.scene(c.scene, errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u) << join_errors(errors);
+    std::string text = errors[0].text();
+    EXPECT_EQ(text.rfind(c.where, 0), 0u) << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    EXPECT_EQ(compiler.cached_scenes(), 0u) << "a failed scene is not cached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ErrorsTest, ::testing::ValuesIn(kBad),
+                         [](const auto& param_info) { return std::string(param_info.param.scene); });
+
+TEST(Validate, ReportsEveryBrokenFileAndNothingElse) {
+    register_test_classes();
+    ContentErrors errors = validate_content(fixtures());
+    std::string all = join_errors(errors);
+    for (const BadCase& c : kBad) EXPECT_NE(all.find(c.where), std::string::npos) << c.scene << "\n" << all;
+    EXPECT_NE(all.find("build.json: scenes: scene 'Gone' is listed but scenes/Gone.json does not exist"), std::string::npos) << all;
+    EXPECT_NE(all.find("sprites/bad_icon.json: unknown icon 'kettle'"), std::string::npos) << all;
+    // The prefab cycle is also reported on the prefab files themselves.
+    EXPECT_NE(all.find("prefabs/loop_a.json"), std::string::npos) << all;
+    for (const char* good : {"First.json", "Second.json", "station.json", "lock.json", "cube.json", "red.json"})
+        EXPECT_EQ(all.find(good), std::string::npos) << good << "\n" << all;
+}
+
+TEST(Validate, AMissingFolderIsOneError) {
+    ContentErrors errors = validate_content("/nonexistent/content");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text().find("does not exist"), std::string::npos);
+}
+
+TEST(ContentStore, NamesCannotLeaveTheFolder) {
+    for (const char* bad : {"../secret.json", "/etc/passwd", "a/../../b.json", "a//b.json", "a\\b.json", "", "c:x"})
+        EXPECT_FALSE(ContentStore::safe_name(bad)) << bad;
+    EXPECT_TRUE(ContentStore::safe_name("sprites/ui/lock.json"));
+    ContentStore store(fixtures());
+    std::string err;
+    EXPECT_EQ(store.document("../content/build.json", err), nullptr);
+    EXPECT_NE(err.find("not a path inside"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zd::test
