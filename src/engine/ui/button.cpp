@@ -1,0 +1,28 @@
+#include "engine/ui/button.h"
+
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+void Button::click() {
+    invoke_bindings(onClick);
+    clicked.emit();
+}
+
+void Button::pointer_down(vec2, const ScreenRect&) {
+    held_ = true;
+    invoke_bindings(onDown);
+    pressed_down.emit();
+}
+
+void Button::pointer_up() {
+    held_ = false;
+    invoke_bindings(onUp);
+    released.emit();
+}
+
+void Button::describe(ClassBuilder<Button>& c) {
+    c.inherit("Selectable").field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp);
+}
+
+}  // namespace zd

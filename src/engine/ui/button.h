@@ -1,0 +1,34 @@
+#pragma once
+// A push button: click bindings (a target object and an operation name) and
+// pointer down / up bindings for buttons that act while held (the train's
+// speed buttons). A click is a down and an up on the same button.
+#include <functional>
+#include <vector>
+
+#include "engine/reflect/binding.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/signal.h"
+
+namespace zd {
+
+class Button : public Selectable {
+public:
+    std::vector<Binding> onClick;
+    std::vector<Binding> onDown;
+    std::vector<Binding> onUp;
+
+    UiSignal<> clicked, pressed_down, released;
+
+    // Runs the click as if the player had clicked (bindings, then listeners),
+    // interactable or not: code that calls it has decided already.
+    void click();
+
+    static void describe(ClassBuilder<Button>& c);
+
+protected:
+    void pointer_down(vec2 at, const ScreenRect& rect) override;
+    void pointer_up() override;
+    void pointer_click() override { click(); }
+};
+
+}  // namespace zd

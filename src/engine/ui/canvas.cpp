@@ -1,0 +1,46 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/object.h"
+#include "engine/object/screen.h"
+#include "engine/reflect/registry.h"
+#include "engine/ui/ui_system.h"
+
+namespace zd {
+
+ScreenSize screen_size(const World& world) {
+    if (const Screen* s = world.service<Screen>()) return {std::max(1, s->width), std::max(1, s->height)};
+    return {};
+}
+
+float Canvas::scale_factor(int w, int h) const {
+    float rw = referenceResolution.x > 0 ? referenceResolution.x : 1280.0f;
+    float rh = referenceResolution.y > 0 ? referenceResolution.y : 720.0f;
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float lw = std::log2(float(std::max(w, 1)) / rw);
+    float lh = std::log2(float(std::max(h, 1)) / rh);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+ScreenRect Canvas::screen_rect() const {
+    ScreenSize s = screen_size(world());
+    return {0, 0, float(s.w), float(s.h)};
+}
+
+void Canvas::on_enabled() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->add_canvas(*this);
+}
+
+void Canvas::on_disabled() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->remove_canvas(*this);
+}
+
+void Canvas::describe(ClassBuilder<Canvas>& c) {
+    c.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
+}
+
+}  // namespace zd

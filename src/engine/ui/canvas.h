@@ -1,0 +1,43 @@
+#pragma once
+// The root of a tree of UI elements. Its children are laid out in reference
+// pixels and scaled to the screen, so that one layout fits every window size.
+#include <cstdint>
+
+#include "engine/object/component.h"
+#include "engine/object/math.h"
+#include "engine/ui/ui_types.h"
+
+namespace zd {
+
+template <class C>
+class ClassBuilder;
+class World;
+
+class Canvas : public Component {
+public:
+    vec2 referenceResolution{1280, 720};
+    // 0 scales with the screen width, 1 with its height, between blends the two
+    // (geometrically, so that 0.5 keeps the area right on any aspect).
+    float matchWidthOrHeight = 0.5f;
+    // Canvases draw in ascending order; equal orders keep their hierarchy order.
+    std::int32_t sortOrder = 0;
+
+    // Screen pixels per reference pixel on a screen of w x h.
+    float scale_factor(int w, int h) const;
+    // The canvas covers the whole screen.
+    ScreenRect screen_rect() const;
+
+    static void describe(ClassBuilder<Canvas>& c);
+
+protected:
+    void on_enabled() override;
+    void on_disabled() override;
+};
+
+// The screen size in pixels, from the Screen service (1280 x 720 without one).
+struct ScreenSize {
+    int w = 1280, h = 720;
+};
+ScreenSize screen_size(const World& world);
+
+}  // namespace zd

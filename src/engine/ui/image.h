@@ -1,0 +1,28 @@
+#pragma once
+// A picture in a UI rect: a sprite tinted by a colour, or a plain colour when
+// there is no sprite. Disabling the component hides it (the fade panel's
+// image is switched this way).
+#include <memory>
+
+#include "engine/object/component.h"
+#include "engine/object/math.h"
+#include "engine/render/sprite_asset.h"
+
+namespace zd {
+
+template <class C>
+class ClassBuilder;
+
+class Image : public Component {
+public:
+    std::shared_ptr<SpriteAsset> sprite;
+    Colour color;
+    // Catches the pointer, so that what lies under it gets no press. A fully
+    // transparent image that is not part of a control lets the pointer through.
+    bool raycastTarget = true;
+    float fillAmount = 1;  // the shown part, from the left
+
+    static void describe(ClassBuilder<Image>& c);
+};
+
+}  // namespace zd

@@ -1,0 +1,295 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+#include "engine/object/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scrollbar.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace zd {
+
+namespace {
+
+bool live(const Component* c) { return c && c->active_and_enabled(); }
+
+Selectable* live_control(const Object& o) {
+    for (Selectable* s : o.get_components<Selectable>())
+        if (live(s)) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+float UiSystem::min_touch_px() const {
+    const Screen* s = world_.service<Screen>();
+    return kMinTouchDp * (s && s->dpi_scale > 0 ? s->dpi_scale : 1.0f);
+}
+
+// --- canvases ---
+
+void UiSystem::add_canvas(Canvas& c) {
+    for (auto& r : canvases_)
+        if (r.try_get() == &c) return;
+    canvases_.emplace_back(&c);
+}
+
+void UiSystem::remove_canvas(Canvas& c) {
+    std::erase_if(canvases_, [&](const CompRef<Canvas>& r) { return r.try_get() == &c || r.empty(); });
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (auto& r : canvases_)
+        if (Canvas* c = r.try_get()) out.push_back(c);
+    return out;
+}
+
+void UiSystem::set_open_dropdown(Dropdown* d) {
+    if (Dropdown* old = open_.try_get(); old && old != d) old->hide_list();
+    open_.set(d);
+}
+
+Dropdown* UiSystem::open_dropdown() const {
+    Dropdown* d = open_.try_get();
+    return d && d->expanded() ? d : nullptr;
+}
+
+// --- hit testing ---
+
+UiSystem::Hit UiSystem::hit(const std::vector<UiNode>& nodes, vec2 p) const {
+    float touch = min_touch_px();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        Object& o = *it->object;
+        const ScreenRect& r = it->frame.rect;
+        bool catches = false;
+        if (live_control(o)) {
+            catches = r.at_least(touch, touch).contains(p);
+        } else if (r.contains(p)) {
+            const Image* img = o.get_component<Image>();
+            const Text* txt = o.get_component<Text>();
+            catches = (live(img) && img->raycastTarget && img->color.a > 0) || (live(txt) && txt->raycastTarget);
+        }
+        if (!catches) continue;
+        Hit h{&o, nullptr};
+        // The press goes to the nearest control at or above what caught it.
+        for (Object* a = &o; a && !h.control; a = a->parent()) h.control = live_control(*a);
+        return h;
+    }
+    return {};
+}
+
+Object* UiSystem::hit_test(vec2 p) const { return hit(collect_ui_nodes(world_), p).object; }
+
+Selectable* UiSystem::control_at(vec2 p) const { return hit(collect_ui_nodes(world_), p).control; }
+
+vec2 UiSystem::press_point(const Object& obj) { return layout_of(obj).rect.centre(); }
+
+int UiSystem::list_item_at(vec2 p) const {
+    Dropdown* d = open_dropdown();
+    if (!d) return -1;
+    auto rects = d->item_rects(layout_of(d->object()).rect, float(screen_size(world_).h));
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(p)) return int(i);
+    return -1;
+}
+
+// --- the frame ---
+
+void UiSystem::begin_frame(World&) {
+    if (!scanned_) {
+        // Canvases made before this service existed did not announce themselves.
+        scanned_ = true;
+        for (Canvas* c : world_.find_components<Canvas>()) add_canvas(*c);
+    }
+    Input* in = world_.service<Input>();
+    if (!in) return;
+    std::vector<Pointer> pointers = in->pointers();  // handlers may feed Input meanwhile
+    for (const Pointer& p : pointers) {
+        if (p.pressed)
+            on_press(p.id, p.position);
+        else if (p.down)
+            on_drag(p.id, p.position);
+        if (p.released) on_release(p.id, p.position);
+    }
+    // A scripted click's up follows once its down is in.
+    std::erase_if(pending_ups_, [&](const Scripted& s) {
+        const Pointer* p = in->pointer(s.id);
+        if (!p || !p->down) return false;
+        in->pointer_up(s.id, s.at);
+        return true;
+    });
+}
+
+void UiSystem::on_press(int id, vec2 p) {
+    Press rec;
+    last_pos_[id] = p;
+    if (Dropdown* d = open_dropdown()) {
+        // An open list takes every press: an option, or a press that closes it.
+        int item = list_item_at(p);
+        if (item >= 0) {
+            rec.list.set(d);
+            rec.item = item;
+        } else {
+            d->hide_list();
+            open_.reset();
+        }
+        presses_[id] = rec;
+        return;
+    }
+    Selectable* c = hit(collect_ui_nodes(world_), p).control;
+    if (c && c->is_interactable()) {
+        selected_ = &c->object();
+        rec.control.set(c);
+        presses_[id] = rec;
+        c->held_ = true;
+        c->pointer_down(p, layout_of(c->object()).rect);
+    } else {
+        selected_.reset();
+        presses_[id] = rec;
+    }
+}
+
+void UiSystem::on_drag(int id, vec2 p) {
+    auto it = presses_.find(id);
+    if (it == presses_.end()) return;
+    auto last = last_pos_.find(id);
+    if (last != last_pos_.end() && last->second == p) return;
+    last_pos_[id] = p;
+    Selectable* c = it->second.control.try_get();
+    if (c && c->draggable() && c->is_interactable()) c->pointer_drag(p, layout_of(c->object()).rect);
+}
+
+void UiSystem::on_release(int id, vec2 p) {
+    if (!presses_.count(id)) return;
+    on_drag(id, p);  // a slider ends where the pointer came up
+    auto it = presses_.find(id);
+    if (it == presses_.end()) return;
+    Press rec = it->second;
+    presses_.erase(it);
+    last_pos_.erase(id);
+    if (Dropdown* d = rec.list.try_get()) {
+        if (d->expanded() && list_item_at(p) == rec.item) {
+            d->hide_list();
+            open_.reset();
+            d->set_value(rec.item);
+        }
+        return;
+    }
+    Selectable* c = rec.control.try_get();
+    if (!c) return;
+    // The up always reaches the control that took the down, so that nothing
+    // stays held; the click needs the pointer still over it.
+    c->held_ = false;
+    c->pointer_up();
+    if (c->is_interactable() && control_at(p) == c) c->pointer_click();
+}
+
+// --- scripted pointer ---
+
+UiResult UiSystem::check_reachable(Object& obj, Selectable*& out) const {
+    std::string path = obj.path();
+    if (!obj.active_in_hierarchy()) return UiResult::fail(path + " is not active");
+    Selectable* s = obj.get_component<Selectable>();
+    if (!s) return UiResult::fail(path + " has no control to press");
+    if (!s->enabled()) return UiResult::fail(path + ": its " + s->class_name() + " is disabled");
+    if (!s->interactable) return UiResult::fail(path + " is not interactable");
+    vec2 at = press_point(obj);
+    ScreenSize sz = screen_size(world_);
+    if (!ScreenRect{0, 0, float(sz.w), float(sz.h)}.contains(at))
+        return UiResult::fail(path + " lies outside the screen");
+    if (Dropdown* d = open_dropdown(); d && d != s)
+        return UiResult::fail("the list of " + d->object().path() + " is open over " + path);
+    Hit h = hit(collect_ui_nodes(world_), at);
+    if (h.control != s) {
+        if (!h.object) return UiResult::fail("nothing catches the pointer at the centre of " + path);
+        return UiResult::fail(path + " is covered by " + h.object->path());
+    }
+    out = s;
+    return {};
+}
+
+UiResult UiSystem::press(Object& obj) {
+    Input* in = world_.service<Input>();
+    if (!in) return UiResult::fail("no input in this run");
+    Selectable* s = nullptr;
+    if (UiResult r = check_reachable(obj, s); !r) return r;
+    Scripted sp{next_pointer_++, press_point(obj)};
+    in->pointer_down(sp.id, sp.at);
+    pending_ups_.push_back(sp);
+    return {};
+}
+
+UiResult UiSystem::pointer_down(Object& obj) {
+    Input* in = world_.service<Input>();
+    if (!in) return UiResult::fail("no input in this run");
+    if (held_.count(&obj)) return UiResult::fail(obj.path() + " is held down already");
+    Selectable* s = nullptr;
+    if (UiResult r = check_reachable(obj, s); !r) return r;
+    Scripted sp{next_pointer_++, press_point(obj)};
+    in->pointer_down(sp.id, sp.at);
+    held_[&obj] = sp;
+    return {};
+}
+
+UiResult UiSystem::pointer_up(Object& obj) {
+    Input* in = world_.service<Input>();
+    if (!in) return UiResult::fail("no input in this run");
+    auto it = held_.find(&obj);
+    if (it == held_.end()) return UiResult::fail(obj.path() + " is not held down");
+    in->pointer_up(it->second.id, it->second.at);
+    held_.erase(it);
+    return {};
+}
+
+UiResult UiSystem::slide(Object& obj, float value) {
+    std::string path = obj.path();
+    if (!obj.active_in_hierarchy()) return UiResult::fail(path + " is not active");
+    Slider* sl = obj.get_component<Slider>();
+    Scrollbar* sb = obj.get_component<Scrollbar>();
+    Selectable* s = sl ? static_cast<Selectable*>(sl) : sb;
+    if (!s) return UiResult::fail(path + " has no slider or scrollbar");
+    if (!s->is_interactable()) return UiResult::fail(path + " is not interactable");
+    if (sl)
+        sl->set_value(value);
+    else
+        sb->set_value(value);
+    return {};
+}
+
+UiResult UiSystem::choose(Object& obj, int index) {
+    std::string path = obj.path();
+    if (!obj.active_in_hierarchy()) return UiResult::fail(path + " is not active");
+    Dropdown* d = obj.get_component<Dropdown>();
+    if (!d) return UiResult::fail(path + " has no dropdown");
+    if (!d->is_interactable()) return UiResult::fail(path + " is not interactable");
+    if (index < 0 || index >= int(d->options.size()))
+        return UiResult::fail(path + " has no option " + std::to_string(index) + " (it has " +
+                              std::to_string(d->options.size()) + ")");
+    d->hide_list();
+    d->set_value(index);
+    return {};
+}
+
+Object* UiSystem::find_bound_button(std::string_view cls, std::string_view op) const {
+    for (Button* b : world_.find_components<Button>()) {
+        if (!b->is_interactable()) continue;
+        for (const auto* list : {&b->onClick, &b->onDown, &b->onUp})
+            for (const Binding& bind : *list) {
+                if (bind.operation != op) continue;
+                if (bind.component == cls) return &b->object();
+                Object* t = bind.target.try_get();
+                if (bind.component.empty() && t && t->get_component(cls)) return &b->object();
+            }
+    }
+    return nullptr;
+}
+
+}  // namespace zd

@@ -1,0 +1,112 @@
+#pragma once
+// The UI's pointer handling. Each frame, after Input has applied its events
+// (add Input before this service), presses are hit-tested against the UI in
+// drawing order and dispatched as down / drag / up / click to the control
+// under them: the topmost active element that catches the pointer, handed up
+// to its nearest control. It runs at time scale 0 too.
+//
+// A control's touch target is its drawn rect grown to at least 48 dp
+// (48 x Screen::dpi_scale pixels) around its centre; the drawn rect stays.
+//
+// It holds the current selection: the control a pointer last went down on
+// (pressing anything else clears it). The script runner's press / down / up
+// go through Input like a real pointer, at the control's centre.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/handle.h"
+#include "engine/object/world.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_types.h"
+
+namespace zd {
+
+class Canvas;
+class Dropdown;
+class Selectable;
+
+// The outcome of a scripted action: ok, or why it could not act.
+struct UiResult {
+    bool ok = true;
+    std::string reason;
+    explicit operator bool() const { return ok; }
+    static UiResult fail(std::string why) { return {false, std::move(why)}; }
+};
+
+class UiSystem : public Service {
+public:
+    static constexpr float kMinTouchDp = 48;
+
+    explicit UiSystem(World& world) : world_(world) {}
+
+    void begin_frame(World&) override;
+
+    // --- selection ---
+    Object* selected() const { return selected_.try_get(); }
+    void set_selected(Object* obj) { selected_ = obj; }
+
+    // --- hit testing, in drawing order ---
+    // The topmost element that catches the pointer at p; nullptr over nothing.
+    Object* hit_test(vec2 p) const;
+    // The control that a press at p goes to (enabled, active; maybe not interactable).
+    Selectable* control_at(vec2 p) const;
+    // Where a control's press lands: the centre of its drawn rect.
+    static vec2 press_point(const Object& obj);
+
+    // --- scripted pointer, through Input ---
+    // Down at the centre now and up a frame later: a full click over two frames.
+    UiResult press(Object& obj);
+    UiResult pointer_down(Object& obj);  // held until pointer_up
+    UiResult pointer_up(Object& obj);
+    UiResult slide(Object& obj, float value);  // a slider or scrollbar
+    UiResult choose(Object& obj, int index);   // a dropdown's option
+    // The first active, interactable button with a binding to op on a target
+    // carrying cls (or naming cls as the binding's component).
+    Object* find_bound_button(std::string_view cls, std::string_view op) const;
+
+    // --- used by the controls ---
+    void add_canvas(Canvas& c);
+    void remove_canvas(Canvas& c);
+    std::vector<Canvas*> canvases() const;
+    void set_open_dropdown(Dropdown* d);
+    Dropdown* open_dropdown() const;
+
+private:
+    struct Press {
+        CompRef<Selectable> control;
+        CompRef<Dropdown> list;  // a press on an open list's option
+        int item = -1;
+    };
+    struct Hit {
+        Object* object = nullptr;
+        Selectable* control = nullptr;
+    };
+    Hit hit(const std::vector<UiNode>& nodes, vec2 p) const;
+    int list_item_at(vec2 p) const;
+    void on_press(int id, vec2 p);
+    void on_drag(int id, vec2 p);
+    void on_release(int id, vec2 p);
+    UiResult check_reachable(Object& obj, Selectable*& out) const;
+    float min_touch_px() const;
+
+    World& world_;
+    bool scanned_ = false;
+    std::vector<CompRef<Canvas>> canvases_;
+    ObjectRef selected_;
+    CompRef<Dropdown> open_;
+    std::unordered_map<int, Press> presses_;
+    std::unordered_map<int, vec2> last_pos_;
+    // Scripted pointers: ups to send once their down has been applied, and
+    // pointers held by "down" until "up".
+    struct Scripted {
+        int id;
+        vec2 at;
+    };
+    std::vector<Scripted> pending_ups_;
+    std::unordered_map<const Object*, Scripted> held_;
+    int next_pointer_ = 1000;
+};
+
+}  // namespace zd
