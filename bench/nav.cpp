@@ -1,6 +1,6 @@
 // Path queries on a zoo-sized navigation mesh: our NavMesh::find_path beside
-// the raw Detour calls it makes, and the ratio of the two. Also the bake and
-// the cached load that replaces it when a scene opens.
+// the raw Detour calls it makes, and the ratio of the two. Also opening a
+// scene: a full bake (the baseline) beside the cached load that replaces it.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ void BM_NavPathEngine(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(path.corners.size());
     state.counters["length_m"] = path.length();
 }
-BENCHMARK(BM_NavPathEngine);
+BENCHMARK(BM_NavPathEngine)->Name("nav_path/engine");
 
 void BM_NavPathRawDetour(benchmark::State& state) {
     auto& mesh = zoo_mesh();
@@ -87,7 +87,7 @@ void BM_NavPathRawDetour(benchmark::State& state) {
     }
     state.counters["corners"] = n;
 }
-BENCHMARK(BM_NavPathRawDetour);
+BENCHMARK(BM_NavPathRawDetour)->Name("nav_path/baseline");
 
 // Both in one loop, timed apart: ratio = ours / raw (1.0 = no overhead).
 void BM_NavPathRatio(benchmark::State& state) {
@@ -109,7 +109,7 @@ void BM_NavPathRatio(benchmark::State& state) {
     }
     state.counters["ratio"] = raw.count() > 0 ? static_cast<double>(ours.count()) / raw.count() : 0;
 }
-BENCHMARK(BM_NavPathRatio);
+BENCHMARK(BM_NavPathRatio)->Name("nav_path/paired");
 
 void BM_NavBakeZoo(benchmark::State& state) {
     const auto g = zoo_geometry();
@@ -119,7 +119,7 @@ void BM_NavBakeZoo(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(data.size());
     }
 }
-BENCHMARK(BM_NavBakeZoo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NavBakeZoo)->Name("nav_load/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What opening the zoo costs once its bake is cached.
 void BM_NavLoadCachedZoo(benchmark::State& state) {
@@ -131,7 +131,7 @@ void BM_NavLoadCachedZoo(benchmark::State& state) {
             state.SkipWithError("cache missed");
     }
 }
-BENCHMARK(BM_NavLoadCachedZoo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavLoadCachedZoo)->Name("nav_load/cached")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
