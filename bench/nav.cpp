@@ -119,7 +119,7 @@ void BM_NavBakeZoo(benchmark::State& state) {
         state.counters["bytes"] = static_cast<double>(data.size());
     }
 }
-BENCHMARK(BM_NavBakeZoo)->Name("nav_load/baseline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NavBakeZoo)->Name("nav_load/baseline")->Unit(benchmark::kMillisecond);
 
 // What opening the zoo costs once its bake is cached.
 void BM_NavLoadCachedZoo(benchmark::State& state) {
