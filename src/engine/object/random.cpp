@@ -1,5 +1,7 @@
 #include "engine/object/random.h"
 
+#include <algorithm>
+
 namespace zd {
 namespace {
 std::uint64_t splitmix(std::uint64_t& x) {
@@ -33,7 +35,11 @@ float Random::value() {
     return static_cast<float>(next_u64() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    float v = lo + (hi - lo) * value();
+    // Rounding can step an ulp past the upper end: ends are reached, never passed.
+    return std::clamp(v, std::min(lo, hi), std::max(lo, hi));
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

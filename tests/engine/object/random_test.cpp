@@ -56,6 +56,15 @@ TEST(Random, FloatRangeReachesBothEnds) {
     EXPECT_TRUE(rev >= 1.0f && rev <= 3.0f);
 }
 
+TEST(Random, FloatRangeNeverPassesItsEnds) {
+    // Seed 1 draws exactly 1.0 as its 395,952nd value; with these ends the
+    // plain lo + (hi - lo) * 1 rounds one ulp above hi.
+    const float lo = -82.9911575f, hi = 65.9206696f;
+    Random r(1);
+    for (int i = 0; i < 395951; ++i) r.next_u64();
+    EXPECT_EQ(r.range(lo, hi), hi);
+}
+
 TEST(Random, IntegerRangeExcludesTheUpperEnd) {
     Random r(5);
     std::set<int> seen;
