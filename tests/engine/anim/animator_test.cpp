@@ -1,11 +1,404 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <map>
+
 #include "anim_fixture.h"
 
 namespace zd::test {
 namespace {
 
 using nlohmann::json;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The fade panel as the game drives it, from the shipped content file.
+class FadePanel : public ::testing::Test, public AnimWorld {
+protected:
+    void SetUp() override {
+        auto c = controller(content_file("animators/fade.json"));
+        ASSERT_TRUE(c);
+        panel = world.create_object("Fading");
+        image = panel->add_component<PanelImage>();
+        anim = panel->add_component<Animator>();
+        anim->controller = c;
+    }
+    float alpha() const { return image->color.a; }
+
+    Object* panel = nullptr;
+    PanelImage* image = nullptr;
+    Animator* anim = nullptr;
+};
+
+TEST_F(FadePanel, FadesInThenOutOnTheBool) {
+    // To fade in: "FadeOut" false and play "Fade In" (the screen goes dark).
+    anim->set_bool("FadeOut", false);
+    anim->play("Fade In", -1, 0);
+    EXPECT_FLOAT_EQ(alpha(), 0);
+    struct At {
+        float after;  // seconds run since the last check
+        float alpha;
+        const char* state;
+    };
+    for (At at : {At{0.5f, 0.5f, "Fade In"}, At{0.5f, 1, "Fade In"}, At{1.0f, 1, "Fade In"}}) {
+        run(at.after);
+        EXPECT_NEAR(alpha(), at.alpha, 0.06f);
+        EXPECT_EQ(anim->current_state(), at.state);
+    }
+    // To fade out: "FadeOut" true; the panel goes clear and stays clear.
+    anim->set_bool("FadeOut", true);
+    run(AnimWorld::kFrame);
+    EXPECT_EQ(anim->current_state(), "Fade Out");
+    EXPECT_GT(alpha(), 0.9f);
+    run(0.35f);
+    EXPECT_NEAR(alpha(), 0.5f, 0.08f);
+    run(1.0f);
+    EXPECT_FLOAT_EQ(alpha(), 0);
+    EXPECT_EQ(image->color.r, 0);  // only the alpha is animated: the panel stays black
+}
+
+TEST_F(FadePanel, FadesInAgainAfterAFadeOutEvenWhenTheBoolIsClearedAfterPlaying) {
+    run(1.2f);
+    anim->set_bool("FadeOut", true);
+    run(1.0f);
+    ASSERT_FLOAT_EQ(alpha(), 0);
+    // The train ride plays first and clears the bool second, in one step.
+    anim->play("Fade In");
+    anim->set_bool("FadeOut", false);
+    run(0.5f);
+    EXPECT_EQ(anim->current_state(), "Fade In");
+    EXPECT_NEAR(alpha(), 0.5f, 0.06f);
+    run(1.5f);
+    EXPECT_FLOAT_EQ(alpha(), 1);
+}
+
+TEST_F(FadePanel, StandsStillWhileTheGameIsFrozen) {
+    run(0.5f);
+    float before = alpha();
+    world.set_time_scale(0);
+    run(2.0f);
+    EXPECT_FLOAT_EQ(alpha(), before);
+    world.set_time_scale(1);
+    run(0.5f);
+    EXPECT_GT(alpha(), before + 0.4f);
+}
+
+// A train on a back-and-forth track: state "a" runs x from 0 to 10 over 2 s,
+// its direction set by the float "s".
+json train_controller() {
+    return {{"parameters", {{{"name", "s"}, {"type", "float"}, {"default", 1.0}}}},
+            {"states",
+             {{{"name", "a"},
+               {"speed_param", "s"},
+               {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, 0}, {2, 10}}}}}}}}},
+              {{"name", "b"}, {"speed_param", "s"},
+               {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, 100}, {1, 110}}}}}}}}}}}};
+}
+
+TEST(AnimatorPlay, InfiniteStartTimeResumesFromTheHaltedPointInTheNewDirection) {
+    AnimWorld w;
+    Animator* a = w.animated("Train", controller(train_controller()));
+    Object& train = a->object();
+    a->play("a", 0, 0);
+    w.run(1.0f);
+    ASSERT_NEAR(train.local_position().x, 5, 0.3f);
+
+    // Track end: halt, flip the direction, resume later.
+    a->set_speed(0);
+    w.run(1.0f);
+    EXPECT_NEAR(train.local_position().x, 5, 0.3f);
+    float halted = train.local_position().x;
+    std::size_t starts = w.events("anim").size();
+
+    struct Resume {
+        float s;
+        int layer;  // as the game passes it: 1 (no such layer here) or -1
+        float start;
+        float dx;  // expected movement over 0.5 s
+    };
+    for (Resume r : {Resume{-1, -1, -kInf, -2.5f}, Resume{1, 1, kInf, 2.5f}, Resume{-1, -1, -kInf, -2.5f}}) {
+        a->set_speed(0);
+        a->set_float("s", r.s);
+        a->play("a", r.layer, r.start);
+        EXPECT_FLOAT_EQ(train.local_position().x, halted) << "playing at infinity must not jump";
+        a->set_speed(1);
+        w.run(0.5f);
+        EXPECT_NEAR(train.local_position().x, halted + r.dx, 0.3f) << "s = " << r.s;
+        halted = train.local_position().x;
+    }
+    EXPECT_EQ(w.events("anim").size(), starts) << "resuming is not a new start";
+}
+
+TEST(AnimatorPlay, AnotherStateAtInfinityStartsAtTheEndItPlaysFrom) {
+    AnimWorld w;
+    Animator* a = w.animated("Train", controller(train_controller()));
+    a->set_float("s", -1);
+    a->play("b", -1, -kInf);
+    EXPECT_FLOAT_EQ(a->object().local_position().x, 110);
+    EXPECT_FLOAT_EQ(a->normalized_time(), 1);
+    w.run(0.5f);
+    EXPECT_NEAR(a->object().local_position().x, 105, 0.3f);
+    // A finite start time restarts the state where asked.
+    a->play("b", 0, 0.2f);
+    EXPECT_FLOAT_EQ(a->object().local_position().x, 102);
+}
+
+TEST(AnimatorPlay, UnknownStateOrMissingControllerChangesNothing) {
+    AnimWorld w;
+    Animator* a = w.animated("Train", controller(train_controller()));
+    a->play("a", 0, 0.5f);
+    a->play("nope");
+    EXPECT_EQ(a->current_state(), "a");
+    EXPECT_FLOAT_EQ(a->object().local_position().x, 5);
+
+    Animator* bare = w.animated("Bare", nullptr);
+    bare->play("a");
+    bare->set_bool("x", true);
+    w.run(0.1f);
+    EXPECT_EQ(bare->current_state(), "");
+    EXPECT_FALSE(bare->get_bool("x"));
+}
+
+// Idle <-> Walk on a bool, any state -> Hurt on a trigger, Hurt -> Idle when it ends.
+json walker_controller() {
+    auto clip = [](float x) { return json{{"tracks", {{{"path", "Body"}, {"property", "position.x"}, {"keys", {{0, x}}}}}}}; };
+    json hurt = clip(2);
+    hurt["length"] = 0.5;
+    return {{"parameters",
+             {{{"name", "iswalking"}, {"type", "bool"}},
+              {{"name", "Hit"}, {"type", "trigger"}},
+              {{"name", "tired"}, {"type", "float"}, {"default", 0.0}}}},
+            {"clips", {{"idle", clip(0)}, {"walk", clip(1)}, {"hurt", clip(2)}}},
+            {"states",
+             {{{"name", "Idle"}, {"clip", "idle"}},
+              {{"name", "Walk"}, {"clip", "walk"}},
+              {{"name", "Hurt"}, {"clip", hurt}}}},
+            {"transitions",
+             {{{"from", "Idle"}, {"to", "Walk"}, {"when", {{{"param", "iswalking"}, {"is", true}}, {{"param", "tired"}, {"op", "<"}, {"value", 0.5}}}}},
+              {{"from", "Walk"}, {"to", "Idle"}, {"when", {{{"param", "iswalking"}, {"is", false}}}}},
+              {{"any", true}, {"to", "Hurt"}, {"when", {{{"param", "Hit"}}}}},
+              {{"from", "Hurt"}, {"to", "Idle"}, {"exit_time", 1.0}}}}};
+}
+
+TEST(AnimatorTransitions, FollowConditionsOnParameters) {
+    AnimWorld w;
+    auto c = controller(walker_controller());
+    ASSERT_TRUE(c);
+    Animator* a = w.animated("Doctor", c);
+    Object* body = w.world.create_object("Body", &a->object());
+    w.run(0.1f);
+    ASSERT_EQ(a->current_state(), "Idle");
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* state;  // after two frames
+        float x;
+    };
+    std::vector<Step> steps = {
+        {"walk", [&] { a->set_bool("iswalking", true); }, "Walk", 1},
+        {"stop", [&] { a->set_bool("iswalking", false); }, "Idle", 0},
+        {"too tired to walk", [&] { a->set_float("tired", 0.9f); a->set_bool("iswalking", true); }, "Idle", 0},
+        {"rested", [&] { a->set_float("tired", 0.1f); }, "Walk", 1},
+        {"hit from any state", [&] { a->set_trigger("Hit"); }, "Hurt", 2},
+        {"trigger used up: no second hurt", [] {}, "Hurt", 2},
+    };
+    for (auto& s : steps) {
+        s.act();
+        w.run(2 * AnimWorld::kFrame);
+        EXPECT_EQ(a->current_state(), s.state) << s.what;
+        EXPECT_FLOAT_EQ(body->local_position().x, s.x) << s.what;
+    }
+    // Hurt returns to Idle once it has played to its end (0.5 s), and then walks on.
+    w.run(0.6f);
+    EXPECT_EQ(a->current_state(), "Walk");
+    std::vector<std::string> states;
+    for (auto& e : w.events("anim")) states.push_back(e["state"]);
+    EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Walk", "Idle", "Walk", "Hurt", "Idle", "Walk"}));
+}
+
+TEST(AnimatorTransitions, CrossFadeBlendsNumbersOverItsDuration) {
+    AnimWorld w;
+    json j = {{"parameters", {{{"name", "go"}, {"type", "bool"}}}},
+              {"states",
+               {{{"name", "A"}, {"clip", {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 0}}}}}}}}},
+                {{"name", "B"}, {"clip", {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 10}}}}}}}}}}},
+              {"transitions", {{{"from", "A"}, {"to", "B"}, {"duration", 1.0}, {"when", {{{"param", "go"}, {"is", true}}}}}}}};
+    Object* o = w.world.create_object("Lamp");
+    auto* tint = o->add_component<Tint>();
+    auto* a = o->add_component<Animator>();
+    a->controller = controller(j);
+    w.run(0.1f);
+    a->set_bool("go", true);
+    w.run(0.5f);
+    EXPECT_TRUE(a->is_in_transition());
+    EXPECT_NEAR(tint->amount, 5, 1.0f);
+    w.run(1.0f);
+    EXPECT_FALSE(a->is_in_transition());
+    EXPECT_FLOAT_EQ(tint->amount, 10);
+}
+
+TEST(AnimatorEvents, StateStartsAndParameterChangesWithTheObjectPath) {
+    AnimWorld w;
+    Object* root = w.world.create_object("Zoo");
+    Animator* a = w.animated("Doctor", controller(walker_controller()), root);
+    w.world.create_object("Body", &a->object());
+    w.run(0.1f);
+    a->set_bool("iswalking", true);
+    a->set_bool("iswalking", true);  // no change, no event
+    a->set_float("tired", 0.25f);
+    a->set_trigger("Hit");
+    a->set_bool("nope", true);  // unknown: ignored
+    auto params = w.events("param");
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params[0]["path"], "/Zoo/Doctor");
+    EXPECT_EQ(params[0]["name"], "iswalking");
+    EXPECT_EQ(params[0]["value"], true);
+    EXPECT_EQ(params[1]["value"], 0.25);
+    EXPECT_EQ(params[2]["name"], "Hit");
+    auto anims = w.events("anim");
+    ASSERT_FALSE(anims.empty());
+    EXPECT_EQ(anims[0]["path"], "/Zoo/Doctor");
+    EXPECT_EQ(anims[0]["state"], "Idle");
+}
+
+TEST(Animator, StartsOverWhenItsObjectIsShownAgain) {
+    AnimWorld w;
+    Animator* a = w.animated("Doctor", controller(walker_controller()));
+    w.world.create_object("Body", &a->object());
+    a->parameters = {"tired=0.75", "nope=1", "iswalking=maybe"};  // the last two are ignored
+    w.run(0.1f);
+    EXPECT_FLOAT_EQ(a->get_float("tired"), 0.75f);
+    EXPECT_FALSE(a->get_bool("iswalking"));
+    a->set_bool("iswalking", true);
+    a->set_float("tired", 0);
+    w.run(0.1f);
+    ASSERT_EQ(a->current_state(), "Walk");
+    a->object().set_active(false);
+    a->object().set_active(true);
+    EXPECT_EQ(a->current_state(), "Idle");
+    EXPECT_FALSE(a->get_bool("iswalking"));
+    EXPECT_FLOAT_EQ(a->get_float("tired"), 0.75f);  // the scene's starting value
+}
+
+TEST(AnimatorClips, WriteTransformsFieldsAndAssetsOfChildrenByName) {
+    AnimWorld w;
+    std::map<std::string, std::shared_ptr<Skin>> skins = {{"m/red", std::make_shared<Skin>()},
+                                                          {"m/blue", std::make_shared<Skin>()}};
+    AssetLoader load = [&](std::string_view kind, const json& ref, std::string& error) -> std::shared_ptr<Asset> {
+        EXPECT_EQ(kind, "material");
+        auto it = skins.find(ref.get<std::string>());
+        if (it == skins.end()) error = "no such material";
+        return it == skins.end() ? nullptr : it->second;
+    };
+    json j = {{"states",
+               {{{"name", "Show"},
+                 {"clip",
+                  {{"length", 2},
+                   {"loop", true},
+                   {"tracks",
+                    {{{"path", "Arm/Hand"}, {"property", "rotation"}, {"keys", {{0, {0, 0, 0}}, {1, {0, 90, 0}}}}},
+                     {{"path", "Arm"}, {"property", "scale"}, {"keys", {{0, {1, 1, 1}}, {1, {2, 2, 2}}}}},
+                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "color"}, {"keys", {{0, "#ff0000"}, {1, {0, 0, 1, 0.5}}}}},
+                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "lit"}, {"keys", {{0, false}, {0.5, true}}}},
+                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "enabled"}, {"keys", {{0, true}, {1.5, false}}}},
+                     {{"path", "Lamp"}, {"property", "position"}, {"step", true}, {"keys", {{0, {0, 0, 0}}, {1, {4, 0, 0}}}}},
+                     {{"path", "Lamp"}, {"component", "Body"}, {"field", "material"}, {"keys", {{0, "m/red"}, {1, "m/blue"}}}}}}}}}}}};
+    Animator* a = w.animated("Stage", controller(j, load));
+    Object& stage = a->object();
+    Object* arm = w.world.create_object("Arm", &stage);
+    Object* hand = w.world.create_object("Hand", arm);
+    Object* lamp = w.world.create_object("Lamp", &stage);
+    auto* tint = lamp->add_component<Tint>();
+    auto* body = lamp->add_component<Body>();
+
+    w.run(0.5f);
+    EXPECT_NEAR(hand->local_euler().y, 45, 1);
+    EXPECT_NEAR(arm->local_scale().x, 1.5f, 0.05f);
+    EXPECT_NEAR(tint->color.r, 0.5f, 0.05f);
+    EXPECT_NEAR(tint->color.a, 0.75f, 0.05f);
+    EXPECT_TRUE(tint->lit);
+    EXPECT_FLOAT_EQ(lamp->local_position().x, 0);  // stepped key: holds until the next
+    EXPECT_EQ(body->material, skins["m/red"]);
+    w.run(0.6f);
+    EXPECT_FLOAT_EQ(lamp->local_position().x, 4);
+    EXPECT_EQ(body->material, skins["m/blue"]);
+    w.run(0.5f);
+    EXPECT_FALSE(tint->enabled());
+    w.run(0.5f);  // looped round to the start
+    EXPECT_TRUE(tint->enabled());
+    EXPECT_EQ(body->material, skins["m/red"]);
+}
+
+TEST(AnimatorClips, MissingTargetsAreSkippedAndFoundOnceTheyExist) {
+    AnimWorld w;
+    json j = {{"states", {{{"name", "S"}, {"clip", {{"tracks", {{{"path", "Later"}, {"property", "position.y"}, {"keys", {{0, 3}}}}}}}}}}}};
+    Animator* a = w.animated("Root", controller(j));
+    w.run(0.1f);  // nothing to write to yet
+    Object* later = w.world.create_object("Later", &a->object());
+    w.run(0.1f);
+    EXPECT_FLOAT_EQ(later->local_position().y, 3);
+}
+
+TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {
+    AnimWorld w;
+    auto state = [](const char* name, float x) {
+        return json{{"name", name}, {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, x}}}}}}}}};
+    };
+    json j = {{"layers",
+               {{{"states", {state("Base", 0)}}},
+                {{"name", "Wave"}, {"weight", 0.25}, {"states", {state("Rest", 8)}}}}}};
+    Animator* a = w.animated("Mom", controller(j));
+    w.run(0.1f);
+    EXPECT_FLOAT_EQ(a->object().local_position().x, 2);
+    EXPECT_EQ(a->layer_count(), 2);
+    EXPECT_EQ(a->current_state(1), "Rest");
+}
+
+struct BadController {
+    const char* what;
+    json j;
+    const char* message;  // part of the error
+};
+
+class AnimatorControllerErrors : public ::testing::TestWithParam<BadController> {};
+
+TEST_P(AnimatorControllerErrors, NameTheProblem) {
+    register_test_classes();
+    std::string error;
+    EXPECT_FALSE(AnimatorController::from_json(GetParam().j, &error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+json one_track(json track) { return {{"states", {{{"name", "S"}, {"clip", {{"tracks", {track}}}}}}}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimatorControllerErrors,
+    ::testing::Values(
+        BadController{"not an object", json::array(), "must be an object"},
+        BadController{"no states", json{{"parameters", json::array()}}, "\"layers\" or the \"states\""},
+        BadController{"unknown default", json{{"default", "X"}, {"states", {{{"name", "S"}}}}}, "default state \"X\""},
+        BadController{"unknown parameter",
+                      json{{"states", {{{"name", "S"}}}}, {"transitions", {{{"from", "S"}, {"to", "S"}, {"when", {{{"param", "FadeOut"}, {"is", true}}}}}}}},
+                      "unknown parameter \"FadeOut\""},
+        BadController{"unknown target state", json{{"states", {{{"name", "S"}}}}, {"transitions", {{{"from", "S"}, {"to", "T"}, {"exit_time", 1}}}}}, "unknown state"},
+        BadController{"bool without is",
+                      json{{"parameters", {{{"name", "b"}, {"type", "bool"}}}}, {"states", {{{"name", "S"}}}}, {"transitions", {{{"any", true}, {"to", "S"}, {"when", {{{"param", "b"}}}}}}}},
+                      "needs \"is\""},
+        BadController{"bad parameter type", json{{"parameters", {{{"name", "b"}, {"type", "string"}}}}, {"states", {{{"name", "S"}}}}}, "unknown type"},
+        BadController{"unknown class", one_track({{"component", "Nope"}, {"field", "x"}, {"keys", {{0, 1}}}}), "unknown component class \"Nope\""},
+        BadController{"unknown field", one_track({{"component", "Tint"}, {"field", "colour"}, {"keys", {{0, 1}}}}), "no field \"colour\""},
+        BadController{"text cannot be animated", one_track({{"component", "Caption"}, {"field", "text"}, {"keys", {{0, "a"}}}}), "cannot be animated"},
+        BadController{"wrong value", one_track({{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, "a"}}}}), "expects a number"},
+        BadController{"keys out of order", one_track({{"property", "position"}, {"keys", {{1, {0, 0, 0}}, {0, {0, 0, 0}}}}}), "in order"},
+        BadController{"unknown property", one_track({{"property", "size"}, {"keys", {{0, 1}}}}), "unknown property"},
+        BadController{"asset key without a loader", one_track({{"component", "Body"}, {"field", "material"}, {"keys", {{0, "m/red"}}}}), "asset database"},
+        BadController{"typo in a key", json{{"states", {{{"name", "S"}, {"speeed", 2}}}}}, "unknown key \"speeed\""}),
+    [](const auto& param_info) {
+        std::string n;
+        for (char ch : std::string(param_info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return n;
+    });
 
 }  // namespace
 }  // namespace zd::test
