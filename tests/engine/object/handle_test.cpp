@@ -121,6 +121,44 @@ TEST_F(Handles, EmptyHandleWarnsOnceNamingComponentAndField) {
     EXPECT_EQ(warnings.lines.size(), 2u);
 }
 
+TEST_F(Handles, SceneChangeKeepsOnlyPersistentRoots) {
+    Object* ads = world.create_object("Ads");
+    Object* ads_child = world.create_object("Service", ads);
+    Object* menu = world.create_object("Menu");
+    add_probe(ads_child, "Kept");
+    add_probe(world.create_object("Button", menu), "Gone");
+    world.mark_persistent(ads_child);  // marks its root
+    EXPECT_TRUE(ads->persistent());
+    ObjectRef menu_ref(menu), kept_ref(ads_child);
+    journal().take();
+
+    world.destroy_scene_objects();  // at once, not at the end of a frame
+    EXPECT_TRUE(menu_ref.empty());
+    EXPECT_FALSE(kept_ref.empty());
+    EXPECT_EQ(journal().take(), (Lines{"Gone:disabled", "Gone:destroyed"}));
+    EXPECT_EQ(world.roots().size(), 1u);
+    EXPECT_EQ(world.find("/Ads/Service"), ads_child);
+}
+
+TEST_F(Handles, ActivationAndDestructionAreReported) {
+    Object* a = world.create_object("A");
+    Object* b = world.create_object("B", a);
+    world.trace().set_capture(true);
+    b->set_active(false);
+    b->set_active(false);  // no change, no event
+    world.destroy(a);
+    EXPECT_TRUE(world.trace().of_kind("destroy").empty());
+    world.frame(0.01f);
+    auto active = world.trace().of_kind("active");
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0]["path"], "/A/B");
+    EXPECT_EQ(active[0]["on"], false);
+    auto destroyed = world.trace().of_kind("destroy");
+    ASSERT_EQ(destroyed.size(), 1u) << "one event for the tree";
+    EXPECT_EQ(destroyed[0]["path"], "/A");
+    EXPECT_EQ(destroyed[0]["frame"], 1);
+}
+
 TEST_F(Handles, HandlesCompareByTargetAndSurviveReallocation) {
     Object* a = world.create_object("A");
     Object* b = world.create_object("B");

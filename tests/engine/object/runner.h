@@ -16,6 +16,7 @@ public:
     int eof_ticks = 0;
     int pings = 0;
     int last_arg = 0;
+    bool go = false;  // what "Until" waits for
 
     static void describe(ClassBuilder<Runner>& c) {
         c.field("label", &Runner::label)
@@ -25,6 +26,7 @@ public:
             .sequence("Timed", &Runner::Timed)
             .sequence("Frames", &Runner::Frames)
             .sequence("Instant", &Runner::Instant)
+            .sequence("Until", &Runner::Until)
             .op("Ping", &Runner::Ping)
             .op("Chain", &Runner::Chain)
             .op("Set", &Runner::Set);
@@ -73,6 +75,12 @@ public:
         note("f1");
         co_await next_frame();
         note("f2");
+    }
+
+    Sequence Until() {
+        note("u0");
+        co_await wait_until([this] { return go; });
+        note("u1");
     }
 
     Sequence Instant() {

@@ -179,6 +179,23 @@ TEST_F(Sequences, WaitsResumeInTheirPhaseOfTheFrame) {
               (Lines{"P:frame", "R:f2", "R:ping", "P:after_frame", "P:gui"}));
 }
 
+TEST_F(Sequences, WaitUntilChecksOnceAFrameAndSkipsWhenAlreadyTrue) {
+    Runner* r = add_runner(world.create_object("Obj"));
+    r->go = true;
+    r->start_sequence("Until");
+    EXPECT_EQ(journal().take(), (Lines{"R:u0", "R:u1"})) << "no wait when already true";
+
+    r->go = false;
+    r->start_sequence("Until");
+    world.set_time_scale(0);  // not a wait in game time: goes on when frozen
+    run(5);
+    EXPECT_EQ(journal().take(), (Lines{"R:u0"}));
+    r->go = true;
+    EXPECT_EQ(journal().take(), Lines{}) << "only the frame loop resumes it";
+    run(1);
+    EXPECT_EQ(journal().take(), (Lines{"R:u1"}));
+}
+
 TEST_F(Sequences, WaitInSecondsCountsGameTime) {
     Runner* r = add_runner(world.create_object("Obj"));
     r->start_sequence("Timed");  // 0.5 s
