@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/headless.h"
+#include "app/windowed.h"
+#include "engine/window/window.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "engine/scene/validate.h"
@@ -34,14 +36,17 @@ int main(int argc, char** argv) {
         return errors.empty() ? 0 : 1;
     }
 
-    options->headless = true;  // the window comes with the renderer
+    if (!options->headless && !zd::gfx::display_available()) {
+        std::cerr << "zooday: no display; running headless\n";
+        options->headless = true;
+    }
     Session session(*options);
     if (events) session.world().trace().set_output(events);
     if (!session.start()) {
         std::cerr << "zooday: " << session.error() << "\n";
         return 1;
     }
-    code = run_headless(session);
+    code = options->headless ? run_headless(session) : run_windowed(session);
     if (events && events != stdout) std::fclose(events);
     return code;
 }

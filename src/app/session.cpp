@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/system/system.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 
@@ -34,6 +35,8 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     screen.headless = options.headless;
     world_->add_service<SettingsStore>(*world_);
     world_->add_service<SceneManager>(resolve_content_dir(options));
+    // Navigation bakes are cached with the content they come from.
+    world_->add_service<NavMesh>().set_cache_dir(std::filesystem::path(resolve_content_dir(options)) / "navcache");
     world_->add_service<AudioMixer>();  // silent until the window gives it a device
     auto& sys = world_->add_service<System>(*world_);
     sys.headless = options.headless;

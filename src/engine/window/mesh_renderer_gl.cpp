@@ -38,7 +38,6 @@ uniform vec3 u_ambient;
 out vec4 frag;
 void main() {
     vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -u_light_dir), 0.0);
     // A little wrap-around keeps the shadow side from going flat.
     float wrap = max(dot(n, -u_light_dir) * 0.5 + 0.5, 0.0) * 0.25;

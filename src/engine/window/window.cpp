@@ -197,12 +197,12 @@ void Window::begin_ui() {
     ImGui::NewFrame();
 }
 
-void Window::end_frame() {
-    ImGui::Render();
+void Window::render_ui() {
     glViewport(0, 0, dw_, dh_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    SDL_GL_SwapWindow(window_);
 }
+
+void Window::present() { SDL_GL_SwapWindow(window_); }
 
 std::vector<std::uint8_t> Window::read_pixels(int& width, int& height) const {
     width = dw_;

@@ -36,7 +36,8 @@ public:
     // Feeds pending events into input, keeps screen's size current.
     WindowEvents poll(Input& input, Screen& screen);
     void begin_ui();   // starts an ImGui frame
-    void end_frame();  // renders ImGui and presents
+    void render_ui();  // draws the ImGui frame (after ImGui::Render)
+    void present();
     // The back buffer as RGBA rows, top row first.
     std::vector<std::uint8_t> read_pixels(int& width, int& height) const;
 

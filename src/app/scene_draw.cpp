@@ -1,0 +1,46 @@
+#include "app/scene_draw.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material_asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/model_asset.h"
+
+namespace zd::app {
+
+bool collect_scene(const World& world, int width, int height, std::vector<gfx::DrawInstance>& instances,
+                   gfx::ViewSetup& view, gfx::SceneLighting& light) {
+    instances.clear();
+    view.width = width;
+    view.height = height;
+    Camera* cam = active_camera(world);
+    if (!cam) return false;
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
+    view.view = cam->view_matrix();
+    view.projection = cam->projection_matrix(aspect);
+    view.clear_colour = {cam->clear_colour.r, cam->clear_colour.g, cam->clear_colour.b, 1};
+    if (Light* l = active_light(world)) {
+        light.direction = l->direction();
+        light.colour = vec3(l->colour.r, l->colour.g, l->colour.b) * l->intensity;
+        light.ambient = vec3(l->ambient.r, l->ambient.g, l->ambient.b);
+    }
+    for (MeshRenderer* r : world.find_components<MeshRenderer>()) {
+        if (!r->visible()) continue;
+        mat4 m = r->object().world_matrix();
+        for (const ModelPart& part : r->model->parts) {
+            gfx::DrawInstance d;
+            d.shape = static_cast<gfx::Shape>(part.shape);
+            d.model = m * part.matrix();
+            vec4 c(part.colour.r, part.colour.g, part.colour.b, part.colour.a);
+            if (const MaterialAsset* mat = r->material_for(part)) {
+                c *= vec4(mat->colour.r, mat->colour.g, mat->colour.b, mat->colour.a);
+                d.unlit = mat->unlit ? 1.0f : 0.0f;
+            }
+            d.colour = c;
+            instances.push_back(d);
+        }
+    }
+    return true;
+}
+
+}  // namespace zd::app

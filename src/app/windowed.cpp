@@ -1,0 +1,128 @@
+#include "app/windowed.h"
+
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/scene_draw.h"
+#include "app/ui_draw.h"
+#include "engine/input/input.h"
+#include "engine/object/screen.h"
+#include "engine/system/image.h"
+#include "engine/system/system.h"
+#include "engine/trace/log.h"
+#include "engine/window/window.h"
+
+namespace zd::app {
+
+namespace {
+
+void draw_overlay(const FrameStats& s, float frame_ms) {
+    ImGui::SetNextWindowPos({8, 8});
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("##stats", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
+    ImGui::Text("%.0f fps  %.2f ms", frame_ms > 0 ? 1000.0f / frame_ms : 0.0f, frame_ms);
+    ImGui::Text("%d draw calls, %d instances", s.draw_calls, s.instances);
+    ImGui::Text("%zu objects", s.objects);
+    ImGui::End();
+}
+
+}  // namespace
+
+int run_windowed(Session& session) {
+    World& world = session.world();
+    const Options& o = session.options();
+    gfx::Window window;
+    if (!window.open("Zoo Day", o.width, o.height)) {
+        std::cerr << "zooday: " << window.error() << "\n";
+        return 1;
+    }
+    gfx::GlMeshRenderer renderer;
+    if (!renderer.init()) {
+        std::cerr << "zooday: the renderer cannot start\n";
+        return 1;
+    }
+    UiPainter painter(window);
+
+    std::unique_ptr<ScriptRunner> script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto lines = parse_script(text.str(), error);
+        if (!lines) {
+            std::cerr << "zooday: " << error << "\n";
+            return 1;
+        }
+        script = std::make_unique<ScriptRunner>(world, session, std::move(*lines), o.fps);
+    }
+
+    Input& input = *world.service<Input>();
+    Screen& screen = *world.service<Screen>();
+    std::vector<gfx::DrawInstance> instances;
+    gfx::ViewSetup view;
+    gfx::SceneLighting light;
+    FrameStats stats;
+    bool overlay = false;
+    auto last = std::chrono::steady_clock::now();
+    std::size_t next_shot = 0;
+    float frame_ms = 0;
+
+    for (;;) {
+        gfx::WindowEvents ev = window.poll(input, screen);
+        if (ev.quit) return 0;
+        if (ev.toggle_overlay) overlay = !overlay;
+        if (ev.focus_lost) world.notify_app_state(false);
+        if (ev.focus_gained) world.notify_app_state(true);
+        if (script && !script->before_frame()) {
+            if (!script->error().empty()) {
+                std::cerr << "zooday: " << script->error() << "\n";
+                return script->exit_code();
+            }
+            if (script->quit_requested()) return 0;
+            script.reset();
+        }
+        auto now = std::chrono::steady_clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        frame_ms = frame_ms * 0.9f + dt * 1000.0f * 0.1f;
+        world.frame(dt);
+        if (input.key_pressed("Escape")) {
+            // Escape pauses: the same path as pressing the on-screen pause button.
+            if (Object* pause = session.find_bound_button("Ui_Manager", "pause_Button")) session.press(*pause);
+        }
+
+        collect_scene(world, window.drawable_width(), window.drawable_height(), instances, view, light);
+        stats.instances = static_cast<int>(instances.size());
+        stats.draw_calls = renderer.draw(view, light, instances);
+        stats.objects = world.object_count();
+        window.begin_ui();
+        stats.draw_calls += painter.paint(world);
+        if (overlay) draw_overlay(stats, frame_ms);
+        ImGui::Render();
+        window.render_ui();
+
+        bool shot_due = next_shot < o.screenshots.size() && world.time().real >= o.screenshots[next_shot].at_seconds;
+        if (ev.screenshot || shot_due) {
+            Image frame;
+            frame.rgba = window.read_pixels(frame.width, frame.height);
+            if (shot_due) {
+                std::string error;
+                if (!write_png(o.screenshots[next_shot].file, frame, &error)) log_error("screenshot: " + error);
+                ++next_shot;
+            } else if (System* sys = world.service<System>()) {
+                sys->write_capture("screenshot-" + sys->file_timestamp() + ".png", frame);
+            }
+        }
+        window.present();
+        if (o.max_time > 0 && world.time().real >= o.max_time) return 0;
+    }
+}
+
+}  // namespace zd::app
