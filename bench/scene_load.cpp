@@ -5,6 +5,7 @@
 // counter is load time over parse time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,32 @@
 
 #include "engine/object/world.h"
 #include "engine/render/register.h"
+// Every engine module this binary links registers its classes and asset kinds.
+#if __has_include("engine/anim/register.h")
+#include "engine/anim/anim_assets.h"
+#include "engine/anim/register.h"
+#define ZD_HAVE_ANIM 1
+#endif
+#if __has_include("engine/audio/register.h")
+#include "engine/audio/register.h"
+#define ZD_HAVE_AUDIO 1
+#endif
+#if __has_include("engine/physics/register.h")
+#include "engine/physics/register.h"
+#define ZD_HAVE_PHYSICS 1
+#endif
+#if __has_include("engine/ui/register.h")
+#include "engine/ui/register.h"
+#define ZD_HAVE_UI 1
+#endif
+#if __has_include("engine/nav/register.h")
+#include "engine/nav/register.h"
+#define ZD_HAVE_NAV 1
+#endif
+#if __has_include("engine/controllers/register.h")
+#include "engine/controllers/register.h"
+#define ZD_HAVE_CONTROLLERS 1
+#endif
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_compiler.h"
 
@@ -25,36 +52,73 @@ fs::path content_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "content";
 }
 
-struct Largest {
-    std::string name;  // scene name
-    std::string text;
-};
-
-const Largest& largest_scene() {
-    static Largest l = [] {
-        Largest best;
-        std::uintmax_t best_size = 0;
-        std::error_code ec;
-        for (auto& e : fs::directory_iterator(content_dir() / "scenes", ec)) {
-            if (e.path().extension() != ".json" || e.file_size(ec) <= best_size) continue;
-            best_size = e.file_size(ec);
-            best.name = e.path().stem().string();
-        }
-        std::ifstream in(content_dir() / "scenes" / (best.name + ".json"));
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        best.text = ss.str();
-        return best;
-    }();
-    return l;
-}
-
 void setup() {
     static bool done = [] {
-        zd::register_render(zd::Registry::global());
+        zd::Registry& r = zd::Registry::global();
+        zd::register_render(r);
+#ifdef ZD_HAVE_ANIM
+        zd::register_anim(r);
+        zd::register_anim_assets();
+#endif
+#ifdef ZD_HAVE_AUDIO
+        zd::register_audio(r);
+#endif
+#ifdef ZD_HAVE_PHYSICS
+        zd::register_physics(r);
+#endif
+#ifdef ZD_HAVE_UI
+        zd::register_ui(r);
+#endif
+#ifdef ZD_HAVE_NAV
+        zd::register_nav(r);
+#endif
+#ifdef ZD_HAVE_CONTROLLERS
+        zd::register_controllers(r);
+#endif
+        r.resolve_targets();
         return true;
     }();
     (void)done;
+}
+
+struct Largest {
+    std::string name;  // scene name
+    std::string text;
+    std::string label;
+};
+
+// The largest scene that loads with the classes of this binary (scenes of
+// game components need the game's registration, which the engine bench lacks).
+const Largest& largest_scene() {
+    static Largest l = [] {
+        setup();
+        std::vector<std::pair<std::uintmax_t, fs::path>> files;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(content_dir() / "scenes", ec))
+            if (e.path().extension() == ".json") files.emplace_back(e.file_size(ec), e.path());
+        std::sort(files.rbegin(), files.rend());
+        Largest best;
+        std::string skipped;
+        for (auto& [size, path] : files) {
+            zd::ContentStore store(content_dir());
+            zd::AssetDatabase assets(store);
+            zd::SceneCompiler compiler(store, assets);
+            zd::ContentErrors errors;
+            if (!compiler.scene(path.stem().string(), errors)) {
+                skipped += (skipped.empty() ? "" : ", ") + path.stem().string();
+                continue;
+            }
+            best.name = path.stem().string();
+            std::ifstream in(path);
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            best.text = ss.str();
+            break;
+        }
+        best.label = best.name + (skipped.empty() ? "" : " (larger, not loadable here: " + skipped + ")");
+        return best;
+    }();
+    return l;
 }
 
 // Seconds one parse of the scene's JSON takes, measured once.
@@ -71,14 +135,14 @@ double parse_seconds() {
 
 void report_ratio(benchmark::State& state, double seconds, std::int64_t iterations) {
     state.counters["ratio"] = iterations ? seconds / static_cast<double>(iterations) / parse_seconds() : 0;
-    state.SetLabel(largest_scene().name);
+    state.SetLabel(largest_scene().label);
 }
 
 void BM_ParseJsonOnly(benchmark::State& state) {
     const std::string& text = largest_scene().text;
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.SetLabel(largest_scene().name);
+    state.SetLabel(largest_scene().label);
 }
 BENCHMARK(BM_ParseJsonOnly)->Name("scene_load/baseline")->Unit(benchmark::kMicrosecond);
 
