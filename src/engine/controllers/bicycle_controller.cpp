@@ -1,0 +1,96 @@
+#include "engine/controllers/bicycle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace zd {
+
+namespace {
+constexpr float kMaxSlice = 1.0f / 30.0f;
+}
+
+void BicycleController::on_first_active() {
+    MotorShape rider;
+    rider.radius = 0.4f;
+    rider.height = 1.6f;
+    rider.center = {0, 0.8f, 0};
+    make_kinematic_body(object(), rider);
+    if (Object* bar = handlebar.try_get()) {
+        handlebar_rest_ = bar->local_rotation();
+        handlebar_rest_known_ = true;
+    }
+}
+
+void BicycleController::on_frame() {
+    float dt = time().delta;
+    if (dt <= 0) return;
+    float pedal = 0, steer = 0;
+    Object* overlay = controls.try_get();
+    bool gated = overlay && !overlay->active_in_hierarchy();
+    if (auto* in = world().service<Input>(); in && !gated) {
+        pedal = in->axis("Vertical");
+        steer = in->axis("Horizontal");
+    }
+    if (Object* bar = handlebar.try_get(); bar && handlebar_rest_known_)
+        bar->set_local_rotation(handlebar_rest_ *
+                                glm::angleAxis(glm::radians(steer * steerAngle), kUp));
+    int slices = std::max(1, static_cast<int>(std::ceil(dt / kMaxSlice)));
+    for (int i = 0; i < slices; ++i) step(dt / static_cast<float>(slices), pedal, steer);
+}
+
+void BicycleController::step(float dt, float pedal, float steer) {
+    if (pedal > 0)
+        speed_ = speed_ < 0 ? move_towards(speed_, 0, brakeDeceleration * dt)
+                            : move_towards(speed_, maxSpeed * pedal, acceleration * dt);
+    else if (pedal < 0)
+        speed_ = speed_ > 0 ? move_towards(speed_, 0, brakeDeceleration * dt)
+                            : move_towards(speed_, -reverseSpeed * -pedal, acceleration * dt);
+    else
+        speed_ = move_towards(speed_, 0, coastDeceleration * dt);
+
+    Object& body = object();
+    float grip = turnFullSpeed > 0 ? std::clamp(speed_ / turnFullSpeed, -1.0f, 1.0f)
+                                   : (speed_ > 0 ? 1.0f : -1.0f);
+    if (steer != 0 && grip != 0)
+        body.set_rotation(glm::angleAxis(glm::radians(steer * turnSpeed * grip * dt), kUp) *
+                          body.rotation());
+
+    vec3 fwd = body.forward();
+    fwd.y = 0;
+    fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : kForward;
+
+    float rolled = speed_ * dt;
+    if (auto* pw = world().service<PhysicsWorld>()) {
+        MotorShape shape = motor_shape_of(body);
+        if (!object().get_component<CapsuleCollider>()) shape = {0.4f, 1.6f, {0, 0.8f, 0}};
+        if (grounded_ || !ground_below(*pw, body, shape))
+            fall_speed_ = grounded_ ? 1.0f : 0.0f;
+        else
+            fall_speed_ += gravity * dt;
+        MoveResult r =
+            move_and_slide(*pw, body, shape, fwd * rolled + vec3(0, -fall_speed_ * dt, 0),
+                           grounded_ ? groundSnap : 0);
+        grounded_ = r.grounded;
+        if (r.vertical_hit) fall_speed_ = 0;
+        // Hitting a wall takes away the speed that went into it.
+        rolled = glm::dot(vec3(r.moved.x, 0, r.moved.z), fwd);
+        if (r.blocked && std::abs(rolled) < std::abs(speed_ * dt)) speed_ = rolled / dt;
+    } else {
+        body.set_position(body.position() + fwd * rolled);
+    }
+
+    if (wheelRadius > 0 && rolled != 0 && glm::length(wheelAxis) > 1e-6f) {
+        quat spin = glm::angleAxis(rolled / wheelRadius, glm::normalize(wheelAxis));
+        for (auto& w : wheels)
+            if (Object* wheel = w.try_get())
+                wheel->set_local_rotation(wheel->local_rotation() * spin);
+    }
+}
+
+}  // namespace zd

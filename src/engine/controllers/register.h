@@ -1,0 +1,10 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+// ThirdPersonController, FollowCamera, BicycleCamera, BicycleController.
+// Needs register_physics first (the controllers add colliders and bodies).
+void register_controllers(Registry& registry);
+
+}  // namespace zd

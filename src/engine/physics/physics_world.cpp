@@ -1,0 +1,622 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/rigidbody.h"
+
+namespace zd {
+
+namespace {
+
+// Solid colliders closer than this count as touching: resting and sliding
+// contacts sit a hair apart, and contact events must not flicker.
+constexpr float kContactSlop = 0.01f;
+// Bullet's default margin, shrunk for very small boxes so that they keep their size.
+constexpr float kBoxMargin = 0.04f;
+constexpr float kMinExtent = 1e-3f;
+
+std::unique_ptr<btBoxShape> make_box(vec3 half) {
+    half = glm::max(glm::abs(half), vec3(kMinExtent));
+    auto box = std::make_unique<btBoxShape>(to_bt(half));
+    box->setMargin(std::min(kBoxMargin, 0.2f * std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+std::unique_ptr<btCapsuleShape> make_capsule(float radius, float height) {
+    radius = std::max(std::abs(radius), kMinExtent);
+    return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, std::abs(height) - 2 * radius));
+}
+
+bool excluded(const PhysicsBody* b, const QueryFilter& f) {
+    if (!b) return true;
+    if (!f.triggers && b->trigger) return true;
+    if (!f.dynamic_bodies && b->role == BodyRole::Dynamic) return true;
+    if (f.ignore && (b->object == f.ignore || b->object->is_descendant_of(f.ignore))) return true;
+    return false;
+}
+
+bool excluded(const btBroadphaseProxy* proxy, const QueryFilter& f) {
+    return excluded(body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), f);
+}
+
+}  // namespace
+
+// Pairs need matching groups, and the colliders of one object never pair.
+struct PhysicsPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
+        if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+        const PhysicsBody* a = body_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsBody* b = body_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !(a && b && a->object == b->object);
+    }
+};
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<PhysicsPairFilter>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())) {
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(to_bt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, b] : bodies_) {
+        if (b->in_world) world_->removeRigidBody(b->body.get());
+        b->collider->physics_ = nullptr;
+        b->collider->body_ = nullptr;
+    }
+    bodies_.clear();
+}
+
+void PhysicsWorld::set_gravity(vec3 g) {
+    gravity_ = g;
+    world_->setGravity(to_bt(g));
+}
+
+std::size_t PhysicsWorld::simulated_colliders() const {
+    std::size_t n = 0;
+    for (auto& [id, b] : bodies_) n += b->in_world ? 1 : 0;
+    return n;
+}
+
+void PhysicsWorld::attach(Collider& c) {
+    if (c.physics_ == this) return;
+    auto b = std::make_unique<PhysicsBody>();
+    b->collider = &c;
+    b->id = c.creation_id();
+    b->object = &c.object();
+    c.physics_ = this;
+    c.body_ = b.get();
+    bodies_[b->id] = std::move(b);
+    roles_dirty_ = true;
+}
+
+void PhysicsWorld::detach(Collider& c) {
+    auto it = bodies_.find(c.creation_id());
+    if (it == bodies_.end()) return;
+    if (it->second->in_world) world_->removeRigidBody(it->second->body.get());
+    bodies_.erase(it);
+    c.physics_ = nullptr;
+    c.body_ = nullptr;
+    std::erase_if(pairs_,
+                  [id = c.creation_id()](auto& p) { return p.first.a == id || p.first.b == id; });
+    roles_dirty_ = true;
+}
+
+void PhysicsWorld::rigidbodies_changed(const Rigidbody* gone) {
+    if (gone)
+        for (auto& [id, b] : bodies_)
+            if (b->rigidbody == gone) b->rigidbody = nullptr;
+    roles_dirty_ = true;
+}
+
+PhysicsBody* PhysicsWorld::find_body(std::uint64_t id) const {
+    auto it = bodies_.find(id);
+    return it == bodies_.end() ? nullptr : it->second.get();
+}
+
+void PhysicsWorld::scan(World& world) {
+    scanned_ = true;
+    world.for_each_object([&](Object& o) {
+        for (auto& c : o.components())
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->active_and_enabled())
+                attach(*col);
+    });
+}
+
+// A rigid body drives the first solid collider of its object (or its first
+// trigger when it has no solid one); the object's other colliders ride along
+// as kinematic shapes.
+void PhysicsWorld::resolve_roles() {
+    roles_dirty_ = false;
+    for (auto& [id, b] : bodies_) {
+        Collider& c = *b->collider;
+        Rigidbody* rb = c.attached_rigidbody();
+        BodyRole role = BodyRole::Static;
+        Rigidbody* driven = nullptr;
+        if (rb) {
+            Collider* driver = nullptr;
+            for (Collider* other : b->object->get_components<Collider>())
+                if (!other->isTrigger) {
+                    driver = other;
+                    break;
+                }
+            if (!driver) driver = b->object->get_component<Collider>();
+            if (driver == &c) {
+                role = rb->isKinematic ? BodyRole::Kinematic : BodyRole::Dynamic;
+                driven = rb;
+            } else {
+                role = BodyRole::Kinematic;
+            }
+        }
+        bool changed = role != b->role || driven != b->rigidbody || c.isTrigger != b->trigger;
+        b->role = role;
+        b->rigidbody = driven;
+        b->trigger = c.isTrigger;
+        b->kinematic_flag = driven && driven->isKinematic;
+        if (changed && b->in_world) remove(*b);  // re-inserted with its new groups and flags
+    }
+}
+
+bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
+    Collider& c = *b.collider;
+    vec3 dims;
+    switch (c.shape()) {
+        case ColliderShape::Box:
+            dims = static_cast<BoxCollider&>(c).size;
+            break;
+        case ColliderShape::Sphere:
+            dims = vec3(static_cast<SphereCollider&>(c).radius, 0, 0);
+            break;
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            dims = vec3(cap.radius, cap.height, 0);
+            break;
+        }
+    }
+    if (b.shape && dims == b.dims && scale == b.scale) return false;
+    vec3 s = glm::abs(scale);
+    switch (c.shape()) {
+        case ColliderShape::Box:
+            b.shape = make_box(0.5f * dims * s);
+            break;
+        case ColliderShape::Sphere:
+            b.shape = std::make_unique<btSphereShape>(
+                std::max(std::abs(dims.x) * std::max({s.x, s.y, s.z}), kMinExtent));
+            break;
+        case ColliderShape::Capsule:
+            b.shape = make_capsule(dims.x * std::max(s.x, s.z), dims.y * s.y);
+            break;
+    }
+    b.dims = dims;
+    b.scale = scale;
+    b.mass = -1;  // inertia depends on the shape
+    return true;
+}
+
+void PhysicsWorld::sync() {
+    // Field changes that move a collider between roles.
+    for (auto& [id, b] : bodies_) {
+        if (b->collider->isTrigger != b->trigger) roles_dirty_ = true;
+        if (b->rigidbody && b->rigidbody->isKinematic != b->kinematic_flag) roles_dirty_ = true;
+    }
+    if (roles_dirty_) resolve_roles();
+    for (auto& [id, b] : bodies_) {
+        if (!b->collider->active_and_enabled()) {
+            if (b->in_world) remove(*b);
+            continue;
+        }
+        sync_body(*b);
+    }
+}
+
+void PhysicsWorld::sync_body(PhysicsBody& b) {
+    Object& o = *b.object;
+    vec3 scale = o.lossy_scale();
+    vec3 pos = o.position();
+    quat rot = o.rotation();
+    vec3 center = b.collider->center;
+
+    bool reshaped = update_shape(b, scale);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.shape.get());
+        info.m_friction = 0.6f;
+        info.m_restitution = 0;
+        // Bullet multiplies the two sides' rolling friction: the ground's is 1,
+        // so a rolling body's own value decides.
+        info.m_rollingFriction = 1;
+        info.m_spinningFriction = 1;
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b);
+    } else if (reshaped) {
+        if (b.in_world) remove(b);
+        b.body->setCollisionShape(b.shape.get());
+    }
+    btRigidBody& body = *b.body;
+
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.role == BodyRole::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (b.role == BodyRole::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+
+    if (b.role == BodyRole::Dynamic) {
+        Rigidbody& rb = *b.rigidbody;
+        float mass = std::max(rb.mass, 1e-4f);
+        if (mass != b.mass || !b.in_world) {
+            btVector3 inertia(0, 0, 0);
+            b.shape->calculateLocalInertia(mass, inertia);
+            body.setCollisionFlags(flags);
+            body.setMassProps(mass, inertia);
+            body.updateInertiaTensor();
+            b.mass = mass;
+        }
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+        // Round things thrown on the ground roll out and stop rather than for ever.
+        body.setRollingFriction(0.3f);
+        body.setSpinningFriction(0.1f);
+        vec3 half = glm::abs(b.collider->world_half_extents());
+        float smallest = std::max(std::min({half.x, half.y, half.z}), kMinExtent);
+        body.setCcdMotionThreshold(smallest * 0.5f);
+        body.setCcdSweptSphereRadius(smallest * 0.4f);
+    } else {
+        if (b.mass != 0 || !b.in_world) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            b.mass = 0;
+        }
+    }
+    body.setCollisionFlags(flags);
+
+    bool moved = !b.in_world || pos != b.pos || rot != b.rot || center != b.center;
+    if (moved) {
+        btTransform t(to_bt(rot), to_bt(pos + rot * (center * scale)));
+        body.setWorldTransform(t);
+        // A kinematic body keeps its previous pose for one step: Bullet turns
+        // the difference into the velocity with which it pushes others.
+        if (b.role != BodyRole::Kinematic || !b.in_world) body.setInterpolationWorldTransform(t);
+        if (b.role == BodyRole::Dynamic && b.in_world) body.activate(true);
+        if (b.in_world) world_->updateSingleAabb(&body);
+        b.pos = pos;
+        b.rot = rot;
+        b.center = center;
+    }
+    if (!b.in_world) insert(b);
+    if (b.role == BodyRole::Dynamic) {
+        vec3 g = b.rigidbody->useGravity ? gravity_ : vec3(0);
+        if (g != b.gravity) {
+            body.setGravity(to_bt(g));
+            b.gravity = g;
+        }
+    }
+}
+
+void PhysicsWorld::insert(PhysicsBody& b) {
+    world_->addRigidBody(b.body.get(), b.group(), b.mask());
+    b.in_world = true;
+    if (b.role == BodyRole::Dynamic) {
+        b.body->activate(true);
+        b.gravity = vec3(NAN);  // set again below
+        if (b.rigidbody) {
+            vec3 g = b.rigidbody->useGravity ? gravity_ : vec3(0);
+            b.body->setGravity(to_bt(g));
+            b.gravity = g;
+        }
+    } else {
+        // Static and kinematic shapes stay awake so that resting bodies and
+        // other static shapes keep being tested against them.
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+void PhysicsWorld::remove(PhysicsBody& b) {
+    if (!b.in_world) return;
+    world_->removeRigidBody(b.body.get());
+    b.in_world = false;
+}
+
+void PhysicsWorld::apply_pending(PhysicsBody& b) {
+    Rigidbody* rb = b.rigidbody;
+    if (!rb) return;
+    if (b.role != BodyRole::Dynamic || !b.in_world) {
+        if (b.role != BodyRole::Dynamic) {  // kinematic bodies take no forces
+            rb->pending_accel_ = rb->pending_dv_ = vec3(0);
+            rb->velocity_set_ = rb->angular_set_ = rb->wake_ = false;
+        }
+        return;
+    }
+    btRigidBody& body = *b.body;
+    if (rb->velocity_set_) body.setLinearVelocity(to_bt(rb->velocity_));
+    if (rb->angular_set_) body.setAngularVelocity(to_bt(rb->angular_velocity_));
+    if (rb->pending_dv_ != vec3(0))
+        body.setLinearVelocity(body.getLinearVelocity() + to_bt(rb->pending_dv_));
+    if (rb->pending_accel_ != vec3(0)) body.applyCentralForce(to_bt(rb->pending_accel_ * b.mass));
+    if (rb->wake_) body.activate(true);
+    rb->pending_accel_ = rb->pending_dv_ = vec3(0);
+    rb->velocity_set_ = rb->angular_set_ = rb->wake_ = false;
+}
+
+void PhysicsWorld::after_step(float step) {
+    for (auto& [id, b] : bodies_) {
+        if (!b->in_world || !b->rigidbody) continue;
+        Rigidbody& rb = *b->rigidbody;
+        btRigidBody& body = *b->body;
+        if (b->role == BodyRole::Dynamic) {
+            if (body.isActive()) {
+                if (rb.drag > 0)
+                    body.setLinearVelocity(body.getLinearVelocity() / (1 + rb.drag * step));
+                if (rb.angularDrag > 0)
+                    body.setAngularVelocity(body.getAngularVelocity() /
+                                            (1 + rb.angularDrag * step));
+                const btTransform& t = body.getWorldTransform();
+                quat rot = to_glm(t.getRotation());
+                vec3 pos = to_glm(t.getOrigin()) - rot * (b->center * b->scale);
+                Object& o = *b->object;
+                o.set_rotation(rot);
+                o.set_position(pos);
+                b->pos = o.position();
+                b->rot = o.rotation();
+            }
+            rb.sleeping_ = !body.isActive();
+        }
+        rb.velocity_ = to_glm(body.getLinearVelocity());
+        rb.angular_velocity_ = to_glm(body.getAngularVelocity());
+    }
+}
+
+void PhysicsWorld::physics_step(World& world, float step) {
+    scene_ = &world;
+    if (!scanned_) scan(world);
+    sync();
+    for (auto& [id, b] : bodies_) apply_pending(*b);
+    // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
+    world_->stepSimulation(step, 0, step);
+    after_step(step);
+    dispatch(collect_pairs());
+}
+
+std::map<PhysicsWorld::PairKey, PhysicsWorld::PairState> PhysicsWorld::collect_pairs() {
+    std::map<PairKey, PairState> now;
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const PhysicsBody* a = body_of(m->getBody0());
+        const PhysicsBody* b = body_of(m->getBody1());
+        if (!a || !b || !a->in_world || !b->in_world) continue;
+        bool trigger = a->trigger || b->trigger;
+        float limit = trigger ? 0.0f : kContactSlop;
+        bool touching = false;
+        for (int j = 0; j < m->getNumContacts() && !touching; ++j)
+            touching = m->getContactPoint(j).getDistance() <= limit;
+        // A trigger's contact points feed no solver, and kept points go stale
+        // when a body is moved straight through: start every step afresh.
+        if (trigger) m->clearManifold();
+        if (!touching) continue;
+        PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
+        now[key] = {trigger};
+    }
+    return now;
+}
+
+void PhysicsWorld::dispatch(const std::map<PairKey, PairState>& now) {
+    auto live = [](PhysicsBody* b) { return b && b->collider->active_and_enabled(); };
+    // Endings first: a body that moves from one volume to the next leaves before it enters.
+    for (auto& [key, st] : pairs_) {
+        if (now.count(key)) continue;
+        PhysicsBody* a = find_body(key.a);
+        PhysicsBody* b = find_body(key.b);
+        if (!a || !b) continue;
+        Event ev = st.trigger ? Event::Exit : Event::End;
+        if (live(a)) deliver(*a->collider, *b->collider, ev);
+        if (live(b) && find_body(key.a)) deliver(*b->collider, *a->collider, ev);
+    }
+    std::map<PairKey, PairState> kept;
+    for (auto& [key, st] : now) {
+        PhysicsBody* a = find_body(key.a);
+        PhysicsBody* b = find_body(key.b);
+        if (!live(a) || !live(b)) {
+            // Stopped during this dispatch: keep a pair that had begun, so that
+            // the side still running hears its end next step.
+            if (pairs_.count(key) && a && b) kept[key] = st;
+            continue;
+        }
+        if (!pairs_.count(key)) {
+            Event ev = st.trigger ? Event::Enter : Event::Begin;
+            deliver(*a->collider, *b->collider, ev);
+            // A side switched off by the first delivery ends the pair unheard:
+            // the other side never learnt of its beginning.
+            if (!live(find_body(key.a)) || !live(find_body(key.b))) continue;
+            deliver(*b->collider, *a->collider, ev);
+        }
+        kept[key] = st;
+        if (!st.trigger) continue;
+        if (live(find_body(key.a)) && live(find_body(key.b)))
+            deliver(*a->collider, *b->collider, Event::Stay);
+        if (live(find_body(key.a)) && live(find_body(key.b)))
+            deliver(*b->collider, *a->collider, Event::Stay);
+    }
+    // Colliders destroyed by a handler of this dispatch take their pairs along.
+    std::erase_if(kept, [&](auto& p) { return !find_body(p.first.a) || !find_body(p.first.b); });
+    pairs_ = std::move(kept);
+}
+
+void PhysicsWorld::deliver(Collider& to, Collider& other, Event ev) {
+    auto list = std::move(receivers_);
+    list.clear();
+    for (auto& c : to.object().components()) list.emplace_back(c.get(), c->life());
+    Life other_life = other.life();
+    for (auto& [c, life] : list) {
+        if (!life->alive || !other_life->alive || !c->active_and_enabled()) continue;
+        switch (ev) {
+            case Event::Enter:
+                ComponentEvents::trigger_enter(*c, other);
+                break;
+            case Event::Stay:
+                ComponentEvents::trigger_stay(*c, other);
+                break;
+            case Event::Exit:
+                ComponentEvents::trigger_exit(*c, other);
+                break;
+            case Event::Begin:
+                ComponentEvents::collision_begin(*c, other);
+                break;
+            case Event::End:
+                ComponentEvents::collision_end(*c, other);
+                break;
+        }
+    }
+    receivers_ = std::move(list);
+}
+
+// --- queries ---
+
+namespace {
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* probe;
+    std::vector<const PhysicsBody*> found;
+    OverlapCallback(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !excluded(proxy, filter);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o =
+            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (const PhysicsBody* b = body_of(o)) found.push_back(b);
+        return 0;
+    }
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* probe;
+    std::vector<Penetration> found;
+    PenetrationCallback(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !excluded(proxy, filter);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        float d = cp.getDistance();
+        if (d >= 0) return 0;
+        bool probe_is_a = w0->getCollisionObject() == probe;
+        const PhysicsBody* b =
+            body_of(probe_is_a ? w1->getCollisionObject() : w0->getCollisionObject());
+        if (!b) return 0;
+        // The normal is on the second object, pointing towards the first.
+        vec3 n = to_glm(cp.m_normalWorldOnB);
+        if (!probe_is_a) n = -n;
+        for (auto& p : found)
+            if (p.collider == b->collider) {
+                if (-d > p.depth) p = {b->collider, n, -d};
+                return 0;
+            }
+        found.push_back({b->collider, n, -d});
+        return 0;
+    }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    const QueryFilter& filter;
+    RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : ClosestRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !excluded(proxy, filter);
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const QueryFilter& filter;
+    btVector3 dir;
+    SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
+        : ClosestConvexResultCallback(from, to), filter(f), dir(to - from) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !excluded(proxy, filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normal_in_world) override {
+        btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                            r.m_hitNormalLocal;
+        // Surfaces that the motion leaves behind do not stop it.
+        if (n.dot(dir) >= 0) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+    }
+};
+
+}  // namespace
+
+std::vector<Collider*> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents,
+                                                 QueryFilter filter) {
+    sync();
+    auto box = make_box(half_extents);
+    btCollisionObject probe;
+    probe.setCollisionShape(box.get());
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    OverlapCallback cb(filter, &probe);
+    world_->contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+    std::vector<Collider*> out;
+    out.reserve(cb.found.size());
+    for (auto* b : cb.found) out.push_back(b->collider);
+    return out;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(vec3 from, vec3 to, QueryFilter filter) {
+    sync();
+    RayCallback cb(to_bt(from), to_bt(to), filter);
+    world_->rayTest(to_bt(from), to_bt(to), cb);
+    const PhysicsBody* b = cb.hasHit() ? body_of(cb.m_collisionObject) : nullptr;
+    if (!b) return std::nullopt;
+    return RayHit{b->collider, to_glm(cb.m_hitPointWorld),
+                  glm::normalize(to_glm(cb.m_hitNormalWorld)),
+                  cb.m_closestHitFraction * glm::length(to - from)};
+}
+
+std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, vec3 from, vec3 to,
+                                                    QueryFilter filter) {
+    if (from == to) return std::nullopt;
+    sync();
+    auto cap = make_capsule(radius, height);
+    SweepCallback cb(to_bt(from), to_bt(to), filter);
+    btTransform a(btQuaternion::getIdentity(), to_bt(from)),
+        b(btQuaternion::getIdentity(), to_bt(to));
+    world_->convexSweepTest(cap.get(), a, b, cb);
+    const PhysicsBody* hit = cb.hasHit() ? body_of(cb.m_hitCollisionObject) : nullptr;
+    if (!hit) return std::nullopt;
+    vec3 n = to_glm(cb.m_hitNormalWorld);
+    float len = glm::length(n);
+    n = len > 0 ? n / len : -glm::normalize(to - from);
+    return SweepHit{hit->collider, cb.m_closestHitFraction, to_glm(cb.m_hitPointWorld), n};
+}
+
+std::vector<Penetration> PhysicsWorld::capsule_penetrations(float radius, float height, vec3 center,
+                                                            QueryFilter filter) {
+    sync();
+    auto cap = make_capsule(radius, height);
+    btCollisionObject probe;
+    probe.setCollisionShape(cap.get());
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    PenetrationCallback cb(filter, &probe);
+    world_->contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) {
+        return x.collider->creation_id() < y.collider->creation_id();
+    });
+    return cb.found;
+}
+
+}  // namespace zd

@@ -1,0 +1,140 @@
+#pragma once
+// The physics service: a Bullet world that mirrors the live colliders of the
+// scene, steps once per engine physics step, and then tells components about
+// trigger and solid contacts.
+//
+// Events, after each step, to every live component of both objects of a pair:
+//   trigger enter / exit when a trigger and any other collider start / stop
+//   overlapping, and trigger stay on every step they overlap (the entry step
+//   included); collision begin / end for two solid colliders, at least one of
+//   them on a rigid body, that start / stop touching. Two triggers never pair,
+//   nor do two colliders of one object.
+// Order: pairs by the creation ids of their colliders; every pair's end comes
+// before any beginning, stays follow their pair's enter; of a pair, the
+// objects hear in collider creation order.
+// When a collider stops (disabled, its object deactivated) its pairs end on
+// the next step: the other side hears the exit / end, the stopped collider's
+// own object hears nothing more. A destroyed collider's pairs end silently.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/object/math.h"
+#include "engine/object/world.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace zd {
+
+class Collider;
+class Rigidbody;
+struct PhysicsBody;
+
+// What a query looks at. Queries never see disabled colliders or inactive objects.
+struct QueryFilter {
+    bool triggers = true;
+    bool dynamic_bodies = true;
+    // Colliders on this object and its descendants are left out.
+    const Object* ignore = nullptr;
+};
+
+struct RayHit {
+    Collider* collider = nullptr;
+    vec3 point{0};
+    vec3 normal{0};
+    float distance = 0;
+};
+
+struct SweepHit {
+    Collider* collider = nullptr;
+    float fraction = 1;  // of the way from start to end where the shapes first touch
+    vec3 point{0};
+    vec3 normal{0};  // pointing away from the collider that was hit
+};
+
+struct Penetration {
+    Collider* collider = nullptr;
+    vec3 normal{0};   // direction that moves the probe out
+    float depth = 0;  // > 0
+};
+
+class PhysicsWorld : public Service {
+  public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    vec3 gravity() const { return gravity_; }
+    void set_gravity(vec3 g);
+
+    // Every live collider overlapping the world-aligned box, sorted by creation id.
+    std::vector<Collider*> overlap_box(vec3 center, vec3 half_extents, QueryFilter filter = {});
+    // The nearest hit along the segment.
+    std::optional<RayHit> raycast(vec3 from, vec3 to, QueryFilter filter = {});
+    // The first hit of an upright capsule (height end to end) moved from one
+    // centre to another; starting contacts are not hits (see penetrations).
+    std::optional<SweepHit> sweep_capsule(float radius, float height, vec3 from, vec3 to,
+                                          QueryFilter filter = {});
+    // Where an upright capsule at centre overlaps solid colliders.
+    std::vector<Penetration> capsule_penetrations(float radius, float height, vec3 center,
+                                                  QueryFilter filter = {});
+
+    // Brings the simulation up to date with the scene (colliders switched on
+    // or off, objects moved). Steps and queries call it themselves.
+    void sync();
+    std::size_t tracked_colliders() const { return bodies_.size(); }
+    std::size_t simulated_colliders() const;
+
+    void physics_step(World& world, float step) override;
+
+    // --- used by Collider ---
+    void attach(Collider& c);
+    void detach(Collider& c);
+    // A rigid body appeared or went away: colliders work out their roles again.
+    void rigidbodies_changed(const Rigidbody* gone = nullptr);
+
+  private:
+    struct PairKey {
+        std::uint64_t a, b;  // a < b
+        auto operator<=>(const PairKey&) const = default;
+    };
+    struct PairState {
+        bool trigger = false;
+    };
+
+    void scan(World& world);
+    void resolve_roles();
+    void sync_body(PhysicsBody& b);
+    bool update_shape(PhysicsBody& b, vec3 scale);
+    void insert(PhysicsBody& b);
+    void remove(PhysicsBody& b);
+    void apply_pending(PhysicsBody& b);
+    void after_step(float step);
+    std::map<PairKey, PairState> collect_pairs();
+    void dispatch(const std::map<PairKey, PairState>& now);
+    enum class Event { Enter, Stay, Exit, Begin, End };
+    void deliver(Collider& to, Collider& other, Event ev);
+    PhysicsBody* find_body(std::uint64_t id) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    vec3 gravity_{0, -9.81f, 0};
+    World* scene_ = nullptr;
+    bool scanned_ = false;
+    bool roles_dirty_ = true;
+    std::vector<std::pair<Component*, Life>> receivers_;            // scratch for one delivery
+    std::map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies_;  // by creation id
+    std::map<PairKey, PairState> pairs_;  // pairs whose beginning was delivered
+};
+
+}  // namespace zd

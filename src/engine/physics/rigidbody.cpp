@@ -1,0 +1,59 @@
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace zd {
+
+namespace {
+constexpr float kMinMass = 1e-4f;
+}
+
+void Rigidbody::add_force(vec3 force, ForceMode mode, Space space) {
+    if (space == Space::Local) force = object().rotation() * force;
+    float m = std::max(mass, kMinMass);
+    switch (mode) {
+        case ForceMode::Force:
+            pending_accel_ += force / m;
+            break;
+        case ForceMode::Acceleration:
+            pending_accel_ += force;
+            break;
+        case ForceMode::Impulse:
+            pending_dv_ += force / m;
+            break;
+        case ForceMode::VelocityChange:
+            pending_dv_ += force;
+            break;
+    }
+    wake_ = true;
+}
+
+void Rigidbody::set_velocity(vec3 v) {
+    velocity_ = v;
+    velocity_set_ = true;
+    wake_ = true;
+}
+
+void Rigidbody::set_angular_velocity(vec3 w) {
+    angular_velocity_ = w;
+    angular_set_ = true;
+    wake_ = true;
+}
+
+void Rigidbody::wake_up() {
+    wake_ = true;
+}
+
+void Rigidbody::on_enabled() {
+    if (auto* p = world().service<PhysicsWorld>()) p->rigidbodies_changed();
+}
+
+Rigidbody::~Rigidbody() {
+    if (auto* p = world().service<PhysicsWorld>()) p->rigidbodies_changed(this);
+}
+
+}  // namespace zd

@@ -1,0 +1,92 @@
+// The overlap query over a world-aligned box.
+#include "physics_fixture.h"
+
+namespace zd::test {
+namespace {
+
+std::vector<std::string> names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->object().name());
+    return out;
+}
+
+TEST_F(PhysicsTest, OverlapFindsLiveCollidersOfEveryKind) {
+    box("Door", {1, 0, 0}, {1, 2, 0.2f});
+    box("Trigger", {-1, 0, 0}, {1, 1, 1}, true);
+    Object* ball = world.create_object("Ball");
+    ball->set_position({0, 0, 1});
+    ball->add_component<SphereCollider>()->radius = 0.5f;
+    body(ball, 1, false, false);
+    box("Far", {10, 0, 0}, {1, 1, 1});
+    box("Off", {0, 0, 0}, {1, 1, 1})->set_active(false);
+    box("Disabled", {0, 0, 0}, {1, 1, 1})->get_component<BoxCollider>()->set_enabled(false);
+    frames(1);
+    EXPECT_EQ(names(physics->overlap_box({0, 0, 0}, {1, 1, 1})),
+              (std::vector<std::string>{"Door", "Trigger", "Ball"}));
+
+    QueryFilter solids;
+    solids.triggers = false;
+    EXPECT_EQ(names(physics->overlap_box({0, 0, 0}, {1, 1, 1}, solids)),
+              (std::vector<std::string>{"Door", "Ball"}));
+    EXPECT_TRUE(physics->overlap_box({0, 0, 0}, {0.1f, 0.1f, 0.1f}).empty());
+}
+
+// Scaled, rotated and moved objects are found where they are now, and the
+// box of the query is world-aligned whatever the shapes do.
+TEST_F(PhysicsTest, OverlapSeesCurrentPosesAndScale) {
+    Object* plank = box("Plank", {0, 0, 0}, {1, 1, 1});
+    plank->set_local_scale({6, 0.2f, 0.2f});
+    frames(1);
+    EXPECT_EQ(names(physics->overlap_box({2.8f, 0, 0}, {0.1f, 0.1f, 0.1f})),
+              std::vector<std::string>{"Plank"});
+    plank->set_euler({0, 90, 0});  // now along Z
+    EXPECT_TRUE(physics->overlap_box({2.8f, 0, 0}, {0.1f, 0.1f, 0.1f}).empty());
+    EXPECT_EQ(names(physics->overlap_box({0, 0, 2.8f}, {0.1f, 0.1f, 0.1f})),
+              std::vector<std::string>{"Plank"});
+}
+
+// The result comes in creation order, whatever the places of the colliders
+// and the order in which they were switched on; the same scene built twice
+// gives the same list.
+TEST_F(PhysicsTest, OverlapOrderIsStableAcrossRuns) {
+    auto run = [](bool reverse_enable) {
+        World w;
+        auto& pw = w.add_service<PhysicsWorld>();
+        std::vector<Object*> objs;
+        for (int i = 0; i < 12; ++i) {
+            Object* o = w.create_unborn("C" + std::to_string(i));
+            o->set_position({static_cast<float>((i * 7) % 12) * 0.3f - 1.5f, 0, 0});
+            o->add_component<BoxCollider>()->size = vec3(0.5f);
+            objs.push_back(o);
+        }
+        if (reverse_enable) std::reverse(objs.begin(), objs.end());
+        for (Object* o : objs) w.bring_to_life(o);
+        w.frame(0.02f);
+        return names(pw.overlap_box({0, 0, 0}, {3, 1, 1}));
+    };
+    auto first = run(false);
+    ASSERT_EQ(first.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(first[static_cast<std::size_t>(i)], "C" + std::to_string(i));
+    EXPECT_EQ(run(true), first);
+    EXPECT_EQ(run(false), first);
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestSolid) {
+    box("Near", {0, 0, 3}, {2, 2, 1});
+    box("Far", {0, 0, 6}, {2, 2, 1});
+    box("Volume", {0, 0, 1.5f}, {2, 2, 1}, true);
+    QueryFilter solids;
+    solids.triggers = false;
+    auto hit = physics->raycast({0, 0, 0}, {0, 0, 10}, solids);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "Near");
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+    auto with_triggers = physics->raycast({0, 0, 0}, {0, 0, 10});
+    ASSERT_TRUE(with_triggers);
+    EXPECT_EQ(with_triggers->collider->object().name(), "Volume");
+}
+
+}  // namespace
+}  // namespace zd::test

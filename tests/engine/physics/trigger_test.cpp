@@ -1,0 +1,235 @@
+// Trigger volumes and solid contacts: which events each side hears, how many,
+// in what order, and what a switched-off collider or object still hears.
+#include "physics_fixture.h"
+
+namespace zd::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+enum class Mover { Static, Kinematic, DynamicNoGravity };
+
+struct MoverCase {
+    const char* name;
+    Mover kind;
+};
+
+class TriggerWalk : public PhysicsTest, public ::testing::WithParamInterface<MoverCase> {};
+
+// The body is placed inside for five steps, then outside: one enter, a stay
+// on every step inside (the entry step too), one exit, on both sides.
+TEST_P(TriggerWalk, EnterStayExitCounts) {
+    Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
+    log_on(volume);
+    Object* player = world.create_object("Player");
+    player->set_position({-5, 1, 0});
+    player->add_component<SphereCollider>()->radius = 0.3f;
+    if (GetParam().kind == Mover::Kinematic) body(player, 1, true);
+    if (GetParam().kind == Mover::DynamicNoGravity) body(player, 1, false, false);
+    log_on(player);
+
+    frames(3);
+    EXPECT_TRUE(lines.empty());
+    player->set_position({0.5f, 1, 0});
+    frames(5);
+    player->set_position({5, 1, 0});
+    frames(3);
+
+    EXPECT_EQ(count(lines, "Volume:enter:Player"), 1u);
+    EXPECT_EQ(count(lines, "Volume:stay:Player"), 5u);
+    EXPECT_EQ(count(lines, "Volume:exit:Player"), 1u);
+    EXPECT_EQ(count(lines, "Player:enter:Volume"), 1u);
+    EXPECT_EQ(count(lines, "Player:stay:Volume"), 5u);
+    EXPECT_EQ(count(lines, "Player:exit:Volume"), 1u);
+    EXPECT_EQ(lines.size(), 14u) << "nothing but trigger events, no collision events";
+    EXPECT_EQ(lines.front(), "Volume:enter:Player");
+    EXPECT_EQ(lines[1], "Player:enter:Volume");
+    EXPECT_EQ(lines[2], "Volume:stay:Player");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, TriggerWalk,
+                         ::testing::Values(MoverCase{"static", Mover::Static},
+                                           MoverCase{"kinematic", Mover::Kinematic},
+                                           MoverCase{"dynamic", Mover::DynamicNoGravity}),
+                         [](auto& p) { return std::string(p.param.name); });
+
+// A body sliding through a volume step by step: the stay count matches the
+// steps it overlaps, and a partly inside sphere already counts.
+TEST_F(PhysicsTest, WalkingThroughCountsEveryStepInside) {
+    Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
+    log_on(volume);
+    Object* player = world.create_object("Player");
+    player->add_component<SphereCollider>()->radius = 0.25f;
+    body(player, 1, true);
+    int inside = 0;
+    for (int i = 0; i <= 60; ++i) {
+        float x = -3 + 0.1f * static_cast<float>(i);
+        player->set_position({x, 1, 0});
+        if (std::abs(x) < 1.24f) ++inside;
+        frames(1);
+    }
+    EXPECT_EQ(count(lines, "Volume:enter:Player"), 1u);
+    EXPECT_EQ(count(lines, "Volume:exit:Player"), 1u);
+    EXPECT_EQ(count(lines, "Volume:stay:Player"), static_cast<std::size_t>(inside));
+}
+
+TEST_F(PhysicsTest, InactiveOrDisabledTriggerHearsAndCausesNothing) {
+    Object* off = box("Off", {0, 1, 0}, {2, 2, 2}, true);
+    log_on(off);
+    off->set_active(false);
+    Object* disabled = box("Disabled", {0, 1, 0}, {2, 2, 2}, true);
+    log_on(disabled);
+    disabled->get_component<BoxCollider>()->set_enabled(false);
+    Object* player = world.create_object("Player");
+    player->set_position({0, 1, 0});
+    player->add_component<SphereCollider>();
+    log_on(player);
+
+    frames(5);
+    player->set_position({5, 1, 0});
+    frames(2);
+    EXPECT_EQ(lines, Lines{});
+}
+
+// Switching a trigger off while the body is inside ends the pair on the next
+// step: the body hears the exit, the switched-off side hears nothing, and no
+// stay or enter follows while it stays off.
+TEST_F(PhysicsTest, SwitchingOffWhileInsideEndsThePairForTheOtherSide) {
+    struct Case {
+        const char* how;
+        void (*switch_off)(Object*);
+        void (*switch_on)(Object*);
+    };
+    const Case cases[] = {
+        {"deactivate object", [](Object* o) { o->set_active(false); },
+         [](Object* o) { o->set_active(true); }},
+        {"disable collider", [](Object* o) { o->get_component<BoxCollider>()->set_enabled(false); },
+         [](Object* o) { o->get_component<BoxCollider>()->set_enabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        World w;
+        auto& pw = w.add_service<PhysicsWorld>();
+        (void)pw;
+        lines.clear();
+        Object* volume = w.create_object("Volume");
+        volume->set_position({0, 1, 0});
+        volume->add_component<BoxCollider>()->isTrigger = true;
+        volume->add_component<ContactLog>()->out = &lines;
+        Object* player = w.create_object("Player");
+        player->set_position({0, 1, 0});
+        player->add_component<SphereCollider>()->radius = 0.2f;
+        player->add_component<ContactLog>()->out = &lines;
+
+        w.frame(kStep);
+        EXPECT_EQ(count(lines, "Volume:enter:Player"), 1u);
+        lines.clear();
+        c.switch_off(volume);
+        for (int i = 0; i < 4; ++i) w.frame(kStep);
+        EXPECT_EQ(lines, Lines{"Player:exit:Volume"});
+
+        lines.clear();
+        c.switch_on(volume);
+        w.frame(kStep);
+        EXPECT_EQ(count(lines, "Volume:enter:Player"), 1u) << "back on: the body is found again";
+        EXPECT_EQ(count(lines, "Player:enter:Volume"), 1u);
+    }
+}
+
+// A handler that switches its own trigger off in the middle of the event
+// delivery: the rest of that step's events of the trigger are not delivered.
+class SwitchOffOnEnter : public Component {
+  public:
+    std::vector<std::string>* out = nullptr;
+
+  protected:
+    void on_trigger_enter(Collider& o) override {
+        out->push_back("switch-off:" + o.object().name());
+        object().set_active(false);
+    }
+    void on_trigger_stay(Collider&) override { out->push_back("stay after switch-off"); }
+};
+
+TEST_F(PhysicsTest, DeactivatedInsideItsOwnEnterHandlerProducesNothingMore) {
+    Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
+    volume->add_component<SwitchOffOnEnter>()->out = &lines;
+    Object* player = world.create_object("Player");
+    player->set_position({0, 1, 0});
+    player->add_component<SphereCollider>()->radius = 0.2f;
+    log_on(player);
+    frames(4);
+    EXPECT_EQ(lines, Lines{"switch-off:Player"})
+        << "the body never heard the enter, so no exit either";
+}
+
+TEST_F(PhysicsTest, DestroyedTriggerEndsSilently) {
+    Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
+    Object* player = world.create_object("Player");
+    player->set_position({0, 1, 0});
+    player->add_component<SphereCollider>()->radius = 0.2f;
+    log_on(player);
+    frames(1);
+    lines.clear();
+    world.destroy(volume);  // at the end of the next frame, after its physics
+    frames(3);
+    EXPECT_EQ(lines, Lines{"Player:stay:Volume"});
+}
+
+// Events come in the order of the colliders' creation, and a body moving from
+// one volume straight into the next leaves the first before it enters the second.
+TEST_F(PhysicsTest, EventOrderIsByCreationAndExitsComeFirst) {
+    Object* b = box("B", {3, 1, 0}, {2, 2, 2}, true);
+    Object* a = box("A", {0, 1, 0}, {2, 2, 2}, true);
+    Object* c = box("C", {3, 1, 0.5f}, {2, 2, 2}, true);
+    for (Object* o : {a, b, c}) log_on(o);
+    Object* player = world.create_object("Player");
+    player->set_position({0, 1, 0});
+    player->add_component<SphereCollider>()->radius = 0.2f;
+    frames(1);
+    lines.clear();
+    player->set_position({3, 1, 0});
+    frames(1);
+    EXPECT_EQ(lines, (Lines{"A:exit:Player", "B:enter:Player", "B:stay:Player", "C:enter:Player",
+                            "C:stay:Player"}));
+}
+
+// Two triggers never pair, nor do two colliders of one object.
+TEST_F(PhysicsTest, TriggersDoNotPairWithTriggersOrTheirOwnObject) {
+    Object* a = box("A", {0, 1, 0}, {4, 2, 2}, true);
+    auto* solid = a->add_component<SphereCollider>();  // inside A's own trigger
+    solid->radius = 0.3f;
+    solid->center = {-1.5f, 0, 0};
+    Object* b = box("B", {2, 1, 0}, {2, 2, 2}, true);  // overlaps A's trigger only
+    log_on(a);
+    log_on(b);
+    frames(3);
+    EXPECT_EQ(lines, Lines{});
+}
+
+TEST_F(PhysicsTest, SolidContactBeginsOnceAndEndsWhenParted) {
+    ground();
+    Object* crate = box("Crate", {0, 1, 0}, {0.5f, 0.5f, 0.5f});
+    body(crate, 2);
+    log_on(crate);
+    Object* g = world.find("/Ground");
+    log_on(g);
+    seconds(2);
+    EXPECT_EQ(count(lines, "Crate:begin:Ground"), 1u);
+    EXPECT_EQ(count(lines, "Ground:begin:Crate"), 1u);
+    EXPECT_EQ(count(lines, "Crate:end:Ground"), 0u) << "resting on the ground stays one contact";
+    crate->set_position({0, 5, 0});
+    frames(2);
+    EXPECT_EQ(count(lines, "Crate:end:Ground"), 1u);
+    EXPECT_EQ(count(lines, "Ground:end:Crate"), 1u);
+}
+
+// Static shapes (walls, the ground) do not touch each other: no events.
+TEST_F(PhysicsTest, StaticShapesDoNotCollideWithEachOther) {
+    log_on(ground());
+    log_on(box("Wall", {0, 1, 0}, {4, 2, 0.5f}));
+    frames(3);
+    EXPECT_EQ(lines, Lines{});
+}
+
+}  // namespace
+}  // namespace zd::test
