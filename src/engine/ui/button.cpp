@@ -22,7 +22,10 @@ void Button::pointer_up() {
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
-    c.inherit("Selectable").field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp);
+    c.inherit("Selectable")
+        .field("onClick", &Button::onClick)
+        .field("onDown", &Button::onDown)
+        .field("onUp", &Button::onUp);
 }
 
 }  // namespace zd

@@ -12,7 +12,7 @@
 namespace zd {
 
 class Button : public Selectable {
-public:
+  public:
     std::vector<Binding> onClick;
     std::vector<Binding> onDown;
     std::vector<Binding> onUp;
@@ -25,7 +25,7 @@ public:
 
     static void describe(ClassBuilder<Button>& c);
 
-protected:
+  protected:
     void pointer_down(vec2 at, const ScreenRect& rect) override;
     void pointer_up() override;
     void pointer_click() override { click(); }

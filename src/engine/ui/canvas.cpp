@@ -11,7 +11,8 @@
 namespace zd {
 
 ScreenSize screen_size(const World& world) {
-    if (const Screen* s = world.service<Screen>()) return {std::max(1, s->width), std::max(1, s->height)};
+    if (const Screen* s = world.service<Screen>())
+        return {std::max(1, s->width), std::max(1, s->height)};
     return {};
 }
 

@@ -14,7 +14,7 @@ class ClassBuilder;
 class World;
 
 class Canvas : public Component {
-public:
+  public:
     vec2 referenceResolution{1280, 720};
     // 0 scales with the screen width, 1 with its height, between blends the two
     // (geometrically, so that 0.5 keeps the area right on any aspect).
@@ -29,7 +29,7 @@ public:
 
     static void describe(ClassBuilder<Canvas>& c);
 
-protected:
+  protected:
     void on_enabled() override;
     void on_disabled() override;
 };

@@ -5,11 +5,17 @@
 namespace zd {
 
 namespace {
-bool horizontal(UiDirection d) { return d == UiDirection::LeftToRight || d == UiDirection::RightToLeft; }
-bool reversed(UiDirection d) { return d == UiDirection::RightToLeft || d == UiDirection::BottomToTop; }
+bool horizontal(UiDirection d) {
+    return d == UiDirection::LeftToRight || d == UiDirection::RightToLeft;
+}
+bool reversed(UiDirection d) {
+    return d == UiDirection::RightToLeft || d == UiDirection::BottomToTop;
+}
 }  // namespace
 
-float extent_along(const ScreenRect& r, UiDirection d) { return horizontal(d) ? r.w : r.h; }
+float extent_along(const ScreenRect& r, UiDirection d) {
+    return horizontal(d) ? r.w : r.h;
+}
 
 float fraction_along(vec2 p, const ScreenRect& r, UiDirection d) {
     float len = extent_along(r, d);

@@ -6,7 +6,8 @@
 namespace zd {
 
 enum class UiDirection : int { LeftToRight, RightToLeft, TopToBottom, BottomToTop };
-inline const char* const kUiDirectionNames[] = {"LeftToRight", "RightToLeft", "TopToBottom", "BottomToTop"};
+inline const char* const kUiDirectionNames[] = {"LeftToRight", "RightToLeft", "TopToBottom",
+                                                "BottomToTop"};
 
 // Where p lies along r in direction d: 0 at the start edge, 1 at the end, clamped.
 float fraction_along(vec2 p, const ScreenRect& r, UiDirection d);

@@ -8,11 +8,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "engine/ui/image.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 
 namespace zd {
@@ -26,9 +26,13 @@ std::vector<std::size_t> hierarchy_key(const Object& o) {
     return key;
 }
 
-bool live(const Component* c) { return c && c->active_and_enabled(); }
+bool live(const Component* c) {
+    return c && c->active_and_enabled();
+}
 
-Colour times(Colour c, float rgb, float a = 1) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+Colour times(Colour c, float rgb, float a = 1) {
+    return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a};
+}
 
 UiDrawItem rect_item(const UiNode& n, ScreenRect r, Colour c) {
     UiDrawItem d;
@@ -40,7 +44,8 @@ UiDrawItem rect_item(const UiNode& n, ScreenRect r, Colour c) {
     return d;
 }
 
-UiDrawItem label_item(const UiNode& n, ScreenRect r, std::string text, float size, Colour c, TextAlign align) {
+UiDrawItem label_item(const UiNode& n, ScreenRect r, std::string text, float size, Colour c,
+                      TextAlign align) {
     UiDrawItem d = rect_item(n, r, c);
     d.kind = UiDrawItem::Label;
     d.text = std::move(text);
@@ -61,7 +66,8 @@ std::vector<Canvas*> sorted_canvases(World& world) {
     std::vector<std::pair<std::vector<std::size_t>, Canvas*>> keyed;
     for (Canvas* c : all) keyed.push_back({hierarchy_key(c->object()), c});
     std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
-        if (a.second->sortOrder != b.second->sortOrder) return a.second->sortOrder < b.second->sortOrder;
+        if (a.second->sortOrder != b.second->sortOrder)
+            return a.second->sortOrder < b.second->sortOrder;
         return a.first < b.first;
     });
     std::vector<Canvas*> out;
@@ -73,7 +79,8 @@ std::vector<UiNode> collect_ui_nodes(World& world) {
     std::vector<UiNode> nodes;
     ScreenSize s = screen_size(world);
     ScreenRect screen{0, 0, float(s.w), float(s.h)};
-    std::function<void(Object&, const LayoutFrame&)> visit = [&](Object& o, const LayoutFrame& parent) {
+    std::function<void(Object&, const LayoutFrame&)> visit = [&](Object& o,
+                                                                 const LayoutFrame& parent) {
         if (!o.active_in_hierarchy()) return;
         LayoutFrame f = parent;
         if (const UiRect* r = o.get_component<UiRect>()) f = r->layout(parent);
@@ -101,7 +108,7 @@ std::vector<UiDrawItem> collect_draw_list(World& world) {
         const ScreenRect& r = n.frame.rect;
         Selectable* sel = o.get_component<Selectable>();
         if (!live(sel)) sel = nullptr;
-        if (Image* img = o.get_component<Image>(); live(img)) {
+        if (UiImage* img = o.get_component<UiImage>(); live(img)) {
             Colour c = img->color;
             // Controls show their state on their own picture.
             if (sel && !sel->interactable)
@@ -119,23 +126,27 @@ std::vector<UiDrawItem> collect_draw_list(World& world) {
             float knob = std::min(r.w, r.h);
             float along = extent_along(r, sl->direction);
             float half = along > 0 ? knob * 0.5f / along : 0;
-            out.push_back(rect_item(n, span_along(r, sl->direction, t - half, t + half), sl->handleColor));
+            out.push_back(
+                rect_item(n, span_along(r, sl->direction, t - half, t + half), sl->handleColor));
         } else if (auto* sb = dynamic_cast<Scrollbar*>(sel)) {
             out.push_back(rect_item(n, sb->handle_rect(r), sb->handleColor));
         } else if (auto* tg = dynamic_cast<Toggle*>(sel); tg && tg->is_on()) {
             float in = std::min(r.w, r.h) * 0.25f;
-            out.push_back(rect_item(n, {r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in}, tg->checkColor));
+            out.push_back(
+                rect_item(n, {r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in}, tg->checkColor));
         } else if (auto* dd = dynamic_cast<Dropdown*>(sel)) {
             float pad = 8 * n.frame.scale.x;
             out.push_back(label_item(n, {r.x + pad, r.y, r.w - 2 * pad, r.h}, dd->caption(),
-                                     float(dd->fontSize) * n.frame.scale.y, dd->textColor, TextAlign::Left));
+                                     float(dd->fontSize) * n.frame.scale.y, dd->textColor,
+                                     TextAlign::Left));
             if (dd->expanded()) {
                 open = dd;
                 open_at = &n;
             }
         }
         if (Text* t = o.get_component<Text>(); live(t) && !t->text().empty())
-            out.push_back(label_item(n, r, t->text(), float(t->fontSize) * n.frame.scale.y, t->color, t->alignment));
+            out.push_back(label_item(n, r, t->text(), float(t->fontSize) * n.frame.scale.y,
+                                     t->color, t->alignment));
     }
     if (open) {
         const UiNode& n = *open_at;
@@ -147,7 +158,8 @@ std::vector<UiDrawItem> collect_draw_list(World& world) {
             out.push_back(rect_item(n, rects[i], bg));
             const ScreenRect& ir = rects[i];
             out.push_back(label_item(n, {ir.x + pad, ir.y, ir.w - 2 * pad, ir.h}, open->options[i],
-                                     float(open->fontSize) * n.frame.scale.y, open->textColor, TextAlign::Left));
+                                     float(open->fontSize) * n.frame.scale.y, open->textColor,
+                                     TextAlign::Left));
         }
     }
     return out;

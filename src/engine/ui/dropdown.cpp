@@ -46,7 +46,8 @@ std::vector<ScreenRect> Dropdown::item_rects(const ScreenRect& rect, float scree
     float total = h * float(options.size());
     bool below = rect.y + rect.h + total <= screen_h || rect.y - total < 0;
     float y = below ? rect.y + rect.h : rect.y - total;
-    for (std::size_t i = 0; i < options.size(); ++i) out.push_back({rect.x, y + h * float(i), rect.w, h});
+    for (std::size_t i = 0; i < options.size(); ++i)
+        out.push_back({rect.x, y + h * float(i), rect.w, h});
     return out;
 }
 

@@ -14,7 +14,7 @@
 namespace zd {
 
 class Dropdown : public Selectable {
-public:
+  public:
     std::vector<std::string> options;
     std::vector<Binding> onValueChanged;  // called with the new index
     std::int32_t fontSize = 22;           // reference pixels
@@ -37,11 +37,11 @@ public:
 
     static void describe(ClassBuilder<Dropdown>& c);
 
-protected:
+  protected:
     void pointer_click() override;
     void on_disabled() override { expanded_ = false; }
 
-private:
+  private:
     int clamp_value(int v) const;
     std::int32_t value_ = 0;
     bool expanded_ = false;

@@ -35,7 +35,9 @@ bool Gui::button(const ScreenRect& rect, std::string_view text) {
     return clicked;
 }
 
-void Gui::label(const ScreenRect& rect, std::string_view text) { add_label(rect, text, TextAlign::TopLeft); }
+void Gui::label(const ScreenRect& rect, std::string_view text) {
+    add_label(rect, text, TextAlign::TopLeft);
+}
 
 void Gui::box(const ScreenRect& rect, std::string_view text) {
     commands_.push_back({UiDrawItem::Rect, rect, box_colour});

@@ -22,7 +22,7 @@
 namespace zd {
 
 class Gui : public Service {
-public:
+  public:
     explicit Gui(World& world) : world_(world) {}
 
     void begin_frame(World&) override;
@@ -40,7 +40,7 @@ public:
     Colour button_colour{0.25f, 0.25f, 0.25f, 0.9f};
     Colour held_colour{0.45f, 0.45f, 0.45f, 0.9f};
 
-private:
+  private:
     struct Track {
         vec2 press_at{0};
         vec2 at{0};

@@ -3,11 +3,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "engine/ui/image.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 
 namespace zd {
@@ -15,7 +15,7 @@ namespace zd {
 void register_ui(Registry& registry) {
     registry.add<UiRect>("RectTransform");
     registry.add<Canvas>("Canvas");
-    registry.add<Image>("Image");
+    registry.add<UiImage>("Image");
     registry.add<Text>("Text");
     // Controls inherit from Selectable: register it first.
     registry.add<Selectable>("Selectable");

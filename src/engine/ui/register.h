@@ -3,9 +3,10 @@
 
 namespace zd {
 
-// RectTransform (UiRect), Canvas, Image, Text, Selectable, Button, Toggle,
-// Slider, Scrollbar and Dropdown. Add the UiSystem and Gui services to the
-// world after Input.
+// RectTransform (UiRect), Canvas, Image (UiImage; zd::Image is a decoded
+// picture), Text, Selectable, Button, Toggle, Slider, Scrollbar and Dropdown.
+// Add the UiSystem and Gui services (world.add_service<UiSystem>(world)) to
+// the world after Input.
 void register_ui(Registry& registry);
 
 }  // namespace zd

@@ -12,7 +12,7 @@
 namespace zd {
 
 class Scrollbar : public Selectable {
-public:
+  public:
     float size = 0.2f;
     std::int32_t numberOfSteps = 0;  // 0 or 1: continuous
     UiDirection direction = UiDirection::LeftToRight;
@@ -30,12 +30,12 @@ public:
 
     static void describe(ClassBuilder<Scrollbar>& c);
 
-protected:
+  protected:
     void pointer_down(vec2 at, const ScreenRect& rect) override { pointer_drag(at, rect); }
     void pointer_drag(vec2 at, const ScreenRect& rect) override;
     bool draggable() const override { return true; }
 
-private:
+  private:
     float clamp_value(float v) const;
     float value_ = 0;
 };

@@ -10,6 +10,8 @@ void invoke_bindings(const std::vector<Binding>& bindings, const Arg& value) {
     for (auto& b : copy) b.invoke_with(arg_empty(b.arg) ? value : b.arg);
 }
 
-void Selectable::describe(ClassBuilder<Selectable>& c) { c.field("interactable", &Selectable::interactable); }
+void Selectable::describe(ClassBuilder<Selectable>& c) {
+    c.field("interactable", &Selectable::interactable);
+}
 
 }  // namespace zd

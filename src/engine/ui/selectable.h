@@ -19,7 +19,7 @@ class UiSystem;
 void invoke_bindings(const std::vector<Binding>& bindings, const Arg& value = {});
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
 
     // Interactable, enabled and on an active object.
@@ -29,7 +29,7 @@ public:
 
     static void describe(ClassBuilder<Selectable>& c);
 
-protected:
+  protected:
     friend class UiSystem;
     // rect is the control's drawn rect on the screen.
     virtual void pointer_down(vec2 /*at*/, const ScreenRect& /*rect*/) {}

@@ -28,9 +28,13 @@ float Slider::normalized_value() const {
     return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::set_normalized_value(float t) { set_value(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::set_normalized_value(float t) {
+    set_value(minValue + (maxValue - minValue) * std::clamp(t, 0.0f, 1.0f));
+}
 
-void Slider::pointer_drag(vec2 at, const ScreenRect& rect) { set_normalized_value(fraction_along(at, rect, direction)); }
+void Slider::pointer_drag(vec2 at, const ScreenRect& rect) {
+    set_normalized_value(fraction_along(at, rect, direction));
+}
 
 void Slider::describe(ClassBuilder<Slider>& c) {
     std::vector<std::string> dirs(std::begin(kUiDirectionNames), std::end(kUiDirectionNames));

@@ -13,7 +13,7 @@
 namespace zd {
 
 class Slider : public Selectable {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -34,12 +34,12 @@ public:
 
     static void describe(ClassBuilder<Slider>& c);
 
-protected:
+  protected:
     void pointer_down(vec2 at, const ScreenRect& rect) override { pointer_drag(at, rect); }
     void pointer_drag(vec2 at, const ScreenRect& rect) override;
     bool draggable() const override { return true; }
 
-private:
+  private:
     float clamp_value(float v) const;
     float value_ = 0;
 };

@@ -15,7 +15,7 @@ template <class C>
 class ClassBuilder;
 
 class Text : public Component {
-public:
+  public:
     std::int32_t fontSize = 24;  // reference pixels
     Colour color{0.1f, 0.1f, 0.1f, 1};
     TextAlign alignment = TextAlign::TopLeft;
@@ -27,7 +27,7 @@ public:
 
     static void describe(ClassBuilder<Text>& c);
 
-private:
+  private:
     std::string text_;
 };
 

@@ -9,7 +9,7 @@
 namespace zd {
 
 class Toggle : public Selectable {
-public:
+  public:
     std::vector<Binding> onValueChanged;
     Colour checkColor{0.2f, 0.6f, 0.25f, 1};
 
@@ -21,10 +21,10 @@ public:
 
     static void describe(ClassBuilder<Toggle>& c);
 
-protected:
+  protected:
     void pointer_click() override { set_on(!isOn_); }
 
-private:
+  private:
     bool isOn_ = false;
 };
 

@@ -1,14 +1,14 @@
-#include "engine/ui/image.h"
+#include "engine/ui/ui_image.h"
 
 #include "engine/reflect/registry.h"
 
 namespace zd {
 
-void Image::describe(ClassBuilder<Image>& c) {
-    c.field("sprite", &Image::sprite)
-        .field("color", &Image::color)
-        .field("raycastTarget", &Image::raycastTarget)
-        .field("fillAmount", &Image::fillAmount);
+void UiImage::describe(ClassBuilder<UiImage>& c) {
+    c.field("sprite", &UiImage::sprite)
+        .field("color", &UiImage::color)
+        .field("raycastTarget", &UiImage::raycastTarget)
+        .field("fillAmount", &UiImage::fillAmount);
 }
 
 }  // namespace zd

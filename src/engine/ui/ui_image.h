@@ -13,8 +13,8 @@ namespace zd {
 template <class C>
 class ClassBuilder;
 
-class Image : public Component {
-public:
+class UiImage : public Component {
+  public:
     std::shared_ptr<SpriteAsset> sprite;
     Colour color;
     // Catches the pointer, so that what lies under it gets no press. A fully
@@ -22,7 +22,7 @@ public:
     bool raycastTarget = true;
     float fillAmount = 1;  // the shown part, from the left
 
-    static void describe(ClassBuilder<Image>& c);
+    static void describe(ClassBuilder<UiImage>& c);
 };
 
 }  // namespace zd

@@ -63,7 +63,8 @@ LayoutFrame layout_of(const Object& obj) {
         if (o == top) break;
     }
     ScreenSize s = screen_size(obj.world());
-    LayoutFrame f{{0, 0, float(s.w), float(s.h)}, vec2(canvas ? canvas->scale_factor(s.w, s.h) : 1.0f)};
+    LayoutFrame f{{0, 0, float(s.w), float(s.h)},
+                  vec2(canvas ? canvas->scale_factor(s.w, s.h) : 1.0f)};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (*it == top) continue;  // the canvas itself covers the screen
         if (const UiRect* r = (*it)->get_component<UiRect>()) f = r->layout(f);
@@ -71,7 +72,9 @@ LayoutFrame layout_of(const Object& obj) {
     return f;
 }
 
-ScreenRect UiRect::screen_rect() const { return layout_of(object()).rect; }
+ScreenRect UiRect::screen_rect() const {
+    return layout_of(object()).rect;
+}
 
 void UiRect::describe(ClassBuilder<UiRect>& c) {
     c.field("anchorMin", &UiRect::anchorMin)

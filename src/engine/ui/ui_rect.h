@@ -31,7 +31,7 @@ struct LayoutFrame {
 };
 
 class UiRect : public Component {
-public:
+  public:
     vec2 anchorMin{0.5f, 0.5f};
     vec2 anchorMax{0.5f, 0.5f};
     vec2 pivot{0.5f, 0.5f};

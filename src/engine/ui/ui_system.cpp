@@ -8,17 +8,19 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
-#include "engine/ui/image.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 
 namespace zd {
 
 namespace {
 
-bool live(const Component* c) { return c && c->active_and_enabled(); }
+bool live(const Component* c) {
+    return c && c->active_and_enabled();
+}
 
 Selectable* live_control(const Object& o) {
     for (Selectable* s : o.get_components<Selectable>())
@@ -42,7 +44,8 @@ void UiSystem::add_canvas(Canvas& c) {
 }
 
 void UiSystem::remove_canvas(Canvas& c) {
-    std::erase_if(canvases_, [&](const CompRef<Canvas>& r) { return r.try_get() == &c || r.empty(); });
+    std::erase_if(canvases_,
+                  [&](const CompRef<Canvas>& r) { return r.try_get() == &c || r.empty(); });
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
@@ -73,9 +76,10 @@ UiSystem::Hit UiSystem::hit(const std::vector<UiNode>& nodes, vec2 p) const {
         if (live_control(o)) {
             catches = r.at_least(touch, touch).contains(p);
         } else if (r.contains(p)) {
-            const Image* img = o.get_component<Image>();
+            const UiImage* img = o.get_component<UiImage>();
             const Text* txt = o.get_component<Text>();
-            catches = (live(img) && img->raycastTarget && img->color.a > 0) || (live(txt) && txt->raycastTarget);
+            catches = (live(img) && img->raycastTarget && img->color.a > 0) ||
+                      (live(txt) && txt->raycastTarget);
         }
         if (!catches) continue;
         Hit h{&o, nullptr};
@@ -86,11 +90,17 @@ UiSystem::Hit UiSystem::hit(const std::vector<UiNode>& nodes, vec2 p) const {
     return {};
 }
 
-Object* UiSystem::hit_test(vec2 p) const { return hit(collect_ui_nodes(world_), p).object; }
+Object* UiSystem::hit_test(vec2 p) const {
+    return hit(collect_ui_nodes(world_), p).object;
+}
 
-Selectable* UiSystem::control_at(vec2 p) const { return hit(collect_ui_nodes(world_), p).control; }
+Selectable* UiSystem::control_at(vec2 p) const {
+    return hit(collect_ui_nodes(world_), p).control;
+}
 
-vec2 UiSystem::press_point(const Object& obj) { return layout_of(obj).rect.centre(); }
+vec2 UiSystem::press_point(const Object& obj) {
+    return layout_of(obj).rect.centre();
+}
 
 int UiSystem::list_item_at(vec2 p) const {
     Dropdown* d = open_dropdown();
@@ -164,7 +174,8 @@ void UiSystem::on_drag(int id, vec2 p) {
     if (last != last_pos_.end() && last->second == p) return;
     last_pos_[id] = p;
     Selectable* c = it->second.control.try_get();
-    if (c && c->draggable() && c->is_interactable()) c->pointer_drag(p, layout_of(c->object()).rect);
+    if (c && c->draggable() && c->is_interactable())
+        c->pointer_drag(p, layout_of(c->object()).rect);
 }
 
 void UiSystem::on_release(int id, vec2 p) {
@@ -189,7 +200,8 @@ void UiSystem::on_release(int id, vec2 p) {
     // stays held; the click needs the pointer still over it.
     c->held_ = false;
     c->pointer_up();
-    if (c->is_interactable() && control_at(p) == c) c->pointer_click();
+    c = rec.control.try_get();  // the up's bindings may have removed it
+    if (c && c->is_interactable() && control_at(p) == c) c->pointer_click();
 }
 
 // --- scripted pointer ---
@@ -209,7 +221,8 @@ UiResult UiSystem::check_reachable(Object& obj, Selectable*& out) const {
         return UiResult::fail("the list of " + d->object().path() + " is open over " + path);
     Hit h = hit(collect_ui_nodes(world_), at);
     if (h.control != s) {
-        if (!h.object) return UiResult::fail("nothing catches the pointer at the centre of " + path);
+        if (!h.object)
+            return UiResult::fail("nothing catches the pointer at the centre of " + path);
         return UiResult::fail(path + " is covered by " + h.object->path());
     }
     out = s;
@@ -227,14 +240,26 @@ UiResult UiSystem::press(Object& obj) {
     return {};
 }
 
+void UiSystem::forget_dead_holds() {
+    // A destroyed object's address may come back for a new one; its pointer goes up.
+    Input* in = world_.service<Input>();
+    std::erase_if(held_, [&](const auto& h) {
+        if (!h.second.obj.empty()) return false;
+        if (in) in->pointer_up(h.second.id, h.second.at);
+        return true;
+    });
+}
+
 UiResult UiSystem::pointer_down(Object& obj) {
     Input* in = world_.service<Input>();
     if (!in) return UiResult::fail("no input in this run");
+    forget_dead_holds();
     if (held_.count(&obj)) return UiResult::fail(obj.path() + " is held down already");
     Selectable* s = nullptr;
     if (UiResult r = check_reachable(obj, s); !r) return r;
     Scripted sp{next_pointer_++, press_point(obj)};
     in->pointer_down(sp.id, sp.at);
+    sp.obj = &obj;
     held_[&obj] = sp;
     return {};
 }
@@ -242,6 +267,7 @@ UiResult UiSystem::pointer_down(Object& obj) {
 UiResult UiSystem::pointer_up(Object& obj) {
     Input* in = world_.service<Input>();
     if (!in) return UiResult::fail("no input in this run");
+    forget_dead_holds();
     auto it = held_.find(&obj);
     if (it == held_.end()) return UiResult::fail(obj.path() + " is not held down");
     in->pointer_up(it->second.id, it->second.at);

@@ -36,7 +36,7 @@ struct UiResult {
 };
 
 class UiSystem : public Service {
-public:
+  public:
     static constexpr float kMinTouchDp = 48;
 
     explicit UiSystem(World& world) : world_(world) {}
@@ -73,7 +73,7 @@ public:
     void set_open_dropdown(Dropdown* d);
     Dropdown* open_dropdown() const;
 
-private:
+  private:
     struct Press {
         CompRef<Selectable> control;
         CompRef<Dropdown> list;  // a press on an open list's option
@@ -103,7 +103,9 @@ private:
     struct Scripted {
         int id;
         vec2 at;
+        ObjectRef obj;  // held ones only
     };
+    void forget_dead_holds();
     std::vector<Scripted> pending_ups_;
     std::unordered_map<const Object*, Scripted> held_;
     int next_pointer_ = 1000;

@@ -28,9 +28,19 @@ struct ScreenRect {
 };
 
 // Where text sits inside its rect.
-enum class TextAlign : int { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
-inline const char* const kTextAlignNames[] = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
-                                              "Right",   "BottomLeft", "Bottom",   "BottomRight"};
+enum class TextAlign : int {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+inline const char* const kTextAlignNames[] = {
+    "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
 
 // One thing to draw: a filled rect (tinted sprite or plain colour), or text.
 struct UiDrawItem {
@@ -42,8 +52,8 @@ struct UiDrawItem {
     std::string text;
     float font_size = 0;  // pixels
     TextAlign align = TextAlign::TopLeft;
-    ScreenRect clip;      // draw only inside this
-    std::string path;     // the object it comes from; empty for the immediate GUI
+    ScreenRect clip;   // draw only inside this
+    std::string path;  // the object it comes from; empty for the immediate GUI
 };
 
 }  // namespace zd

@@ -22,7 +22,8 @@ TEST_F(UiTest, DraggingASliderSetsItsValueAndCallsTheBinding) {
     EXPECT_FLOAT_EQ(s->value(), 75);
     up({900, 120});  // past the end: clamped
     EXPECT_FLOAT_EQ(s->value(), 100);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Value 25.000000", "Value 75.000000", "Value 100.000000"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Value 25.000000", "Value 75.000000", "Value 100.000000"}));
 
     s->set_value(100);  // no change, no call
     s->wholeNumbers = true;
@@ -48,7 +49,8 @@ TEST_F(UiTest, ScrollbarValuesFollowTheHandleAndTheScript) {
     up({100 + 10, 120});
     EXPECT_FLOAT_EQ(bar->value(), 0);
     ASSERT_TRUE(ui->slide(*o, 1));
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Value 0.500000", "Value 0.000000", "Value 1.000000"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Value 0.500000", "Value 0.000000", "Value 1.000000"}));
     EXPECT_FALSE(ui->slide(*root, 1));  // no bar there
 }
 

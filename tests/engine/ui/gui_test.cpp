@@ -8,15 +8,16 @@ namespace {
 
 // Draws a column of buttons like a debug panel; the first rows overlap.
 class Panel : public Component {
-public:
+  public:
     std::vector<std::string> clicked;
     std::vector<std::string> captions{"Attack1", "Attack2"};
 
-protected:
+  protected:
     void on_gui() override {
         Gui& gui = *world().service<Gui>();
         for (std::size_t i = 0; i < captions.size(); ++i)
-            if (gui.button({10, 10 + 30.0f * float(i), 120, 40}, captions[i])) clicked.push_back(captions[i]);
+            if (gui.button({10, 10 + 30.0f * float(i), 120, 40}, captions[i]))
+                clicked.push_back(captions[i]);
         gui.label({10, 200, 120, 30}, "move w,a,d");
     }
 };
@@ -60,7 +61,7 @@ TEST_F(UiTest, TheDrawListFollowsTheHierarchyAndLeavesOutHiddenParts) {
     screen->width = 2560;
     screen->height = 1440;
     Object* back = panel("Back", {0, 0, 1280, 720});
-    back->get_component<Image>()->color = {0, 0, 0, 0.5f};
+    back->get_component<UiImage>()->color = {0, 0, 0, 0.5f};
     Button* play = button("Play", {100, 100, 200, 80});
     auto* caption = world.create_object("Caption", &play->object());
     caption->add_component<UiRect>()->stretch();
@@ -68,7 +69,7 @@ TEST_F(UiTest, TheDrawListFollowsTheHierarchyAndLeavesOutHiddenParts) {
     t->set_text("Play");
     t->fontSize = 30;
     panel("Gone", {0, 0, 10, 10})->set_active(false);
-    panel("Off", {0, 0, 10, 10})->get_component<Image>()->set_enabled(false);
+    panel("Off", {0, 0, 10, 10})->get_component<UiImage>()->set_enabled(false);
     play->interactable = false;
 
     auto items = ui::collect_draw_list(world);

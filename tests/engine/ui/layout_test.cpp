@@ -34,16 +34,36 @@ struct ScreenCase {
 
 const ScreenCase kScreens[] = {
     // The reference resolution: reference pixels are screen pixels.
-    {1280, 720, 0.5f,
-     {{540, 310, 200, 100}, {10, 20, 100, 50}, {1170, 660, 100, 50}, {10, 10, 1260, 700}, {0, 0, 1280, 80}}},
+    {1280,
+     720,
+     0.5f,
+     {{540, 310, 200, 100},
+      {10, 20, 100, 50},
+      {1170, 660, 100, 50},
+      {10, 10, 1260, 700},
+      {0, 0, 1280, 80}}},
     // Twice the size: everything doubles.
-    {2560, 1440, 0.5f,
-     {{1080, 620, 400, 200}, {20, 40, 200, 100}, {2340, 1320, 200, 100}, {20, 20, 2520, 1400}, {0, 0, 2560, 160}}},
+    {2560,
+     1440,
+     0.5f,
+     {{1080, 620, 400, 200},
+      {20, 40, 200, 100},
+      {2340, 1320, 200, 100},
+      {20, 20, 2520, 1400},
+      {0, 0, 2560, 160}}},
     // Wider, matching the height: same sizes, corners and stretches follow the width.
-    {1920, 720, 1.0f,
-     {{860, 310, 200, 100}, {10, 20, 100, 50}, {1810, 660, 100, 50}, {10, 10, 1900, 700}, {0, 0, 1920, 80}}},
+    {1920,
+     720,
+     1.0f,
+     {{860, 310, 200, 100},
+      {10, 20, 100, 50},
+      {1810, 660, 100, 50},
+      {10, 10, 1900, 700},
+      {0, 0, 1920, 80}}},
     // Half the width, matching the width: half size.
-    {640, 720, 0.0f,
+    {640,
+     720,
+     0.0f,
      {{270, 335, 100, 50}, {5, 10, 50, 25}, {585, 690, 50, 25}, {5, 5, 630, 710}, {0, 0, 640, 40}}},
 };
 
@@ -65,7 +85,8 @@ TEST_F(UiTest, AnchorsAndOffsetsScaleToTheScreen) {
         canvas->matchWidthOrHeight = s.match;
         for (std::size_t i = 0; i < rects.size(); ++i)
             expect_rect(rects[i]->screen_rect(), s.want[i],
-                        std::string(kPlacements[i].name) + " on " + std::to_string(s.w) + "x" + std::to_string(s.h));
+                        std::string(kPlacements[i].name) + " on " + std::to_string(s.w) + "x" +
+                            std::to_string(s.h));
     }
 }
 

@@ -9,7 +9,7 @@ TEST_F(UiTest, TheTopElementTakesThePress) {
     Button* lower = button("Lower", {100, 100, 200, 100});
     Button* upper = button("Upper", {150, 120, 200, 100});
     upper->onClick = {bind("Down")};  // tells the two apart
-    click({200, 150});  // inside both: the later sibling lies on top
+    click({200, 150});                // inside both: the later sibling lies on top
     EXPECT_EQ(calls(), std::vector<std::string>{"Down"});
     click({120, 110});  // only the lower one
     EXPECT_EQ(calls(), std::vector<std::string>{"Hit selected=Lower"});
@@ -31,7 +31,7 @@ TEST_F(UiTest, InactiveParentsHideTheirChildrenFromThePointer) {
 TEST_F(UiTest, WhatCatchesThePointerAndWhatLetsItThrough) {
     button("Target", {100, 100, 200, 100});
     Object* cover = panel("Cover", {0, 0, 1280, 720});
-    auto* cover_img = cover->get_component<Image>();
+    auto* cover_img = cover->get_component<UiImage>();
     struct Case {
         const char* what;
         bool blocks;
@@ -40,10 +40,13 @@ TEST_F(UiTest, WhatCatchesThePointerAndWhatLetsItThrough) {
     const Case cases[] = {
         {"an opaque picture blocks", true, [&] {}},
         {"a disabled picture does not", false, [&] { cover_img->set_enabled(false); }},
-        {"a picture that is no raycast target does not", false, [&] { cover_img->raycastTarget = false; }},
+        {"a picture that is no raycast target does not", false,
+         [&] { cover_img->raycastTarget = false; }},
         {"a fully transparent picture does not", false, [&] { cover_img->color.a = 0; }},
-        {"a label does not", false, [&] { cover_img->set_enabled(false), cover->add_component<Text>(); }},
-        {"a label marked as raycast target does", true, [&] {
+        {"a label does not", false,
+         [&] { cover_img->set_enabled(false), cover->add_component<Text>(); }},
+        {"a label marked as raycast target does", true,
+         [&] {
              cover_img->set_enabled(false);
              cover->get_component<Text>()->raycastTarget = true;
          }},
@@ -117,7 +120,7 @@ TEST_F(UiTest, AClickNeedsTheDownAndTheUpOnTheSameButton) {
     a->onUp = {bind("Up")};
     button("B", {400, 100, 200, 100});
     down({150, 150});
-    up({450, 150});  // slid off A onto B
+    up({450, 150});                                      // slid off A onto B
     EXPECT_EQ(calls(), std::vector<std::string>{"Up"});  // A is let go, nothing clicked
     down({450, 150});
     input->pointer_move(0, {150, 150});
@@ -170,13 +173,15 @@ TEST_F(UiTest, TouchTargetsAreAtLeast48DpWithoutGrowingThePicture) {
         float dx;
         bool hits;
     };
-    const Case cases[] = {{1, 0, true}, {1, 23, true}, {1, 25, false}, {2, 47, true}, {2, 49, false}};
+    const Case cases[] = {
+        {1, 0, true}, {1, 23, true}, {1, 25, false}, {2, 47, true}, {2, 49, false}};
     for (const Case& c : cases) {
         screen->dpi_scale = c.dpi;
         click({205 + c.dx, 205});
         EXPECT_EQ(!calls().empty(), c.hits) << "dpi " << c.dpi << " at +" << c.dx;
     }
-    EXPECT_EQ(tiny->object().get_component<UiRect>()->screen_rect(), (ScreenRect{200, 200, 10, 10}));
+    EXPECT_EQ(tiny->object().get_component<UiRect>()->screen_rect(),
+              (ScreenRect{200, 200, 10, 10}));
 }
 
 TEST_F(UiTest, FindsTheButtonBoundToAnOperation) {

@@ -14,9 +14,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"
-#include "engine/ui/image.h"
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
@@ -24,7 +24,7 @@ namespace zd::test {
 
 // Writes what its operations were called with.
 class Receiver : public Component {
-public:
+  public:
     std::vector<std::string> calls;
     UiSystem* ui = nullptr;
     void Hit() {
@@ -47,7 +47,7 @@ public:
 };
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_ui(Registry::global());
         Registry::global().add<Receiver>("Receiver");
@@ -76,7 +76,7 @@ protected:
     }
     Object* panel(const std::string& name, ScreenRect at, Object* parent = nullptr) {
         Object* o = element(name, at, parent);
-        o->add_component<Image>();
+        o->add_component<UiImage>();
         return o;
     }
     // A button whose click calls Receiver.Hit.
