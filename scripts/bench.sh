@@ -81,9 +81,9 @@ awk -F'\t' '
       if (err[i] != "") { printf fmt, label, "error", "-"; continue }
       ratio = "-"
       k = bin[i] SUBSEP group(name[i])
-      if (r[i] != "") ratio = sprintf("%.2f", r[i])
+      if (r[i] != "") ratio = sprintf("%.3g", r[i])
       else if (name[i] ~ /\/baseline$/) ratio = "baseline"
-      else if ((k in base) && base[k] > 0) ratio = sprintf("%.2f x baseline", t[i] / base[k])
+      else if ((k in base) && base[k] > 0) ratio = sprintf("%.3g x baseline", t[i] / base[k])
       printf fmt, label, show(t[i]), ratio
     }
   }

@@ -69,6 +69,22 @@ TEST_F(Lifecycle, DisabledComponentIsCreatedButNotStartedUntilEnabled) {
     EXPECT_EQ(journal().take(), (Lines{"A:disabled"}));
 }
 
+TEST_F(Lifecycle, FirstActiveWaitsWhenDeactivatedBeforeItsTurn) {
+    Object* a = world.create_object("A");
+    add_probe(a, "A");
+    a->set_active(false);  // queued for its first-active call, then gone
+    world.frame(kOneStep);
+    a->set_active(true);
+    a->set_active(false);
+    a->set_active(true);
+    journal().take();
+    world.frame(kOneStep);
+    EXPECT_EQ(journal().take(),
+              (Lines{"A:first_active", "A:physics", "A:frame", "A:after_frame", "A:gui"}));
+    world.frame(kOneStep);
+    EXPECT_EQ(journal().count("A:first_active"), 0u);
+}
+
 TEST_F(Lifecycle, InactiveParentHoldsBackChildrenAndNeverCreatedMeansNeverDestroyed) {
     Object* parent = world.create_object("Parent");
     parent->set_active(false);
