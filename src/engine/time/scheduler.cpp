@@ -40,7 +40,8 @@ bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
     h.promise().scheduler = this;
     Life life = owner.life();
     h.resume();  // the first step runs now
-    bool still_wanted = life->alive && owner.object().active_in_hierarchy();
+    // The first step may have deactivated or destroyed its own object.
+    bool still_wanted = life->alive && owner.object().active_in_hierarchy() && !owner.object().destroy_pending();
     if (h.done() || !still_wanted) {
         h.destroy();
         return false;

@@ -21,6 +21,7 @@ public:
     static void describe(ClassBuilder<Runner>& c) {
         c.field("label", &Runner::label)
             .sequence("Steps", &Runner::Steps)
+            .sequence("StopsAtOnce", &Runner::StopsAtOnce)
             .sequence("Ticker", &Runner::Ticker)
             .sequence("EofTicker", &Runner::EofTicker)
             .sequence("Timed", &Runner::Timed)
@@ -34,19 +35,32 @@ public:
 
     void note(std::string_view ev) { journal().add(label + ":" + std::string(ev)); }
 
-    Sequence Steps() {
-        note("s1");
-        co_await wait(step_wait);
-        note("s2");
+    void apply_stop() {
         switch (stop_by) {
             case StopBy::Nothing: break;
             case StopBy::DeactivatingSelf: object().set_active(false); break;
             case StopBy::DeactivatingParent: object().parent()->set_active(false); break;
             case StopBy::DestroyingSelf: world().destroy(&object()); break;
         }
+    }
+
+    Sequence Steps() {
+        note("s1");
+        co_await wait(step_wait);
+        note("s2");
+        apply_stop();
         note("s2-rest");  // the rest of the step still runs
         co_await next_frame();
         note("s3");
+    }
+
+    // The same, in the step that runs when the sequence is started.
+    Sequence StopsAtOnce() {
+        note("a1");
+        apply_stop();
+        note("a1-rest");
+        co_await next_frame();
+        note("a2");
     }
 
     Sequence Ticker() {

@@ -52,6 +52,16 @@ TEST_P(StopInsideStep, FinishesTheRunningStepAndNeverResumes) {
     EXPECT_EQ(world.scheduler().sequence_count(), 0u);
 }
 
+TEST_P(StopInsideStep, AlsoInTheFirstStep) {
+    Object* parent = world.create_object("Parent");
+    Runner* r = add_runner(world.create_object("Obj", parent));
+    r->stop_by = GetParam().how;
+    EXPECT_FALSE(r->start_sequence("StopsAtOnce"));
+    run(5);
+    EXPECT_EQ(journal().lines, (Lines{"R:a1", "R:a1-rest"}));
+    EXPECT_EQ(world.scheduler().sequence_count(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, StopInsideStep,
                          ::testing::Values(StopCase{"DeactivatingSelf", Runner::StopBy::DeactivatingSelf},
                                            StopCase{"DeactivatingParent",
