@@ -290,13 +290,13 @@ Object* resolve_path(Object& base, std::string_view path) {
     return base.find_relative(path);
 }
 
-bool TargetBinding::resolve(Object& base, const AnimTarget& target, std::string_view owner) {
+bool TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerName& owner) {
     Object* obj = object_.try_get();
     if (!obj) {
         component_ = nullptr;
         obj = resolve_path(base, target.path);
         if (!obj) {
-            if (!warned_) log_warning(std::string(owner) + ": no object at \"" + target.path + "\"");
+            if (!warned_) log_warning(owner() + ": no object at \"" + target.path + "\"");
             warned_ = true;
             return false;
         }
@@ -308,7 +308,7 @@ bool TargetBinding::resolve(Object& base, const AnimTarget& target, std::string_
         Component* c = obj->get_component(target.component);
         if (!c) {
             if (!warned_)
-                log_warning(std::string(owner) + ": \"" + target.path + "\" has no " + target.component);
+                log_warning(owner() + ": \"" + target.path + "\" has no " + target.component);
             warned_ = true;
             return false;
         }
@@ -319,7 +319,7 @@ bool TargetBinding::resolve(Object& base, const AnimTarget& target, std::string_
     return true;
 }
 
-bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValue& v, std::string_view owner) {
+bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner) {
     if (!resolve(base, target, owner)) return false;
     Object& obj = *object_.try_get();
     auto put = [&](vec3 cur) {
@@ -383,7 +383,7 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
     return true;
 }
 
-bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out, std::string_view owner) {
+bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner) {
     if (!resolve(base, target, owner)) return false;
     Object& obj = *object_.try_get();
     out = {};

@@ -82,18 +82,21 @@ bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const Ass
 // Reads a number, [x, y(, z(, w))], a colour [r, g, b(, a)] or "#rrggbb(aa)" into dims components.
 bool parse_numbers(const nlohmann::json& j, int dims, bool colour, vec4& out, std::string& error);
 
+// Names who writes, for warnings; only called when there is something to warn about.
+using OwnerName = std::function<std::string()>;
+
 // The live end of a target in one world: the object and component it
 // resolves to, found again whenever they go away.
 class TargetBinding {
 public:
     // Writes v; false when the target cannot be found (warned once).
-    bool write(Object& base, const AnimTarget& target, const AnimValue& v, std::string_view owner);
+    bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner);
     // The current value at the target (used to blend layers over what the scene holds).
-    bool read(Object& base, const AnimTarget& target, AnimValue& out, std::string_view owner);
+    bool read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner);
     void reset() { object_.reset(), component_ = nullptr, comp_life_.reset(), field_ = nullptr; }
 
 private:
-    bool resolve(Object& base, const AnimTarget& target, std::string_view owner);
+    bool resolve(Object& base, const AnimTarget& target, const OwnerName& owner);
     ObjectRef object_;
     Component* component_ = nullptr;
     std::weak_ptr<LifeToken> comp_life_;

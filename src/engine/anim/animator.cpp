@@ -329,7 +329,7 @@ void Animator::apply() {
     auto& has = sc.has;
     auto& has_cur = sc.has_cur;
     auto& has_prev = sc.has_prev;
-    const std::string who = owner();
+    const OwnerName who = [this] { return owner(); };
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const AnimLayer& l = bound_->layers[li];
         const LayerRun& run = layers_[li];

@@ -81,8 +81,8 @@ void CutscenePlayer::evaluate() {
     if (bound_->duration <= 0) ended_ = true;
     const float t = static_cast<float>(time_);
     const bool end = ended_;
-    const std::string who = "CutscenePlayer on " + object().path();
-    auto missing = [&](const std::string& path) { log_warning(who + ": no object at \"" + path + "\""); };
+    auto who = [this] { return "CutscenePlayer on " + object().path(); };
+    auto missing = [&](const std::string& path) { log_warning(who() + ": no object at \"" + path + "\""); };
 
     for (std::size_t i = 0; i < bound_->activations.size(); ++i) {
         const ActivationTrack& tr = bound_->activations[i];
@@ -105,7 +105,7 @@ void CutscenePlayer::evaluate() {
         Object* o = find(tr.path);
         Animator* a = o ? o->get_component<Animator>() : nullptr;
         if (!a) {
-            log_warning(who + ": no Animator at \"" + tr.path + "\"");
+            log_warning(who() + ": no Animator at \"" + tr.path + "\"");
             continue;
         }
         a->play(tr.cues[idx].state, tr.layer, tr.cues[idx].normalized);
@@ -173,7 +173,7 @@ void CutscenePlayer::evaluate() {
         Component* c = o ? o->get_component(tr.component) : nullptr;
         const FieldInfo* f = c && c->class_info() ? c->class_info()->field(tr.field) : nullptr;
         if (!f || f->kind != FieldKind::String) {
-            log_warning(who + ": no " + tr.component + " with a text at \"" + tr.path + "\"");
+            log_warning(who() + ": no " + tr.component + " with a text at \"" + tr.path + "\"");
             continue;
         }
         const std::string& text = idx >= 0 ? tr.lines[idx].text : std::string();
