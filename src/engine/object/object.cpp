@@ -185,6 +185,9 @@ void Object::remove_component(Component* c) {
     if (!c || c->removed_ || &c->object() != this) return;
     c->removed_ = true;
     c->refresh_live();
+    // Gone at the end of the frame; its sequences and delayed calls end now.
+    world_->scheduler().stop_all(*c);
+    world_->scheduler().cancel_calls(*c, {});
     world_->queue_component_removal(*c);
 }
 

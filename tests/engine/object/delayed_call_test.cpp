@@ -112,6 +112,26 @@ TEST_F(DelayedCalls, DroppedWhenDestroyedInTheFrameItIsDue) {
     EXPECT_EQ(journal().count("R:ping"), 0u);
 }
 
+// A removed component is destroyed at the end of the frame; its calls and
+// sequences end when it is removed, like a destroyed object's.
+TEST_F(DelayedCalls, RemovedComponentKeepsNoCallsOrSequences) {
+    runner->invoke("Ping", 0);
+    runner->start_sequence("Ticker");
+    run(1);
+    EXPECT_EQ(runner->pings, 1);
+    runner->invoke("Ping", 0);
+    int ticks = runner->ticks;
+    obj->remove_component(runner);
+    EXPECT_FALSE(runner->is_invoking());
+    EXPECT_EQ(runner->ticks, ticks);
+    runner->invoke("Ping", 0);  // refused: the component is on its way out
+    EXPECT_FALSE(runner->is_invoking());
+    run(1);
+    EXPECT_EQ(journal().count("R:ping"), 1u);
+    EXPECT_EQ(world.scheduler().sequence_count(), 0u);
+    EXPECT_EQ(world.scheduler().call_count(), 0u);
+}
+
 TEST_F(DelayedCalls, UnknownOperationIsReportedNotFatal) {
     LogCatcher errors(LogLevel::Error);
     runner->invoke("NoSuchOperation", 0);
