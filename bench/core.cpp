@@ -1,8 +1,9 @@
 // What one frame of the engine core costs with 10,000 of a thing: components
 // with frame updates, sequences resuming every frame, delayed calls firing
 // every frame. Each group has a baseline: a plain loop of virtual calls doing
-// the same work, which is the least any design could cost. The table of
-// scripts/bench.sh shows each row's ratio to its group's baseline.
+// the same work, which is the least any design could cost. Each engine row
+// reports "ratio": its frame time over a baseline frame run beside it in the
+// same loop; the baseline rows show the plain loop's time on its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
