@@ -39,6 +39,11 @@ public:
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_; }
     void set_active(bool on);
+    // For loaders filling an unborn tree: the own active flag, without the
+    // event that a change of a live object writes. Ignored once born.
+    void set_active_unborn(bool on) {
+        if (!born_) active_self_ = on;
+    }
     // Survives scene loads (only meaningful on a root).
     bool persistent() const { return persistent_; }
 

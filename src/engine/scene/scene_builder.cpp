@@ -25,7 +25,7 @@ void SceneBuilder::create(std::size_t i) {
     alive_.emplace_back(o);
     if (!parent) roots_.emplace_back(o);
     o->set_tag(n.tag);
-    if (!n.active) o->set_active(false);
+    if (!n.active) o->set_active_unborn(false);
     o->set_local_position(n.position);
     o->set_local_rotation(n.rotation);
     o->set_local_scale(n.scale);

@@ -49,6 +49,7 @@ TEST_F(ManagerTest, BuildListComesFromContentFirstIsTheSplash) {
 }
 
 TEST_F(ManagerTest, LoadTakesEffectAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    EXPECT_TRUE(world.trace().of_kind("active").empty()) << "objects loaded inactive are not switched off";
     ObjectRef level(world.find("/Level"));
     ObjectRef keeper(world.find("/Keeper"));
     scenes->load("Second");
