@@ -65,11 +65,13 @@ PhysicsWorld::PhysicsWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Resting static shapes sleep; the physics world refreshes their bounds when they move.
+    world_->setForceUpdateAllAabbs(false);
     world_->setGravity(to_bt(gravity_));
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, b] : bodies_) {
+    for (auto& b : bodies_) {
         if (b->in_world) world_->removeRigidBody(b->body.get());
         b->collider->physics_ = nullptr;
         b->collider->body_ = nullptr;
@@ -84,7 +86,7 @@ void PhysicsWorld::set_gravity(vec3 g) {
 
 std::size_t PhysicsWorld::simulated_colliders() const {
     std::size_t n = 0;
-    for (auto& [id, b] : bodies_) n += b->in_world ? 1 : 0;
+    for (auto& b : bodies_) n += b->in_world ? 1 : 0;
     return n;
 }
 
@@ -96,32 +98,52 @@ void PhysicsWorld::attach(Collider& c) {
     b->object = &c.object();
     c.physics_ = this;
     c.body_ = b.get();
-    bodies_[b->id] = std::move(b);
+    auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b->id,
+                               [](auto& x, std::uint64_t id) { return x->id < id; });
+    bodies_.insert(at, std::move(b));
     roles_dirty_ = true;
 }
 
 void PhysicsWorld::detach(Collider& c) {
-    auto it = bodies_.find(c.creation_id());
-    if (it == bodies_.end()) return;
-    if (it->second->in_world) world_->removeRigidBody(it->second->body.get());
+    std::uint64_t id = c.creation_id();
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
+                               [](auto& x, std::uint64_t v) { return x->id < v; });
+    if (it == bodies_.end() || (*it)->id != id) return;
+    if ((*it)->in_world) world_->removeRigidBody((*it)->body.get());
     bodies_.erase(it);
     c.physics_ = nullptr;
     c.body_ = nullptr;
-    std::erase_if(pairs_,
-                  [id = c.creation_id()](auto& p) { return p.first.a == id || p.first.b == id; });
+    ++detach_count_;
+    // During a dispatch the pairs are being walked; it drops the dead ones itself.
+    if (!dispatching_)
+        std::erase_if(pairs_, [id](const Pair& p) { return p.a == id || p.b == id; });
     roles_dirty_ = true;
 }
 
 void PhysicsWorld::rigidbodies_changed(const Rigidbody* gone) {
     if (gone)
-        for (auto& [id, b] : bodies_)
+        for (auto& b : bodies_)
             if (b->rigidbody == gone) b->rigidbody = nullptr;
     roles_dirty_ = true;
 }
 
 PhysicsBody* PhysicsWorld::find_body(std::uint64_t id) const {
-    auto it = bodies_.find(id);
-    return it == bodies_.end() ? nullptr : it->second.get();
+    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
+                               [](auto& x, std::uint64_t v) { return x->id < v; });
+    return it == bodies_.end() || (*it)->id != id ? nullptr : it->get();
+}
+
+bool PhysicsWorld::resolve(Pair& p) const {
+    if (p.epoch != detach_count_) {
+        p.pa = find_body(p.a);
+        p.pb = find_body(p.b);
+        p.epoch = detach_count_;
+    }
+    return p.pa && p.pb;
+}
+
+bool PhysicsWorld::contains(const std::vector<Pair>& sorted, const Pair& p) {
+    return std::binary_search(sorted.begin(), sorted.end(), p);
 }
 
 void PhysicsWorld::scan(World& world) {
@@ -138,7 +160,7 @@ void PhysicsWorld::scan(World& world) {
 // as kinematic shapes.
 void PhysicsWorld::resolve_roles() {
     roles_dirty_ = false;
-    for (auto& [id, b] : bodies_) {
+    for (auto& b : bodies_) {
         Collider& c = *b->collider;
         Rigidbody* rb = c.attached_rigidbody();
         BodyRole role = BodyRole::Static;
@@ -205,12 +227,12 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
 
 void PhysicsWorld::sync() {
     // Field changes that move a collider between roles.
-    for (auto& [id, b] : bodies_) {
+    for (auto& b : bodies_) {
         if (b->collider->isTrigger != b->trigger) roles_dirty_ = true;
         if (b->rigidbody && b->rigidbody->isKinematic != b->kinematic_flag) roles_dirty_ = true;
     }
     if (roles_dirty_) resolve_roles();
-    for (auto& [id, b] : bodies_) {
+    for (auto& b : bodies_) {
         if (!b->collider->active_and_enabled()) {
             if (b->in_world) remove(*b);
             continue;
@@ -312,9 +334,9 @@ void PhysicsWorld::insert(PhysicsBody& b) {
             b.body->setGravity(to_bt(g));
             b.gravity = g;
         }
-    } else {
-        // Static and kinematic shapes stay awake so that resting bodies and
-        // other static shapes keep being tested against them.
+    } else if (b.role == BodyRole::Kinematic || b.trigger) {
+        // Moving shapes and triggers stay awake: Bullet tests a pair only
+        // while one side is awake, and a trigger must see even static shapes.
         b.body->forceActivationState(DISABLE_DEACTIVATION);
     }
 }
@@ -347,7 +369,7 @@ void PhysicsWorld::apply_pending(PhysicsBody& b) {
 }
 
 void PhysicsWorld::after_step(float step) {
-    for (auto& [id, b] : bodies_) {
+    for (auto& b : bodies_) {
         if (!b->in_world || !b->rigidbody) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
@@ -378,20 +400,21 @@ void PhysicsWorld::physics_step(World& world, float step) {
     scene_ = &world;
     if (!scanned_) scan(world);
     sync();
-    for (auto& [id, b] : bodies_) apply_pending(*b);
+    for (auto& b : bodies_) apply_pending(*b);
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     after_step(step);
-    dispatch(collect_pairs());
+    auto now = collect_pairs();
+    dispatch(now);
 }
 
-std::map<PhysicsWorld::PairKey, PhysicsWorld::PairState> PhysicsWorld::collect_pairs() {
-    std::map<PairKey, PairState> now;
+std::vector<PhysicsWorld::Pair> PhysicsWorld::collect_pairs() {
+    std::vector<Pair> now;
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const PhysicsBody* a = body_of(m->getBody0());
-        const PhysicsBody* b = body_of(m->getBody1());
+        PhysicsBody* a = body_of(m->getBody0());
+        PhysicsBody* b = body_of(m->getBody1());
         if (!a || !b || !a->in_world || !b->in_world) continue;
         bool trigger = a->trigger || b->trigger;
         float limit = trigger ? 0.0f : kContactSlop;
@@ -402,52 +425,55 @@ std::map<PhysicsWorld::PairKey, PhysicsWorld::PairState> PhysicsWorld::collect_p
         // when a body is moved straight through: start every step afresh.
         if (trigger) m->clearManifold();
         if (!touching) continue;
-        PairKey key{std::min(a->id, b->id), std::max(a->id, b->id)};
-        now[key] = {trigger};
+        if (b->id < a->id) std::swap(a, b);
+        now.push_back({a->id, b->id, trigger, a, b, detach_count_});
     }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.same(y); }),
+              now.end());
     return now;
 }
 
-void PhysicsWorld::dispatch(const std::map<PairKey, PairState>& now) {
-    auto live = [](PhysicsBody* b) { return b && b->collider->active_and_enabled(); };
+void PhysicsWorld::dispatch(std::vector<Pair>& now) {
+    dispatching_ = true;
+    auto live = [](PhysicsBody* b) { return b->collider->active_and_enabled(); };
     // Endings first: a body that moves from one volume to the next leaves before it enters.
-    for (auto& [key, st] : pairs_) {
-        if (now.count(key)) continue;
-        PhysicsBody* a = find_body(key.a);
-        PhysicsBody* b = find_body(key.b);
-        if (!a || !b) continue;
-        Event ev = st.trigger ? Event::Exit : Event::End;
-        if (live(a)) deliver(*a->collider, *b->collider, ev);
-        if (live(b) && find_body(key.a)) deliver(*b->collider, *a->collider, ev);
+    for (Pair& p : pairs_) {
+        if (contains(now, p) || !resolve(p)) continue;
+        Event ev = p.trigger ? Event::Exit : Event::End;
+        if (live(p.pa)) deliver(*p.pa->collider, *p.pb->collider, ev);
+        if (resolve(p) && live(p.pb)) deliver(*p.pb->collider, *p.pa->collider, ev);
     }
-    std::map<PairKey, PairState> kept;
-    for (auto& [key, st] : now) {
-        PhysicsBody* a = find_body(key.a);
-        PhysicsBody* b = find_body(key.b);
-        if (!live(a) || !live(b)) {
+    std::vector<Pair> kept;
+    kept.reserve(now.size());
+    for (Pair& p : now) {
+        bool began = contains(pairs_, p);
+        if (!resolve(p)) continue;
+        if (!live(p.pa) || !live(p.pb)) {
             // Stopped during this dispatch: keep a pair that had begun, so that
             // the side still running hears its end next step.
-            if (pairs_.count(key) && a && b) kept[key] = st;
+            if (began) kept.push_back(p);
             continue;
         }
-        if (!pairs_.count(key)) {
-            Event ev = st.trigger ? Event::Enter : Event::Begin;
-            deliver(*a->collider, *b->collider, ev);
+        if (!began) {
+            Event ev = p.trigger ? Event::Enter : Event::Begin;
+            deliver(*p.pa->collider, *p.pb->collider, ev);
             // A side switched off by the first delivery ends the pair unheard:
             // the other side never learnt of its beginning.
-            if (!live(find_body(key.a)) || !live(find_body(key.b))) continue;
-            deliver(*b->collider, *a->collider, ev);
+            if (!resolve(p) || !live(p.pa) || !live(p.pb)) continue;
+            deliver(*p.pb->collider, *p.pa->collider, ev);
         }
-        kept[key] = st;
-        if (!st.trigger) continue;
-        if (live(find_body(key.a)) && live(find_body(key.b)))
-            deliver(*a->collider, *b->collider, Event::Stay);
-        if (live(find_body(key.a)) && live(find_body(key.b)))
-            deliver(*b->collider, *a->collider, Event::Stay);
+        kept.push_back(p);
+        if (!p.trigger) continue;
+        if (resolve(p) && live(p.pa) && live(p.pb))
+            deliver(*p.pa->collider, *p.pb->collider, Event::Stay);
+        if (resolve(p) && live(p.pa) && live(p.pb))
+            deliver(*p.pb->collider, *p.pa->collider, Event::Stay);
     }
     // Colliders destroyed by a handler of this dispatch take their pairs along.
-    std::erase_if(kept, [&](auto& p) { return !find_body(p.first.a) || !find_body(p.first.b); });
+    std::erase_if(kept, [&](Pair& p) { return !resolve(p); });
     pairs_ = std::move(kept);
+    dispatching_ = false;
 }
 
 void PhysicsWorld::deliver(Collider& to, Collider& other, Event ev) {

@@ -16,7 +16,6 @@
 // the next step: the other side hears the exit / end, the stopped collider's
 // own object hears nothing more. A destroyed collider's pairs end silently.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,12 +99,15 @@ class PhysicsWorld : public Service {
     void rigidbodies_changed(const Rigidbody* gone = nullptr);
 
   private:
-    struct PairKey {
-        std::uint64_t a, b;  // a < b
-        auto operator<=>(const PairKey&) const = default;
-    };
-    struct PairState {
+    // Two colliders in contact, a < b by creation id.
+    struct Pair {
+        std::uint64_t a = 0, b = 0;
         bool trigger = false;
+        PhysicsBody* pa = nullptr;
+        PhysicsBody* pb = nullptr;
+        std::uint64_t epoch = 0;  // detach count when pa / pb were looked up
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool same(const Pair& o) const { return a == o.a && b == o.b; }
     };
 
     void scan(World& world);
@@ -116,8 +118,10 @@ class PhysicsWorld : public Service {
     void remove(PhysicsBody& b);
     void apply_pending(PhysicsBody& b);
     void after_step(float step);
-    std::map<PairKey, PairState> collect_pairs();
-    void dispatch(const std::map<PairKey, PairState>& now);
+    std::vector<Pair> collect_pairs();
+    void dispatch(std::vector<Pair>& now);
+    bool resolve(Pair& p) const;  // false when a side was destroyed
+    static bool contains(const std::vector<Pair>& sorted, const Pair& p);
     enum class Event { Enter, Stay, Exit, Begin, End };
     void deliver(Collider& to, Collider& other, Event ev);
     PhysicsBody* find_body(std::uint64_t id) const;
@@ -132,9 +136,11 @@ class PhysicsWorld : public Service {
     World* scene_ = nullptr;
     bool scanned_ = false;
     bool roles_dirty_ = true;
-    std::vector<std::pair<Component*, Life>> receivers_;            // scratch for one delivery
-    std::map<std::uint64_t, std::unique_ptr<PhysicsBody>> bodies_;  // by creation id
-    std::map<PairKey, PairState> pairs_;  // pairs whose beginning was delivered
+    std::vector<std::pair<Component*, Life>> receivers_;  // scratch for one delivery
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;    // sorted by creation id
+    std::vector<Pair> pairs_;  // sorted; pairs whose beginning was delivered
+    std::uint64_t detach_count_ = 0;
+    bool dispatching_ = false;
 };
 
 }  // namespace zd

@@ -1,0 +1,172 @@
+// One physics step of a zoo-like scene: 200 static boxes (a ground and 199
+// props on it), 40 trigger volumes with a listening component each, and a
+// kinematic player body walking a loop through them. "engine" is our frame
+// with its physics step (scene sync, Bullet step, trigger events to
+// components); "baseline" is a bare Bullet world doing the same: moving the
+// kinematic body, stepping, and reading the trigger pairs off the manifolds.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/object/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+constexpr int kStatics = 200;
+constexpr int kTriggers = 40;
+constexpr float kStep = 0.02f;
+
+struct Placement {
+    zd::vec3 pos, size;
+};
+
+// The same layout for both worlds: props on a grid, triggers on a ring that
+// the player walks, every fourth trigger standing over a prop.
+std::vector<Placement> statics() {
+    std::vector<Placement> out{{{0, -0.5f, 0}, {200, 1, 200}}};
+    for (int i = 0; out.size() < kStatics; ++i) {
+        float x = -60 + static_cast<float>(i % 20) * 6.0f,
+              z = -60 + static_cast<float>(i / 20) * 12.0f;
+        out.push_back({{x, 1, z}, {1.5f, 2, 1.5f}});
+    }
+    return out;
+}
+
+zd::vec3 ring(float angle) {
+    return {30 * std::cos(angle), 1, 30 * std::sin(angle)};
+}
+
+std::vector<Placement> triggers() {
+    std::vector<Placement> out;
+    for (int i = 0; i < kTriggers; ++i) {
+        zd::vec3 p = ring(static_cast<float>(i) * 6.2831853f / kTriggers);
+        out.push_back({p, {3, 2, 3}});
+    }
+    return out;
+}
+
+zd::vec3 player_at(long step) {
+    return ring(static_cast<float>(step) * 0.004f) + zd::vec3(0, -0.1f, 0);
+}
+
+// --- our engine ---
+
+class Listener : public zd::Component {
+  public:
+    long* events = nullptr;
+
+  protected:
+    void on_trigger_enter(zd::Collider&) override { ++*events; }
+    void on_trigger_stay(zd::Collider&) override { ++*events; }
+    void on_trigger_exit(zd::Collider&) override { ++*events; }
+};
+
+void BM_engine(benchmark::State& state) {
+    zd::World world;
+    world.add_service<zd::PhysicsWorld>();
+    long events = 0;
+    for (auto& s : statics()) {
+        zd::Object* o = world.create_object("Prop");
+        o->set_position(s.pos);
+        o->add_component<zd::BoxCollider>()->size = s.size;
+    }
+    for (auto& t : triggers()) {
+        zd::Object* o = world.create_object("Station");
+        o->set_position(t.pos);
+        auto* c = o->add_component<zd::BoxCollider>();
+        c->size = t.size;
+        c->isTrigger = true;
+        o->add_component<Listener>()->events = &events;
+    }
+    zd::Object* player = world.create_object("Player");
+    player->set_tag("Player");
+    auto* cap = player->add_component<zd::CapsuleCollider>();
+    cap->radius = 0.3f;
+    cap->height = 1.8f;
+    player->add_component<zd::Rigidbody>()->isKinematic = true;
+    long step = 0;
+    for (int i = 0; i < 10; ++i) world.frame(kStep);  // settle: bodies built
+    for (auto _ : state) {
+        player->set_position(player_at(++step));
+        world.frame(kStep);
+    }
+    state.counters["events/step"] =
+        benchmark::Counter(static_cast<double>(events) / static_cast<double>(step + 10));
+}
+BENCHMARK(BM_engine)->Name("physics_step/engine")->Unit(benchmark::kMicrosecond);
+
+// --- bare Bullet ---
+
+void BM_baseline(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bw(&dispatcher, &broadphase, &solver, &config);
+    bw.setGravity({0, -9.81f, 0});
+    bw.setForceUpdateAllAabbs(false);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    // Groups: 1 static, 2 kinematic, 8 trigger; statics do not meet statics.
+    auto add = [&](btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), {pos.x, pos.y, pos.z}));
+        b->setCollisionFlags(b->getCollisionFlags() | flags);
+        bw.addRigidBody(b.get(), group, mask);
+        // As a careful Bullet user would: statics sleep, moving shapes and triggers stay awake.
+        if (group != 1) b->forceActivationState(DISABLE_DEACTIVATION);
+        bodies.push_back(std::move(b));
+        return bodies.back().get();
+    };
+    for (auto& s : statics()) {
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
+        add(shapes.back().get(), s.pos, btCollisionObject::CF_STATIC_OBJECT, 1, 2 | 8);
+    }
+    for (auto& t : triggers()) {
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(t.size.x, t.size.y, t.size.z) * 0.5f));
+        add(shapes.back().get(), t.pos,
+            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8,
+            1 | 2);
+    }
+    shapes.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
+    btRigidBody* player = add(shapes.back().get(), player_at(0) + zd::vec3(0, 0.9f, 0),
+                              btCollisionObject::CF_KINEMATIC_OBJECT, 2, 1 | 2 | 8);
+    long events = 0, step = 0;
+    auto one_step = [&] {
+        zd::vec3 p = player_at(++step) + zd::vec3(0, 0.9f, 0);
+        player->setWorldTransform(btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
+        bw.stepSimulation(kStep, 0, kStep);
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool trigger = m->getBody0()->hasContactResponse() == false ||
+                           m->getBody1()->hasContactResponse() == false;
+            bool touching = false;
+            for (int j = 0; j < m->getNumContacts() && !touching; ++j)
+                touching = m->getContactPoint(j).getDistance() <= 0;
+            if (trigger) {
+                m->clearManifold();
+                if (touching) ++events;
+            }
+        }
+        benchmark::DoNotOptimize(events);
+    };
+    for (int i = 0; i < 10; ++i) one_step();
+    for (auto _ : state) one_step();
+    state.counters["events/step"] =
+        benchmark::Counter(static_cast<double>(events) / static_cast<double>(step));
+    for (auto& b : bodies) bw.removeRigidBody(b.get());
+}
+BENCHMARK(BM_baseline)->Name("physics_step/baseline")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
