@@ -1,0 +1,41 @@
+#include "game/story/register.h"
+
+#include "game/story/Change_Clothes.h"
+#include "game/story/Cutscene_Off.h"
+#include "game/story/Cutscene_reference.h"
+#include "game/story/Eat_Breakfast.h"
+#include "game/story/EndTimeline.h"
+#include "game/story/End_Cutscene.h"
+#include "game/story/End_TimelIne.h"
+#include "game/story/Go_To_Sleep.h"
+#include "game/story/Inform_Mom.h"
+#include "game/story/Level_1.h"
+#include "game/story/Mom_Subtitles.h"
+#include "game/story/Return_Home.h"
+#include "game/story/Take_Bike.h"
+#include "game/story/Target.h"
+#include "game/story/Test_Script.h"
+#include "game/story/star_Cutscene.h"
+
+namespace zd::game {
+
+void register_game_story(Registry& registry) {
+    registry.add<Target>("Target");
+    registry.add<Level_1>("Level_1");
+    registry.add<star_Cutscene>("star_Cutscene");
+    registry.add<End_Cutscene>("End_Cutscene");
+    registry.add<End_TimelIne>("End_TimelIne");
+    registry.add<Test_Script>("Test_Script");
+    registry.add<EndTimeline>("EndTimeline");
+    registry.add<Cutscene_reference>("Cutscene_reference");
+    registry.add<Cutscene_Off>("Cutscene_Off");
+    registry.add<Return_Home>("Return_Home");
+    registry.add<Mom_Subtitles>("Mom_Subtitles");
+    registry.add<Inform_Mom>("Inform_Mom");
+    registry.add<Change_Clothes>("Change_Clothes");
+    registry.add<Eat_Breakfast>("Eat_Breakfast");
+    registry.add<Take_Bike>("Take_Bike");
+    registry.add<Go_To_Sleep>("Go_To_Sleep");
+}
+
+}  // namespace zd::game
