@@ -45,6 +45,7 @@ void CutscenePlayer::play() {
     transform_written_.assign(bound_->transforms.size(), 0);
     emit("play");
     evaluate();
+    if (ended_) emit("end");  // an empty timeline ends on its first frame
 }
 
 void CutscenePlayer::stop() {

@@ -186,9 +186,16 @@ TEST_F(Cutscene, PlaysOnAwakeWhenAskedAndTracksMissingObjectsDoNoHarm) {
     p->playOnAwake = true;
     world.bring_to_life(holder);
     EXPECT_TRUE(p->is_playing());
+    EXPECT_EQ(actions(), (std::vector<std::string>{"play"}));
     EXPECT_TRUE(end_hook->active_self()) << "absolute paths reach outside the root";
     run(1.5f);
     EXPECT_TRUE(p->at_end());
+
+    // A timeline with nothing in it ends as soon as it starts.
+    p->timeline = timeline({{"tracks", json::array()}});
+    p->play();
+    EXPECT_TRUE(p->at_end());
+    EXPECT_EQ(actions(), (std::vector<std::string>{"play", "end", "play", "end"}));
 }
 
 struct BadTimeline {
