@@ -1,0 +1,11 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd::game {
+
+// Home_Checkpoint, Zoo_Checkpoint, Final_Checkpoint, Final_Task,
+// Water_Detection, Collider_Script, Look_Inside, Trail and the SpriteRenderer
+// that Trail animates.
+void register_game_tasks(Registry& registry);
+
+}  // namespace zd::game
