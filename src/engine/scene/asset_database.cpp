@@ -104,7 +104,7 @@ std::shared_ptr<Asset> AssetDatabase::load(std::string_view kind, const nlohmann
             error = "inline asset is a " + inline_kind + ", not a " + std::string(kind);
             return nullptr;
         }
-        return parse(kind, ref, std::string(where) + "#inline", error);
+        return parse(kind, ref, where.empty() ? std::string("inline ") + std::string(kind) : std::string(where), error);
     }
     error = "expects an asset name or an inline " + std::string(kind) + ", got " + ref.type_name();
     return nullptr;

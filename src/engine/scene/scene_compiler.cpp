@@ -38,12 +38,15 @@ struct ObjectSpec {
 struct PrefabSpec {
     ObjectSpec root;
     std::vector<DocumentPtr> docs;
+    std::size_t objects = 0;  // in the expanded tree
 };
 
 namespace {
 
-// Deeper trees than this are a broken file, not a scene.
+// Deeper trees, more objects than this are a broken file, not a scene (a few
+// prefabs placing each other many times would otherwise eat all memory).
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxObjects = 250000;
 constexpr std::size_t kMaxPrefabNesting = 16;
 
 void add_error(ContentErrors& errors, const Document* doc, std::string object, std::string component,
@@ -83,7 +86,7 @@ public:
                 return false;
             }
             auto pre = c_.prefab_spec(prefab_it->get_ref<const std::string&>(), stack_, errors_, doc ? doc->name : "", path);
-            if (!pre) return false;
+            if (!pre || !count(pre->objects, doc, path)) return false;
             out = pre->root;
             docs_.insert(docs_.end(), pre->docs.begin(), pre->docs.end());
             if (!has_name) path = parent_path + "/" + out.name;
@@ -94,9 +97,12 @@ public:
             add_error(errors_, doc, path, "", "", "an object needs a \"name\" string");
             return false;
         }
+        if (!count(1, doc, path)) return false;
         out.doc = doc;
         return patch(j, doc, path, depth, out, false);
     }
+
+    std::size_t objects() const { return objects_; }
 
     // Applies the keys of j to out. For prefab instances and overrides
     // (merge), a component whose class out already has updates that one.
@@ -166,6 +172,14 @@ public:
     }
 
 private:
+    bool count(std::size_t n, const Document* doc, const std::string& path) {
+        objects_ += n;
+        if (objects_ <= kMaxObjects) return true;
+        if (!over_budget_) add_error(errors_, doc, path, "", "", "more than 250000 objects: prefabs placing each other too often?");
+        over_budget_ = true;
+        return false;
+    }
+
     static ObjectSpec* descendant(ObjectSpec& root, const std::string& rel) {
         ObjectSpec* cur = &root;
         std::size_t start = 0;
@@ -241,6 +255,8 @@ private:
     ContentErrors& errors_;
     std::vector<DocumentPtr>& docs_;
     std::vector<std::string>& stack_;
+    std::size_t objects_ = 0;
+    bool over_budget_ = false;
 };
 
 namespace {
@@ -355,7 +371,9 @@ private:
                 case FieldKind::Asset: {
                     std::shared_ptr<Asset> a;
                     if (!e.is_null()) {
-                        a = assets_.load(f->target, e, msg, fs.doc ? fs.doc->name + "#" + path_of(node) + "/" + cls.name + "." + label : label);
+                        // An inline asset is named after its place, for messages.
+                        std::string where = e.is_object() ? (fs.doc ? fs.doc->name : std::string()) + "#" + path_of(node) + ":" + cls.name + "." + label : std::string();
+                        a = assets_.load(f->target, e, msg, where);
                         if (!a) err(label, msg);
                     }
                     comp(node, ci).values[static_cast<std::size_t>(vi)].assets.push_back(std::move(a));
@@ -589,6 +607,7 @@ std::shared_ptr<const PrefabSpec> SceneCompiler::prefab_spec(std::string_view na
     std::size_t before = errors.size();
     SpecExpander ex(*this, errors, entry->docs, stack);
     bool ok = ex.object(doc->value, doc.get(), "", 0, entry->root);
+    entry->objects = ex.objects();
     stack.pop_back();
     if (!ok || errors.size() != before) return nullptr;
     prefabs_.emplace(std::string(name), entry);

@@ -72,6 +72,25 @@ TEST(Validate, ReportsEveryBrokenFileAndNothingElse) {
         EXPECT_EQ(all.find(good), std::string::npos) << good << "\n" << all;
 }
 
+TEST(Prefabs, PlacingEachOtherTooOftenIsAnErrorNotAnOutOfMemory) {
+    register_test_classes();
+    ContentStore store("/nonexistent");
+    // Each level places the next ten times: a million objects from seven small files.
+    for (int i = 0; i < 6; ++i) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int k = 0; k < 10; ++k) children.push_back({{"prefab", "p" + std::to_string(i + 1)}, {"name", "C" + std::to_string(k)}});
+        store.put("prefabs/p" + std::to_string(i) + ".json", nlohmann::json{{"name", "L"}, {"children", children}}.dump());
+    }
+    store.put("prefabs/p6.json", R"({"name": "Leaf"})");
+    store.put("scenes/Boom.json", R"({"objects": [{"prefab": "p0"}]})");
+    AssetDatabase assets(store);
+    SceneCompiler compiler(store, assets);
+    ContentErrors errors;
+    EXPECT_EQ(compiler.scene("Boom", errors), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(join_errors(errors).find("more than 250000 objects"), std::string::npos) << join_errors(errors);
+}
+
 TEST(Validate, AMissingFolderIsOneError) {
     ContentErrors errors = validate_content("/nonexistent/content");
     ASSERT_EQ(errors.size(), 1u);

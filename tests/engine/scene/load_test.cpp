@@ -136,8 +136,10 @@ TEST_F(LoadTest, RenderComponentsLoadWithTheirAssets) {
     ASSERT_NE(mr->model, nullptr);
     ASSERT_EQ(mr->model->parts.size(), 1u);
     EXPECT_EQ(mr->model->parts[0].scale, vec3(1, 2, 1));
-    ASSERT_EQ(mr->materials.size(), 1u);
+    ASSERT_EQ(mr->materials.size(), 2u);
     EXPECT_EQ(mr->materials[0]->texture, at("/Level")->get_component<Holder>()->icons[1]);
+    EXPECT_EQ(mr->materials[1]->colour, (Colour{0, 1, 0, 1})) << "an asset written inline";
+    EXPECT_TRUE(mr->materials[1]->unlit);
     EXPECT_TRUE(mr->visible());
 }
 
