@@ -21,7 +21,9 @@ constexpr int kPerHost = kCount / kHosts;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The work each of the 10,000 does per frame: small, and not foldable away.
-inline void work(std::uint64_t& n, const zd::Time& t) { n += 1 + (t.frame & 1); }
+inline void work(std::uint64_t& n, const zd::Time& t) {
+    n += 1 + (t.frame & 1);
+}
 
 // --- the baseline: what a hand-written loop would do ---
 struct Plain {
@@ -57,15 +59,15 @@ void plain_loop(benchmark::State& state) {
 
 // --- the engine ---
 class FrameTicker : public zd::Component {
-public:
+  public:
     std::uint64_t n = 0;
 
-protected:
+  protected:
     void on_frame() override { work(n, time()); }
 };
 
 class SequenceHost : public zd::Component {
-public:
+  public:
     std::uint64_t n = 0;
     zd::Sequence each_frame() {
         for (;;) {
@@ -79,7 +81,7 @@ public:
 };
 
 class CallHost : public zd::Component {
-public:
+  public:
     std::uint64_t n = 0;
     // Fires once a frame: the call schedules itself again for the next one.
     void Tick() {
@@ -87,7 +89,9 @@ public:
         invoke("Tick", 0);
     }
     void Idle() {}
-    static void describe(zd::ClassBuilder<CallHost>& c) { c.op("Tick", &CallHost::Tick).op("Idle", &CallHost::Idle); }
+    static void describe(zd::ClassBuilder<CallHost>& c) {
+        c.op("Tick", &CallHost::Tick).op("Idle", &CallHost::Idle);
+    }
 };
 
 void register_bench_classes() {
@@ -125,7 +129,8 @@ void run_frames(benchmark::State& state, zd::World& w) {
         state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
     }
     state.SetItemsProcessed(state.iterations() * kCount);
-    if (baseline.count() > 0) state.counters["ratio"] = static_cast<double>(engine.count()) / baseline.count();
+    if (baseline.count() > 0)
+        state.counters["ratio"] = static_cast<double>(engine.count()) / baseline.count();
 }
 
 void frame_updates(benchmark::State& state) {

@@ -8,7 +8,7 @@ namespace zd::test {
 namespace {
 
 class Linker : public Component {
-public:
+  public:
     int count = 0;
     std::string text;
     std::vector<float> weights;
@@ -35,7 +35,7 @@ public:
             .field("button", &Linker::button);
     }
 
-protected:
+  protected:
     void on_created() override {
         count_at_created = count;
         self_ref_was_own = self_ref.try_get() == &object();
@@ -43,7 +43,7 @@ protected:
 };
 
 class Copies : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_runner();
         static bool once = [] {

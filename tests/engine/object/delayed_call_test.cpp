@@ -9,7 +9,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class DelayedCalls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_runner();
         journal().take();
@@ -71,15 +71,22 @@ TEST_F(DelayedCalls, ZeroDelayFiresNextFrameNotThisOne) {
 
 enum class Meanwhile { DeactivateObject, DeactivateParent, DisableComponent };
 
-class SurvivesDeactivation : public DelayedCalls, public ::testing::WithParamInterface<Meanwhile> {};
+class SurvivesDeactivation : public DelayedCalls,
+                             public ::testing::WithParamInterface<Meanwhile> {};
 
 TEST_P(SurvivesDeactivation, StillFires) {
     runner->invoke("Ping", 0.1f);
     run(2);
     switch (GetParam()) {
-        case Meanwhile::DeactivateObject: obj->set_active(false); break;
-        case Meanwhile::DeactivateParent: parent->set_active(false); break;
-        case Meanwhile::DisableComponent: runner->set_enabled(false); break;
+        case Meanwhile::DeactivateObject:
+            obj->set_active(false);
+            break;
+        case Meanwhile::DeactivateParent:
+            parent->set_active(false);
+            break;
+        case Meanwhile::DisableComponent:
+            runner->set_enabled(false);
+            break;
     }
     run(10);
     EXPECT_EQ(runner->pings, 1);

@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 
 // A component whose reference fields are registered, as game components' are.
 class Holder : public Component {
-public:
+  public:
     ObjectRef door;
     CompRef<Probe> bell;
     std::vector<ObjectRef> lamps;
@@ -23,7 +23,7 @@ public:
 };
 
 class Handles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_probe();
         static bool once = [] {
@@ -68,7 +68,8 @@ TEST_F(Handles, DestroyedObjectReadsEmptyAtTheEndOfTheFrameAndNotBefore) {
     // The whole tree heard it: disabled, parents first, while still whole; then destroyed.
     Lines heard = journal().without({"physics", "frame", "after_frame", "gui"});
     ASSERT_EQ(heard.size(), 4u);
-    EXPECT_EQ(Lines(heard.begin(), heard.begin() + 2), (Lines{"Root:disabled", "Grandchild:disabled"}));
+    EXPECT_EQ(Lines(heard.begin(), heard.begin() + 2),
+              (Lines{"Root:disabled", "Grandchild:disabled"}));
     EXPECT_THAT(Lines(heard.begin() + 2, heard.end()),
                 ::testing::UnorderedElementsAre("Root:destroyed", "Grandchild:destroyed"));
 }

@@ -9,7 +9,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class Hierarchy : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_probe();
         journal().take();
@@ -58,9 +58,10 @@ TEST_F(Hierarchy, PathsFromTheRootAndRelativeLookups) {
         const char* path;
         Object* want;
     } cases[] = {
-        {"/Canvas", canvas},         {"/Canvas/Main/Play", play}, {"/Canvas/Pause", pause},
-        {"/Canvas/Main/Nope", nullptr}, {"Canvas/Main", nullptr},    {"", nullptr},
-        {"/canvas", nullptr},        {"/Nope", nullptr},
+        {"/Canvas", canvas},      {"/Canvas/Main/Play", play},
+        {"/Canvas/Pause", pause}, {"/Canvas/Main/Nope", nullptr},
+        {"Canvas/Main", nullptr}, {"", nullptr},
+        {"/canvas", nullptr},     {"/Nope", nullptr},
     };
     for (auto& c : cases) EXPECT_EQ(world.find(c.path), c.want) << c.path;
 

@@ -12,7 +12,7 @@ using Lines = std::vector<std::string>;
 constexpr float kOneStep = 0.02f;  // a frame with exactly one physics step
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_probe();
         journal().take();
@@ -131,10 +131,18 @@ TEST_P(MidFrameActivation, FirstActiveComesBeforeAnyUpdateOfTheNewcomer) {
     Probe* x = add_probe(world.create_object("X"), "X");
     auto activate = [b](Probe&) { b->set_active(true); };
     switch (tc.where) {
-        case ActivateIn::FirstActive: x->at_first_active = activate; break;
-        case ActivateIn::PhysicsStep: x->at_physics = activate; break;
-        case ActivateIn::FrameUpdate: x->at_frame = activate; break;
-        case ActivateIn::AfterFrame: x->at_after_frame = activate; break;
+        case ActivateIn::FirstActive:
+            x->at_first_active = activate;
+            break;
+        case ActivateIn::PhysicsStep:
+            x->at_physics = activate;
+            break;
+        case ActivateIn::FrameUpdate:
+            x->at_frame = activate;
+            break;
+        case ActivateIn::AfterFrame:
+            x->at_after_frame = activate;
+            break;
     }
     journal().take();
     world.frame(kOneStep);
@@ -153,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "B:after_frame", "B:gui"},
                      {"B:physics", "B:frame", "B:after_frame", "B:gui"}},
         // Its first-active call comes after the physics steps, still before the frame updates.
-        MidFrameCase{"DuringPhysicsStep",
-                     ActivateIn::PhysicsStep,
-                     {"B:created", "B:enabled", "B:first_active", "B:frame", "B:after_frame",
-                      "B:gui"},
-                     {"B:physics", "B:frame", "B:after_frame", "B:gui"}},
+        MidFrameCase{
+            "DuringPhysicsStep",
+            ActivateIn::PhysicsStep,
+            {"B:created", "B:enabled", "B:first_active", "B:frame", "B:after_frame", "B:gui"},
+            {"B:physics", "B:frame", "B:after_frame", "B:gui"}},
         // Too late for this frame's updates; starts at the top of the next one.
         MidFrameCase{"DuringFrameUpdate",
                      ActivateIn::FrameUpdate,
@@ -186,13 +194,12 @@ TEST_F(Lifecycle, CopyOfALiveTemplateIsCreatedAtOnceAndStartsNextFrame) {
     };
     journal().take();
     world.frame(kOneStep);
-    EXPECT_EQ(journal().take(), (Lines{"X:physics", "X:frame", "Star:created", "Star:enabled",
-                                       "Glow:created", "Glow:enabled", "X:spawned",
-                                       "X:after_frame", "X:gui"}));
+    EXPECT_EQ(journal().take(),
+              (Lines{"X:physics", "X:frame", "Star:created", "Star:enabled", "Glow:created",
+                     "Glow:enabled", "X:spawned", "X:after_frame", "X:gui"}));
     world.frame(kOneStep);
-    EXPECT_EQ(journal().of({"Star"}),
-              (Lines{"Star:first_active", "Star:physics", "Star:frame", "Star:after_frame",
-                     "Star:gui"}));
+    EXPECT_EQ(journal().of({"Star"}), (Lines{"Star:first_active", "Star:physics", "Star:frame",
+                                             "Star:after_frame", "Star:gui"}));
 }
 
 TEST_F(Lifecycle, CopyOfAnInactiveTemplateWaitsUntilMadeActive) {

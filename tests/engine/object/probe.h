@@ -52,7 +52,7 @@ inline Journal& journal() {
 }
 
 class Probe : public Component {
-public:
+  public:
     Probe() = default;
     explicit Probe(std::string l) : label(std::move(l)) {}
 
@@ -64,7 +64,7 @@ public:
 
     void note(std::string_view ev) { journal().add(label + ":" + std::string(ev)); }
 
-protected:
+  protected:
     void on_created() override { note("created"); }
     void on_enabled() override { note("enabled"); }
     void on_disabled() override { note("disabled"); }
@@ -97,11 +97,13 @@ inline void register_probe() {
 }
 
 // The label is set before the component is attached: its first events carry it.
-inline Probe* add_probe(Object* o, std::string label) { return o->add_component<Probe>(std::move(label)); }
+inline Probe* add_probe(Object* o, std::string label) {
+    return o->add_component<Probe>(std::move(label));
+}
 
 // Collects log lines of one level while alive.
 class LogCatcher {
-public:
+  public:
     explicit LogCatcher(LogLevel level) : level_(level) {
         set_log_echo(false);
         id_ = add_log_sink([this](LogLevel l, std::string_view text) {
@@ -117,7 +119,7 @@ public:
 
     std::vector<std::string> lines;
 
-private:
+  private:
     LogLevel level_;
     int id_ = 0;
 };

@@ -1,10 +1,11 @@
 // Seeded randomness: runs repeat, float ranges include both ends, integer
 // ranges leave out the upper one.
+#include "engine/object/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "engine/object/random.h"
 #include "engine/object/world.h"
 
 namespace zd {

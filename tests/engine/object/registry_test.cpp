@@ -16,7 +16,7 @@ enum class Mood { Calm, Hungry, Asleep };
 class Later;  // registered after the class that refers to it
 
 class Everything : public Component {
-public:
+  public:
     bool flag = false;
     std::int32_t number = 0;
     float speed = 0;
@@ -61,7 +61,7 @@ public:
 class Later : public Component {};
 
 class Door : public Component {
-public:
+  public:
     int opened = 0;
     float speed = 1;
     int last = -1;
@@ -80,7 +80,7 @@ public:
 };
 
 class SlidingDoor : public Door {
-public:
+  public:
     float travel = 2;
     std::string label;
     void Close() { --opened; }
@@ -94,7 +94,7 @@ public:
 };
 
 class Registration : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static bool once = [] {
             register_runner();
@@ -152,7 +152,8 @@ TEST_F(Registration, FieldsInDeclarationOrderWithTheirKinds) {
         EXPECT_EQ(f.is_array, expected[i].array);
         EXPECT_EQ(f.target, expected[i].target);
     }
-    EXPECT_EQ(info->field("mood")->enum_names, (std::vector<std::string>{"Calm", "Hungry", "Asleep"}));
+    EXPECT_EQ(info->field("mood")->enum_names,
+              (std::vector<std::string>{"Calm", "Hungry", "Asleep"}));
     EXPECT_EQ(info->field("nope"), nullptr);
 }
 

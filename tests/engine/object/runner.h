@@ -6,7 +6,7 @@
 namespace zd::test {
 
 class Runner : public Component {
-public:
+  public:
     enum class StopBy { Nothing, DeactivatingSelf, DeactivatingParent, DestroyingSelf };
 
     std::string label = "R";
@@ -37,10 +37,17 @@ public:
 
     void apply_stop() {
         switch (stop_by) {
-            case StopBy::Nothing: break;
-            case StopBy::DeactivatingSelf: object().set_active(false); break;
-            case StopBy::DeactivatingParent: object().parent()->set_active(false); break;
-            case StopBy::DestroyingSelf: world().destroy(&object()); break;
+            case StopBy::Nothing:
+                break;
+            case StopBy::DeactivatingSelf:
+                object().set_active(false);
+                break;
+            case StopBy::DeactivatingParent:
+                object().parent()->set_active(false);
+                break;
+            case StopBy::DestroyingSelf:
+                world().destroy(&object());
+                break;
         }
     }
 

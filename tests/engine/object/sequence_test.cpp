@@ -11,7 +11,7 @@ using Lines = std::vector<std::string>;
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Sequences : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_runner();
         journal().take();
@@ -62,12 +62,12 @@ TEST_P(StopInsideStep, AlsoInTheFirstStep) {
     EXPECT_EQ(world.scheduler().sequence_count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, StopInsideStep,
-                         ::testing::Values(StopCase{"DeactivatingSelf", Runner::StopBy::DeactivatingSelf},
-                                           StopCase{"DeactivatingParent",
-                                                    Runner::StopBy::DeactivatingParent},
-                                           StopCase{"DestroyingSelf", Runner::StopBy::DestroyingSelf}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, StopInsideStep,
+    ::testing::Values(StopCase{"DeactivatingSelf", Runner::StopBy::DeactivatingSelf},
+                      StopCase{"DeactivatingParent", Runner::StopBy::DeactivatingParent},
+                      StopCase{"DestroyingSelf", Runner::StopBy::DestroyingSelf}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 enum class Outside { Deactivate, DeactivateParent, Destroy };
 
@@ -87,9 +87,15 @@ TEST_P(StopWhileWaiting, WaitRunningOutInTheSameFrameDoesNotResume) {
     other->at_frame = [&, obj, parent](Probe& self) {
         if (world.time().game + 1e-6 < 0.05) return;
         switch (GetParam()) {
-            case Outside::Deactivate: obj->set_active(false); break;
-            case Outside::DeactivateParent: parent->set_active(false); break;
-            case Outside::Destroy: world.destroy(obj); break;
+            case Outside::Deactivate:
+                obj->set_active(false);
+                break;
+            case Outside::DeactivateParent:
+                parent->set_active(false);
+                break;
+            case Outside::Destroy:
+                world.destroy(obj);
+                break;
         }
         self.at_frame = nullptr;
     };

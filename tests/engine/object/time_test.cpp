@@ -11,7 +11,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class GameTime : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_runner();
         journal().take();
