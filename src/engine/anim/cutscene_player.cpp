@@ -178,7 +178,10 @@ void CutscenePlayer::evaluate() {
             continue;
         }
         const std::string& text = idx >= 0 ? tr.lines[idx].text : std::string();
-        *static_cast<std::string*>(f->access->element(f->access->member(*c), 0)) = text;
+        auto& field = *static_cast<std::string*>(f->access->element(f->access->member(*c), 0));
+        if (field == text) continue;
+        // Written through the registry like any field, so the event is ours to write.
+        field = text;
         Trace& trace = world().trace();
         if (trace.enabled()) trace.emit("text", {{"path", o->path()}, {"text", text}});
     }

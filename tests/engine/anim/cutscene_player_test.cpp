@@ -172,9 +172,10 @@ TEST_F(Cutscene, DrivesAnimatorsPathsCamerasAndSubtitles) {
         EXPECT_EQ(caption->text, at.text) << "at " << at.t;
     }
     auto texts = events("text");
-    ASSERT_EQ(texts.size(), 4u);  // "", line, "", line: one event per change
-    EXPECT_EQ(texts[1]["text"], "Good morning!");
-    EXPECT_EQ(texts[1]["path"], "/Scene/Subtitle");
+    ASSERT_EQ(texts.size(), 3u);  // line, "", line: one event per change
+    EXPECT_EQ(texts[0]["text"], "Good morning!");
+    EXPECT_EQ(texts[0]["path"], "/Scene/Subtitle");
+    EXPECT_EQ(texts[1]["text"], "");
 }
 
 TEST_F(Cutscene, PlaysOnAwakeWhenAskedAndTracksMissingObjectsDoNoHarm) {
