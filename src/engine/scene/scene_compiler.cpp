@@ -620,17 +620,16 @@ ScenePlanPtr SceneCompiler::scene(std::string_view name, ContentErrors& errors) 
         errors.push_back({"", "", "", "", "'" + std::string(name) + "' is not a scene name"});
         return nullptr;
     }
-    auto plan = scene_file(scene_file_name(name), errors);
+    auto plan = compile_file(scene_file_name(name), errors);
     if (!plan) return nullptr;
-    auto named = std::make_shared<ScenePlan>(*plan);
-    named->name = std::string(name);
-    scenes_.emplace(std::string(name), named);
-    return named;
+    plan->name = std::string(name);
+    scenes_.emplace(std::string(name), plan);
+    return plan;
 }
 
 namespace {
 
-ScenePlanPtr plan_roots(Registry& reg, AssetDatabase& assets, const std::vector<ObjectSpec>& roots,
+std::shared_ptr<ScenePlan> plan_roots(Registry& reg, AssetDatabase& assets, const std::vector<ObjectSpec>& roots,
                         std::vector<DocumentPtr> docs, const std::string& file, ContentErrors& errors,
                         bool check_refs) {
     reg.resolve_targets();
@@ -648,7 +647,9 @@ ScenePlanPtr plan_roots(Registry& reg, AssetDatabase& assets, const std::vector<
 
 }  // namespace
 
-ScenePlanPtr SceneCompiler::scene_file(std::string_view file, ContentErrors& errors) {
+ScenePlanPtr SceneCompiler::scene_file(std::string_view file, ContentErrors& errors) { return compile_file(file, errors); }
+
+std::shared_ptr<ScenePlan> SceneCompiler::compile_file(std::string_view file, ContentErrors& errors) {
     std::string doc_error;
     DocumentPtr doc = store_.document(file, doc_error);
     if (!doc) {

@@ -39,6 +39,7 @@ public:
 
 private:
     friend class SpecExpander;
+    std::shared_ptr<ScenePlan> compile_file(std::string_view file, ContentErrors& errors);
     std::shared_ptr<const PrefabSpec> prefab_spec(std::string_view name, std::vector<std::string>& stack,
                                                   ContentErrors& errors, const std::string& where_file,
                                                   const std::string& where_path);

@@ -3,7 +3,8 @@
 // (parents before children), every component class and field looked up,
 // every reference resolved to an object of the plan, every asset loaded.
 // Building a plan cannot fail, so the plan is cached and a scene loaded
-// again costs only the building.
+// again costs only the building. Plans point into the class registration:
+// register every class before the first load and never again after.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
