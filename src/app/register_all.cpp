@@ -3,6 +3,15 @@
 #include "engine/audio/register.h"
 #include "engine/nav/register.h"
 #include "engine/render/register.h"
+#include "engine/anim/anim_assets.h"
+#include "engine/anim/register.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/asset_database.h"
+#include "engine/ui/register.h"
+#include "game/ads/register.h"
+#include "game/flow/register.h"
+#include "game/screens/register.h"
+#include "game/tasks/register.h"
 
 // Each module registers its component classes here, once per run.
 namespace zd::app {
@@ -19,8 +28,18 @@ void register_all_classes() {
     register_nav(r);
     register_render(r);
     register_render_assets();
+    register_ui(r);
+    register_anim(r);
+    register_anim_assets();
+    register_asset_kind(AudioClip::kKind, [](const nlohmann::json& j, AssetContext&, std::string& error) {
+        return std::static_pointer_cast<Asset>(AudioClip::from_json(j, &error));
+    });
     // game subsystems
     register_test_scene_classes(r);
+    game::register_game_ads(r);
+    game::register_game_flow(r);
+    game::register_game_screens(r);
+    game::register_game_tasks(r);
     r.resolve_targets();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/adnet/rating_dialog.h"
+#include "engine/adnet/rating_prompt.h"
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
 #include "engine/scene/scene_manager.h"
@@ -11,6 +13,9 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/AdIds.h"
 
 namespace zd::app {
 
@@ -29,6 +34,8 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     world_->random().reseed(options.seed);
     // Input first: every later service sees this frame's events.
     world_->add_service<Input>();
+    world_->add_service<UiSystem>(*world_);
+    world_->add_service<Gui>(*world_);
     auto& screen = world_->add_service<Screen>();
     screen.width = options.width;
     screen.height = options.height;
@@ -40,6 +47,10 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     world_->add_service<AudioMixer>();  // silent until the window gives it a device
     auto& sys = world_->add_service<System>(*world_);
     sys.headless = options.headless;
+    // The rating dialog's "Rate Now" goes through the same safe opener as every link.
+    world_->add_service<RatingPrompt>([w = world_.get()](const std::string& url) {
+        if (System* s = w->service<System>()) s->open_url(url);
+    });
 }
 
 Session::~Session() {
@@ -56,6 +67,9 @@ bool Session::start() {
         error_ = opened.message;
         return false;
     }
+    // Ad identifiers, store prefixes and links are build settings shipped with the content.
+    game::AdIds::load((std::filesystem::path(resolve_content_dir(options_)) / "settings" / "build.json").string());
+    world_->service<System>()->app_id = game::AdIds::ApplicationId();
     if (options_.builtin_scene) {
         build_test_scene(*world_);
         return true;
@@ -66,6 +80,7 @@ bool Session::start() {
         error_ = "the content lists no scenes (build.json)";
         return false;
     }
+    build_rating_dialog(*world_, *world_->service<RatingPrompt>());
     if (!scenes->load_now(*world_, first)) {
         error_ = "cannot load the scene " + first;
         return false;
@@ -73,17 +88,29 @@ bool Session::start() {
     return true;
 }
 
-std::string Session::press(Object&) { return "no user interface in this build"; }
-std::string Session::pointer_down(Object&) { return "no user interface in this build"; }
-std::string Session::pointer_up(Object&) { return "no user interface in this build"; }
-std::string Session::slide(Object&, float) { return "no user interface in this build"; }
-std::string Session::choose(Object&, int) { return "no user interface in this build"; }
+namespace {
+
+std::string ui_outcome(const UiResult& r) { return r ? std::string() : r.reason; }
+
+}  // namespace
+
+std::string Session::press(Object& target) { return ui_outcome(world_->service<UiSystem>()->press(target)); }
+std::string Session::pointer_down(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_down(target)); }
+std::string Session::pointer_up(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_up(target)); }
+std::string Session::slide(Object& target, float value) {
+    return ui_outcome(world_->service<UiSystem>()->slide(target, value));
+}
+std::string Session::choose(Object& target, int index) {
+    return ui_outcome(world_->service<UiSystem>()->choose(target, index));
+}
 std::string Session::enter(Object&) { return "no physics in this build"; }
 std::string Session::leave(Object&) { return "no physics in this build"; }
 std::string Session::store(const std::string& key, const std::string& value) {
     if (!world_->service<SettingsStore>()->set_from_text(key, value)) return "the settings store did not take the write";
     return {};
 }
-Object* Session::find_bound_button(std::string_view, std::string_view) { return nullptr; }
+Object* Session::find_bound_button(std::string_view cls, std::string_view op) {
+    return world_->service<UiSystem>()->find_bound_button(cls, op);
+}
 
 }  // namespace zd::app

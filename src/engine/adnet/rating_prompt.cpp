@@ -7,11 +7,13 @@ void RatingPrompt::show(std::string title, std::string message, std::string app_
     message_ = std::move(message);
     link_ = std::move(app_link);
     open_ = true;
+    if (open_hook_) open_hook_(true);
 }
 
 void RatingPrompt::answer(RateOutcome outcome) {
     if (!open_) return;
     open_ = false;
+    if (open_hook_) open_hook_(false);
     if (outcome == RateOutcome::Rated && open_link_) open_link_(link_);
     auto copy = listeners_;  // a listener may unsubscribe
     for (auto& e : copy) e.fn(outcome);

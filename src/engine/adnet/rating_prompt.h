@@ -16,6 +16,8 @@ class RatingPrompt : public Service {
 public:
     using Listener = std::function<void(RateOutcome)>;
     using LinkOpener = std::function<void(const std::string&)>;
+    // Told when the dialog opens (true) and closes (false): its visuals follow.
+    using OpenHook = std::function<void(bool open)>;
 
     explicit RatingPrompt(LinkOpener open_link = {}) : open_link_(std::move(open_link)) {}
 
@@ -35,8 +37,12 @@ public:
     int subscribe(Listener l);
     void unsubscribe(int id);
 
+    void set_open_hook(OpenHook hook) { open_hook_ = std::move(hook); }
+    void set_link_opener(LinkOpener open_link) { open_link_ = std::move(open_link); }
+
 private:
     LinkOpener open_link_;
+    OpenHook open_hook_;
     bool open_ = false;
     std::string title_, message_, link_;
     struct Entry {

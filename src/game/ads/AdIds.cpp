@@ -1,5 +1,6 @@
 #include "game/ads/AdIds.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,55 @@ void take(const nlohmann::json& j, const char* key, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kAdUnits[] = {"BannerId",   "NativeBannerId",         "InterstitialId",
+                                    "RewardedId", "InterstitialRewardedId", "AppOpenId"};
+constexpr const char* kWebLinks[] = {"MoreGamesURL", "PrivacyURL"};
+constexpr const char* kPrefixes[] = {"playStorePrefix", "amazonStorePrefix"};
+
+bool is_ad_unit(const std::string& id) {
+    auto slash = id.find('/');
+    if (slash == 0 || slash == std::string::npos || slash + 1 == id.size()) return false;
+    for (std::size_t i = slash + 1; i < id.size(); ++i)
+        if (id[i] < '0' || id[i] > '9') return false;
+    return id.find('/', slash + 1) == std::string::npos;
+}
+
+bool starts_with(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+
+}  // namespace
+
+std::string AdIds::check(const nlohmann::json& j) {
+    if (!j.is_object()) return "build settings are a JSON object";
+    static const std::string known[] = {"kind", "ads", "applicationId", "playStorePrefix", "amazonStorePrefix"};
+    for (auto& [key, value] : j.items()) {
+        if (key.rfind('_', 0) == 0) continue;
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return "unknown key \"" + key + "\"";
+        if (key != "ads" && !value.is_string()) return "\"" + key + "\" must be a string";
+    }
+    if (j.contains("applicationId") && j["applicationId"].get<std::string>().empty()) return "applicationId is empty";
+    for (const char* k : kPrefixes)
+        if (j.contains(k) && (j[k].get<std::string>().empty() || j[k].get<std::string>().back() != '='))
+            return std::string(k) + " must end with \"=\" so that the application identifier can follow";
+    if (!j.contains("ads")) return {};
+    const nlohmann::json& ads = j["ads"];
+    if (!ads.is_object()) return "\"ads\" is an object of identifiers and links";
+    for (auto& [key, value] : ads.items()) {
+        if (key.rfind('_', 0) == 0) continue;
+        if (!value.is_string()) return "ads." + key + " must be a string";
+        const std::string v = value.get<std::string>();
+        bool unit = std::find_if(std::begin(kAdUnits), std::end(kAdUnits), [&](const char* n) { return key == n; }) !=
+                    std::end(kAdUnits);
+        bool link = std::find_if(std::begin(kWebLinks), std::end(kWebLinks), [&](const char* n) { return key == n; }) !=
+                    std::end(kWebLinks);
+        if (unit && !is_ad_unit(v)) return "ads." + key + " is not an ad unit identifier (publisher/unit number): " + v;
+        if (link && !starts_with(v, "https://")) return "ads." + key + " must be an https link: " + v;
+        if (!unit && !link) return "unknown key ads." + key;
+    }
+    return {};
+}
+
 void AdIds::load(const std::string& file) {
     std::ifstream in(file);
     if (!in) {
@@ -44,6 +94,10 @@ void AdIds::load(const std::string& file) {
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log_error("build settings " + file + " are not a JSON object; using the built-in values");
+        return;
+    }
+    if (std::string why = check(j); !why.empty()) {
+        log_error("build settings " + file + ": " + why + "; using the built-in values");
         return;
     }
     Values& v = values();

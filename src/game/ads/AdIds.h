@@ -1,6 +1,7 @@
 #pragma once
 // The build's ad unit identifiers and web links. Set once, from the build
 // settings file (content/settings/build.json), the first time they are used.
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace zd::game {
@@ -23,6 +24,13 @@ struct AdIds {
     // Where the settings come from; call before the first use (the app does).
     // Missing or unreadable settings keep the built-in defaults, with a log line.
     static void load(const std::string& build_settings_file);
+
+    // The file's kind, so that the content validator checks it like an asset.
+    static constexpr const char* kSettingsKind = "build_settings";
+    // Empty when the settings are well formed: every value a string, ad unit
+    // identifiers of the network's form ("<publisher>/<unit number>"), web
+    // links over https, store prefixes ending in "=". Otherwise what is wrong.
+    static std::string check(const nlohmann::json& settings);
 };
 
 }  // namespace zd::game

@@ -3,6 +3,7 @@
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
+#include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
 #include "game/core/links.h"
@@ -87,7 +88,12 @@ void Ads::on_destroyed() {
     if (Calling == this) Calling = nullptr;
 }
 
-std::string Ads::app_link() const { return PathOnStore + AdIds::ApplicationId(); }
+std::string Ads::app_link() const {
+    // The system knows the application by its identifier; the build settings
+    // give it to the system at start, and stand in when there is none.
+    const System* sys = world().service<System>();
+    return PathOnStore + (sys ? sys->app_id : AdIds::ApplicationId());
+}
 
 void Ads::ShowAds() {
     trace("ShowAds");

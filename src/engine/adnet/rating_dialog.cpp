@@ -1,0 +1,113 @@
+#include "engine/adnet/rating_dialog.h"
+
+#include <memory>
+
+#include "engine/object/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/text.h"
+
+namespace zd {
+
+namespace {
+
+// Far above the scenes' canvases: nothing under the dialog takes a press.
+constexpr int kSortOrder = 1000;
+
+std::shared_ptr<SpriteAsset> rounded(const char* name, Colour c, float radius = 0.3f) {
+    auto s = std::make_shared<SpriteAsset>();
+    s->name = name;
+    s->shape = SpriteShape::RoundedRect;
+    s->colour = c;
+    s->radius = radius;
+    s->width = 128;
+    s->height = 64;
+    return s;
+}
+
+UiRect* place(Object& o, vec2 position, vec2 size) {
+    auto* r = o.add_component<UiRect>();
+    r->anchoredPosition = position;
+    r->sizeDelta = size;
+    return r;
+}
+
+Text* label(Object& o, const std::string& text, int size, Colour c) {
+    auto* t = o.add_component<Text>();
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = TextAlign::Center;
+    t->set_text(text);
+    return t;
+}
+
+Button* button(World& world, Object& parent, const char* name, vec2 at, vec2 size, std::shared_ptr<SpriteAsset> look,
+               const char* caption) {
+    Object* o = world.create_object(name, &parent);
+    place(*o, at, size);
+    o->add_component<UiImage>()->sprite = std::move(look);
+    Object* text = world.create_object("Label", o);
+    text->add_component<UiRect>()->stretch();
+    label(*text, caption, 30, {1, 1, 1, 1});
+    return o->add_component<Button>();
+}
+
+}  // namespace
+
+Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
+    Object* root = world.create_object("RatingDialog");
+    world.mark_persistent(root);
+    root->add_component<Canvas>()->sortOrder = kSortOrder;
+
+    Object* modal = world.create_object("Modal", root);
+    modal->set_active(false);
+    modal->add_component<UiRect>()->stretch();
+    auto* shade = modal->add_component<UiImage>();
+    shade->color = {0.05f, 0.1f, 0.2f, 0.55f};
+
+    Object* panel = world.create_object("Panel", modal);
+    place(*panel, {0, 0}, {700, 400});
+    panel->add_component<UiImage>()->sprite = rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f);
+
+    Object* title = world.create_object("Title", panel);
+    place(*title, {0, -140}, {640, 60});
+    CompRef<Text> title_text = label(*title, "", 42, {0.2f, 0.3f, 0.55f, 1});
+    Object* message = world.create_object("Message", panel);
+    place(*message, {0, -60}, {620, 90});
+    CompRef<Text> message_text = label(*message, "", 28, {0.25f, 0.25f, 0.3f, 1});
+
+    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90}, rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}),
+                          RatingPrompt::kRateLabel);
+    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90}, rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}),
+                           RatingPrompt::kLaterLabel);
+    // The decline button has no label; a cross in the corner says what it does.
+    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64}, rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f),
+                             RatingPrompt::kDeclineLabel);
+    auto cross = std::make_shared<SpriteAsset>();
+    cross->name = "rating/cross";
+    cross->shape = SpriteShape::Icon;
+    cross->icon = SpriteIcon::Cross;
+    cross->colour = {1, 1, 1, 1};
+    Object* icon = world.create_object("Icon", &decline->object());
+    icon->add_component<UiRect>()->stretch({12, 12}, {-12, -12});
+    icon->add_component<UiImage>()->sprite = cross;
+
+    RatingPrompt* p = &prompt;
+    rate->clicked.add([p] { p->answer(RateOutcome::Rated); });
+    later->clicked.add([p] { p->answer(RateOutcome::Remind); });
+    decline->clicked.add([p] { p->answer(RateOutcome::Declined); });
+
+    ObjectRef modal_ref = modal;
+    prompt.set_open_hook([p, modal_ref, title_text, message_text](bool open) {
+        if (open) {
+            if (Text* t = title_text.try_get()) t->set_text(p->title());
+            if (Text* t = message_text.try_get()) t->set_text(p->message());
+        }
+        if (Object* m = modal_ref.try_get()) m->set_active(open);
+    });
+    return root;
+}
+
+}  // namespace zd

@@ -1,0 +1,30 @@
+#include "game/ads/register.h"
+
+#include "engine/scene/asset_database.h"
+#include "game/ads/AdIds.h"
+#include "game/ads/Ads.h"
+#include "game/ads/Ads_Forward.h"
+
+namespace zd::game {
+
+namespace {
+
+// The build settings file, as the content validator sees it.
+struct BuildSettings : Asset {
+    static constexpr const char* kKind = AdIds::kSettingsKind;
+};
+
+}  // namespace
+
+void register_game_ads(Registry& r) {
+    r.add<Ads>("Ads");
+    r.add<Ads_Forward>("Ads_Forward");
+    register_asset_kind(AdIds::kSettingsKind,
+                        [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
+                            error = AdIds::check(j);
+                            if (!error.empty()) return nullptr;
+                            return std::make_shared<BuildSettings>();
+                        });
+}
+
+}  // namespace zd::game
