@@ -106,8 +106,14 @@ class PhysicsWorld : public Service {
         PhysicsBody* pa = nullptr;
         PhysicsBody* pb = nullptr;
         std::uint64_t epoch = 0;  // detach count when pa / pb were looked up
-        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
-        bool same(const Pair& o) const { return a == o.a && b == o.b; }
+        // A pair whose collider turns trigger (or solid) is another pair: the
+        // contact ends and the overlap begins.
+        bool operator<(const Pair& o) const {
+            if (a != o.a) return a < o.a;
+            if (b != o.b) return b < o.b;
+            return trigger < o.trigger;
+        }
+        bool same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
     };
 
     void scan(World& world);

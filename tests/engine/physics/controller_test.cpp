@@ -105,6 +105,26 @@ TEST_F(Controllers, WalksThroughTriggersThatSeeIt) {
     EXPECT_GT(count(lines, "Station:stay:Player"), 5u);
 }
 
+// Walking into a solid object is a contact that begins once and ends when the
+// body walks away (the look-inside prompt works this way).
+TEST_F(Controllers, TouchingAWallIsOneContact) {
+    ground();
+    Object* wall = box("Wall", {0, 1.5f, 3}, {20, 3, 0.4f});
+    log_on(wall);
+    Object* p = player();
+    stick(0, 1);
+    seconds(2);
+    stick(0, 0);
+    seconds(1);
+    EXPECT_EQ(count(lines, "Wall:begin:Player"), 1u);
+    EXPECT_EQ(count(lines, "Wall:end:Player"), 0u) << "standing against it stays in contact";
+    stick(0, -1);
+    seconds(1);
+    EXPECT_LT(p->position().z, 1.5f);
+    EXPECT_EQ(count(lines, "Wall:begin:Player"), 1u);
+    EXPECT_EQ(count(lines, "Wall:end:Player"), 1u);
+}
+
 TEST_F(Controllers, KeepsItsHeightWithNoGroundBelow) {
     Object* p = player({0, 3, 0});
     seconds(1);

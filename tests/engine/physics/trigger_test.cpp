@@ -223,6 +223,22 @@ TEST_F(PhysicsTest, SolidContactBeginsOnceAndEndsWhenParted) {
     EXPECT_EQ(count(lines, "Ground:end:Crate"), 1u);
 }
 
+// Turning a solid floor into a trigger at run time lets the crate fall through it.
+TEST_F(PhysicsTest, FloorTurnedTriggerLetsBodiesThrough) {
+    Object* floor = ground();
+    Object* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    body(crate);
+    log_on(crate);
+    seconds(1);
+    EXPECT_NEAR(crate->position().y, 0.5f, 0.02f);
+    floor->get_component<BoxCollider>()->isTrigger = true;
+    seconds(1);
+    EXPECT_LT(crate->position().y, -1.0f);
+    EXPECT_EQ(count(lines, "Crate:begin:Ground"), 1u);
+    EXPECT_EQ(count(lines, "Crate:end:Ground"), 1u);
+    EXPECT_EQ(count(lines, "Crate:enter:Ground"), 1u);
+}
+
 // Static shapes (walls, the ground) do not touch each other: no events.
 TEST_F(PhysicsTest, StaticShapesDoNotCollideWithEachOther) {
     log_on(ground());
