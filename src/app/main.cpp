@@ -1,8 +1,11 @@
 // zooday: the game, the headless runner, the story bot and the content validator.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/headless.h"
+#include "app/story_bot.h"
 #include "app/windowed.h"
 #include "engine/window/window.h"
 #include "app/options.h"
@@ -34,6 +37,27 @@ int main(int argc, char** argv) {
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;
+    }
+
+    if (options->mode == Mode::Autoplay) {
+        // The bot plays a fresh install, never the player's own progress.
+        options->headless = true;
+        if (options->data_dir.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "zooday-bot-XXXXXX").string();
+            if (!mkdtemp(tmpl.data())) {
+                std::cerr << "zooday autoplay: cannot make a fresh data folder\n";
+                return 1;
+            }
+            options->data_dir = tmpl;
+        }
+        Session session(*options);
+        if (events) session.world().trace().set_output(events);
+        if (!session.start()) {
+            std::cerr << "zooday: " << session.error() << "\n";
+            return 1;
+        }
+        StoryBot bot(session, std::cout);
+        return bot.run(options->max_time > 0 ? options->max_time : 3600);
     }
 
     if (!options->headless && !zd::gfx::display_available()) {

@@ -1,0 +1,51 @@
+#pragma once
+// The story bot: plays the game from a fresh install the way a player would,
+// by looking at what the game shows. Each frame it presses the most useful
+// visible button (a dialog's "Later", Play, Story, Next, continue, the next
+// chapter, a station's interact button) or, when there is none, walks the
+// player body to the nearest open task station. It writes a transcript and
+// stops with an error naming what it waited for when nothing moves on.
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/session.h"
+
+namespace zd::app {
+
+struct BotGoal {
+    int last_chapter = 1;          // stop after this chapter's win screen
+    double give_up_after = 120.0;  // seconds without progress
+};
+
+class StoryBot {
+public:
+    StoryBot(Session& session, std::ostream& transcript, BotGoal goal = {});
+    // Runs until the goal, a stall or max_seconds. Returns the exit code.
+    int run(double max_seconds);
+
+private:
+    bool act();  // before each frame; false when finished
+    bool press_best_button();
+    void walk_to_station();
+    void note(const std::string& what);
+    void watch();  // objective, task counter, scene
+
+    Session& session_;
+    World& world_;
+    std::ostream& out_;
+    BotGoal goal_;
+    double last_progress_ = 0;
+    std::string waiting_for_ = "the game to start";
+    std::string last_objective_, last_scene_;
+    int last_tasks_ = -1;
+    int press_cooldown_ = 0;
+    bool walking_ = false;
+    bool done_ = false;
+    std::string last_target_;
+    std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
+    float best_distance_ = 1e9f;
+};
+
+}  // namespace zd::app
