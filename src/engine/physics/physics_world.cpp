@@ -77,6 +77,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->collider->body_ = nullptr;
     }
     bodies_.clear();
+    for (Rigidbody* rb : rigidbodies_) rb->physics_ = nullptr;
 }
 
 void PhysicsWorld::set_gravity(vec3 g) {
@@ -120,10 +121,18 @@ void PhysicsWorld::detach(Collider& c) {
     roles_dirty_ = true;
 }
 
-void PhysicsWorld::rigidbodies_changed(const Rigidbody* gone) {
-    if (gone)
-        for (auto& b : bodies_)
-            if (b->rigidbody == gone) b->rigidbody = nullptr;
+void PhysicsWorld::attach(Rigidbody& rb) {
+    if (rb.physics_ == this) return;
+    rb.physics_ = this;
+    rigidbodies_.push_back(&rb);
+    roles_dirty_ = true;
+}
+
+void PhysicsWorld::detach(Rigidbody& rb) {
+    for (auto& b : bodies_)
+        if (b->rigidbody == &rb) b->rigidbody = nullptr;
+    std::erase(rigidbodies_, &rb);
+    rb.physics_ = nullptr;
     roles_dirty_ = true;
 }
 
@@ -160,6 +169,7 @@ void PhysicsWorld::scan(World& world) {
 // as kinematic shapes.
 void PhysicsWorld::resolve_roles() {
     roles_dirty_ = false;
+    for (Rigidbody* rb : rigidbodies_) rb->drives_collider_ = false;
     for (auto& b : bodies_) {
         Collider& c = *b->collider;
         Rigidbody* rb = c.attached_rigidbody();
@@ -183,6 +193,7 @@ void PhysicsWorld::resolve_roles() {
         bool changed = role != b->role || driven != b->rigidbody || c.isTrigger != b->trigger;
         b->role = role;
         b->rigidbody = driven;
+        if (driven) driven->drives_collider_ = true;
         b->trigger = c.isTrigger;
         b->kinematic_flag = driven && driven->isKinematic;
         if (changed && b->in_world) remove(*b);  // re-inserted with its new groups and flags
@@ -396,6 +407,23 @@ void PhysicsWorld::after_step(float step) {
     }
 }
 
+void PhysicsWorld::move_free_bodies(float step) {
+    for (Rigidbody* rb : rigidbodies_) {
+        if (rb->drives_collider_ || !rb->active_and_enabled()) continue;
+        vec3 v = rb->velocity_;
+        if (!rb->isKinematic) {
+            v += rb->pending_dv_;
+            v += (rb->pending_accel_ + (rb->useGravity ? gravity_ : vec3(0))) * step;
+            v /= 1 + std::max(rb->drag, 0.0f) * step;
+            Object& o = rb->object();
+            o.set_position(o.position() + v * step);
+        }
+        rb->velocity_ = rb->isKinematic ? vec3(0) : v;
+        rb->pending_accel_ = rb->pending_dv_ = vec3(0);
+        rb->velocity_set_ = rb->angular_set_ = rb->wake_ = false;
+    }
+}
+
 void PhysicsWorld::physics_step(World& world, float step) {
     scene_ = &world;
     if (!scanned_) scan(world);
@@ -404,6 +432,7 @@ void PhysicsWorld::physics_step(World& world, float step) {
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     after_step(step);
+    move_free_bodies(step);
     auto now = collect_pairs();
     dispatch(now);
 }

@@ -95,8 +95,9 @@ class PhysicsWorld : public Service {
     // --- used by Collider ---
     void attach(Collider& c);
     void detach(Collider& c);
-    // A rigid body appeared or went away: colliders work out their roles again.
-    void rigidbodies_changed(const Rigidbody* gone = nullptr);
+    // --- used by Rigidbody: colliders work out their roles again ---
+    void attach(Rigidbody& rb);
+    void detach(Rigidbody& rb);
 
   private:
     // Two colliders in contact, a < b by creation id.
@@ -124,6 +125,7 @@ class PhysicsWorld : public Service {
     void remove(PhysicsBody& b);
     void apply_pending(PhysicsBody& b);
     void after_step(float step);
+    void move_free_bodies(float step);
     std::vector<Pair> collect_pairs();
     void dispatch(std::vector<Pair>& now);
     bool resolve(Pair& p) const;  // false when a side was destroyed
@@ -145,6 +147,7 @@ class PhysicsWorld : public Service {
     std::vector<std::pair<Component*, Life>> receivers_;  // scratch for one delivery
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;    // sorted by creation id
     std::vector<Pair> pairs_;  // sorted; pairs whose beginning was delivered
+    std::vector<Rigidbody*> rigidbodies_;
     std::uint64_t detach_count_ = 0;
     bool dispatching_ = false;
 };

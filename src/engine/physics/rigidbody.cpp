@@ -49,11 +49,11 @@ void Rigidbody::wake_up() {
 }
 
 void Rigidbody::on_enabled() {
-    if (auto* p = world().service<PhysicsWorld>()) p->rigidbodies_changed();
+    if (auto* p = world().service<PhysicsWorld>()) p->attach(*this);
 }
 
 Rigidbody::~Rigidbody() {
-    if (auto* p = world().service<PhysicsWorld>()) p->rigidbodies_changed(this);
+    if (physics_) physics_->detach(*this);
 }
 
 }  // namespace zd

@@ -69,6 +69,8 @@ class Rigidbody : public Component {
     bool angular_set_ = false;
     bool wake_ = false;
     bool sleeping_ = false;
+    bool drives_collider_ = false;
+    PhysicsWorld* physics_ = nullptr;  // set while a physics world tracks this body
 };
 
 }  // namespace zd

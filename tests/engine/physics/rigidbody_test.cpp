@@ -171,6 +171,20 @@ TEST_F(PhysicsTest, ThrownBodiesLandOnTheGroundAndStay) {
     }
 }
 
+// With no collider a body is a point: gravity and pushes move it, nothing stops it.
+TEST_F(PhysicsTest, BodyWithoutColliderStillMoves) {
+    ground();
+    Object* o = world.create_object("Point");
+    o->set_position({0, 1, 0});
+    Rigidbody* rb = body(o, 3);
+    frames(1);
+    rb->add_force({0, 0, 50}, ForceMode::Acceleration);
+    seconds(1);
+    EXPECT_NEAR(rb->velocity().z, 1, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 1.02f, 0.05f);
+    EXPECT_LT(o->position().y, -3.0f) << "it passed through the ground";
+}
+
 // A dynamic body carries its object; moving the object by hand moves the body.
 TEST_F(PhysicsTest, DynamicBodyMovesItsObjectAndFollowsATeleport) {
     ground();
