@@ -11,15 +11,19 @@ namespace zd {
 
 inline void register_anim_assets() {
     register_asset_kind(AnimatorController::kKind,
-                        [](const nlohmann::json& j, AssetContext& ctx, std::string& error) -> std::shared_ptr<Asset> {
-                            AssetLoader load = [&ctx](std::string_view kind, const nlohmann::json& ref,
-                                                      std::string& e) { return ctx.load(kind, ref, e); };
+                        [](const nlohmann::json& j, AssetContext& ctx,
+                           std::string& error) -> std::shared_ptr<Asset> {
+                            AssetLoader load = [&ctx](std::string_view kind,
+                                                      const nlohmann::json& ref, std::string& e) {
+                                return ctx.load(kind, ref, e);
+                            };
                             return AnimatorController::from_json(j, &error, load);
                         });
-    register_asset_kind(Timeline::kKind,
-                        [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
-                            return Timeline::from_json(j, &error);
-                        });
+    register_asset_kind(
+        Timeline::kKind,
+        [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
+            return Timeline::from_json(j, &error);
+        });
 }
 
 }  // namespace zd

@@ -34,16 +34,33 @@ int sub_index(std::string_view s) {
 bool field_shape(const FieldInfo& f, ValueType& type, int& dims, bool& colour) {
     colour = false;
     switch (f.kind) {
-        case FieldKind::Float: type = ValueType::Number, dims = 1; return true;
-        case FieldKind::Vec2: type = ValueType::Number, dims = 2; return true;
-        case FieldKind::Vec3: type = ValueType::Number, dims = 3; return true;
-        case FieldKind::Vec4: type = ValueType::Number, dims = 4; return true;
-        case FieldKind::Colour: type = ValueType::Number, dims = 4, colour = true; return true;
-        case FieldKind::Bool: type = ValueType::Bool, dims = 0; return true;
+        case FieldKind::Float:
+            type = ValueType::Number, dims = 1;
+            return true;
+        case FieldKind::Vec2:
+            type = ValueType::Number, dims = 2;
+            return true;
+        case FieldKind::Vec3:
+            type = ValueType::Number, dims = 3;
+            return true;
+        case FieldKind::Vec4:
+            type = ValueType::Number, dims = 4;
+            return true;
+        case FieldKind::Colour:
+            type = ValueType::Number, dims = 4, colour = true;
+            return true;
+        case FieldKind::Bool:
+            type = ValueType::Bool, dims = 0;
+            return true;
         case FieldKind::Int:
-        case FieldKind::Enum: type = ValueType::Int, dims = 0; return true;
-        case FieldKind::Asset: type = ValueType::Asset, dims = 0; return true;
-        default: return false;
+        case FieldKind::Enum:
+            type = ValueType::Int, dims = 0;
+            return true;
+        case FieldKind::Asset:
+            type = ValueType::Asset, dims = 0;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -67,9 +84,12 @@ bool same_value(const AnimValue& a, const AnimValue& b, int dims) {
             for (int k = 0; k < dims; ++k)
                 if (a.n[k] != b.n[k]) return false;
             return true;
-        case ValueType::Bool: return a.b == b.b;
-        case ValueType::Int: return a.i == b.i;
-        case ValueType::Asset: return a.asset == b.asset;
+        case ValueType::Bool:
+            return a.b == b.b;
+        case ValueType::Int:
+            return a.i == b.i;
+        case ValueType::Asset:
+            return a.asset == b.asset;
     }
     return false;
 }
@@ -78,7 +98,8 @@ AnimValue Curve::sample(float t) const {
     if (keys.empty()) return {};
     if (t <= keys.front().t) return keys.front().v;
     if (t >= keys.back().t) return keys.back().v;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key& k) { return x < k.t; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](float x, const Key& k) { return x < k.t; });
     const Key& b = *it;
     const Key& a = *(it - 1);
     if (step || a.v.type != ValueType::Number || b.t <= a.t) return a.v;
@@ -86,7 +107,8 @@ AnimValue Curve::sample(float t) const {
 }
 
 std::string AnimTarget::key() const {
-    std::string k = path + "|" + std::to_string(static_cast<int>(kind)) + "|" + component + "|" + field;
+    std::string k =
+        path + "|" + std::to_string(static_cast<int>(kind)) + "|" + component + "|" + field;
     if (sub >= 0) k += "." + std::to_string(sub);
     return k;
 }
@@ -107,15 +129,18 @@ bool parse_numbers(const nlohmann::json& j, int dims, bool colour, vec4& out, st
             bool ok = true;
             for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
                 int hi = hex_digit(s[i]), lo = hex_digit(s[i + 1]);
-                if (hi < 0 || lo < 0) ok = false;
-                else out[static_cast<int>(k)] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    out[static_cast<int>(k)] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) return true;
         }
         error = "expects a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"";
         return false;
     }
-    bool size_ok = j.is_array() && (j.size() == static_cast<std::size_t>(dims) || (colour && j.size() == 3));
+    bool size_ok =
+        j.is_array() && (j.size() == static_cast<std::size_t>(dims) || (colour && j.size() == 3));
     if (size_ok)
         for (auto& e : j)
             if (!e.is_number()) size_ok = false;
@@ -152,10 +177,14 @@ bool parse_target(const nlohmann::json& j, AnimTarget& out, std::string& error) 
             return false;
         }
         std::string base, sub = split(j["property"].get<std::string>(), base);
-        if (base == "position") out.kind = AnimTarget::Kind::Position;
-        else if (base == "rotation") out.kind = AnimTarget::Kind::Rotation;
-        else if (base == "scale") out.kind = AnimTarget::Kind::Scale;
-        else if (base == "active") out.kind = AnimTarget::Kind::Active;
+        if (base == "position")
+            out.kind = AnimTarget::Kind::Position;
+        else if (base == "rotation")
+            out.kind = AnimTarget::Kind::Rotation;
+        else if (base == "scale")
+            out.kind = AnimTarget::Kind::Scale;
+        else if (base == "active")
+            out.kind = AnimTarget::Kind::Active;
         else {
             error = "unknown property \"" + base + "\" (position, rotation, scale or active)";
             return false;
@@ -179,7 +208,8 @@ bool parse_target(const nlohmann::json& j, AnimTarget& out, std::string& error) 
         }
         return true;
     }
-    if (!j.contains("component") || !j["component"].is_string() || !j.contains("field") || !j["field"].is_string()) {
+    if (!j.contains("component") || !j["component"].is_string() || !j.contains("field") ||
+        !j["field"].is_string()) {
         error = "a track needs a \"property\", or a \"component\" and a \"field\"";
         return false;
     }
@@ -202,8 +232,8 @@ bool parse_target(const nlohmann::json& j, AnimTarget& out, std::string& error) 
     }
     bool colour = false;
     if (f->is_array || !field_shape(*f, out.type, out.dims, colour)) {
-        error = out.component + "." + out.field + " is a " + (f->is_array ? "list" : field_kind_name(f->kind)) +
-                ", which cannot be animated";
+        error = out.component + "." + out.field + " is a " +
+                (f->is_array ? "list" : field_kind_name(f->kind)) + ", which cannot be animated";
         return false;
     }
     if (f->kind == FieldKind::Asset) out.asset_kind = f->target;
@@ -218,8 +248,8 @@ bool parse_target(const nlohmann::json& j, AnimTarget& out, std::string& error) 
     return true;
 }
 
-bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const AssetLoader& load, Curve& out,
-                 std::string& error) {
+bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const AssetLoader& load,
+                 Curve& out, std::string& error) {
     out.keys.clear();
     if (!keys.is_array() || keys.empty()) {
         error = "\"keys\" must be a non-empty list of [time, value]";
@@ -269,7 +299,8 @@ bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const Ass
             case ValueType::Asset:
                 if (!v.is_null()) {
                     if (!load) {
-                        error = "key at " + k[0].dump() + ": asset keys need an asset database to load from";
+                        error = "key at " + k[0].dump() +
+                                ": asset keys need an asset database to load from";
                         return false;
                     }
                     key.v.asset = load(target.asset_kind, v, e);
@@ -319,17 +350,24 @@ bool TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerN
     return true;
 }
 
-bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner) {
+bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValue& v,
+                          const OwnerName& owner) {
     if (!resolve(base, target, owner)) return false;
     Object& obj = *object_.try_get();
     auto put = [&](vec3 cur) {
-        if (target.sub >= 0) cur[target.sub] = v.n[0];
-        else cur = vec3(v.n);
+        if (target.sub >= 0)
+            cur[target.sub] = v.n[0];
+        else
+            cur = vec3(v.n);
         return cur;
     };
     switch (target.kind) {
-        case AnimTarget::Kind::Position: obj.set_local_position(put(obj.local_position())); return true;
-        case AnimTarget::Kind::Scale: obj.set_local_scale(put(obj.local_scale())); return true;
+        case AnimTarget::Kind::Position:
+            obj.set_local_position(put(obj.local_position()));
+            return true;
+        case AnimTarget::Kind::Scale:
+            obj.set_local_scale(put(obj.local_scale()));
+            return true;
         case AnimTarget::Kind::Rotation: {
             // A whole rotation is set from the keyed angles; a single angle edits the current ones.
             vec3 cur = target.sub >= 0 ? obj.local_euler() : vec3(0);
@@ -339,7 +377,8 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
         case AnimTarget::Kind::Active:
             if (obj.active_self() != v.b) obj.set_active(v.b);
             return true;
-        case AnimTarget::Kind::Field: break;
+        case AnimTarget::Kind::Field:
+            break;
     }
     if (!field_) {
         if (target.field != kEnabledFlag) return false;
@@ -348,56 +387,85 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
     }
     void* elem = field_->access->element(field_->access->member(*component_), 0);
     switch (field_->kind) {
-        case FieldKind::Float: *static_cast<float*>(elem) = v.n[0]; break;
+        case FieldKind::Float:
+            *static_cast<float*>(elem) = v.n[0];
+            break;
         case FieldKind::Vec2: {
             auto& dst = *static_cast<vec2*>(elem);
-            if (target.sub >= 0) dst[target.sub] = v.n[0];
-            else dst = vec2(v.n);
+            if (target.sub >= 0)
+                dst[target.sub] = v.n[0];
+            else
+                dst = vec2(v.n);
             break;
         }
         case FieldKind::Vec3: {
             auto& dst = *static_cast<vec3*>(elem);
-            if (target.sub >= 0) dst[target.sub] = v.n[0];
-            else dst = vec3(v.n);
+            if (target.sub >= 0)
+                dst[target.sub] = v.n[0];
+            else
+                dst = vec3(v.n);
             break;
         }
         case FieldKind::Vec4: {
             auto& dst = *static_cast<vec4*>(elem);
-            if (target.sub >= 0) dst[target.sub] = v.n[0];
-            else dst = v.n;
+            if (target.sub >= 0)
+                dst[target.sub] = v.n[0];
+            else
+                dst = v.n;
             break;
         }
         case FieldKind::Colour: {
             auto& dst = *static_cast<Colour*>(elem);
             float* parts[4] = {&dst.r, &dst.g, &dst.b, &dst.a};
-            if (target.sub >= 0) *parts[target.sub] = v.n[0];
-            else dst = {v.n[0], v.n[1], v.n[2], v.n[3]};
+            if (target.sub >= 0)
+                *parts[target.sub] = v.n[0];
+            else
+                dst = {v.n[0], v.n[1], v.n[2], v.n[3]};
             break;
         }
-        case FieldKind::Bool: *static_cast<bool*>(elem) = v.b; break;
+        case FieldKind::Bool:
+            *static_cast<bool*>(elem) = v.b;
+            break;
         case FieldKind::Int:
-        case FieldKind::Enum: *static_cast<std::int32_t*>(elem) = v.i; break;
-        case FieldKind::Asset: field_->access->set_asset(elem, v.asset); break;
-        default: return false;
+        case FieldKind::Enum:
+            *static_cast<std::int32_t*>(elem) = v.i;
+            break;
+        case FieldKind::Asset:
+            field_->access->set_asset(elem, v.asset);
+            break;
+        default:
+            return false;
     }
     return true;
 }
 
-bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner) {
+bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out,
+                         const OwnerName& owner) {
     if (!resolve(base, target, owner)) return false;
     Object& obj = *object_.try_get();
     out = {};
     out.type = target.type;
     auto take = [&](vec4 all) {
-        if (target.sub >= 0) out.n[0] = all[target.sub];
-        else out.n = all;
+        if (target.sub >= 0)
+            out.n[0] = all[target.sub];
+        else
+            out.n = all;
     };
     switch (target.kind) {
-        case AnimTarget::Kind::Position: take(vec4(obj.local_position(), 0)); return true;
-        case AnimTarget::Kind::Scale: take(vec4(obj.local_scale(), 0)); return true;
-        case AnimTarget::Kind::Rotation: take(vec4(obj.local_euler(), 0)); return true;
-        case AnimTarget::Kind::Active: out.b = obj.active_self(); return true;
-        case AnimTarget::Kind::Field: break;
+        case AnimTarget::Kind::Position:
+            take(vec4(obj.local_position(), 0));
+            return true;
+        case AnimTarget::Kind::Scale:
+            take(vec4(obj.local_scale(), 0));
+            return true;
+        case AnimTarget::Kind::Rotation:
+            take(vec4(obj.local_euler(), 0));
+            return true;
+        case AnimTarget::Kind::Active:
+            out.b = obj.active_self();
+            return true;
+        case AnimTarget::Kind::Field:
+            break;
     }
     if (!field_) {
         if (target.field != kEnabledFlag) return false;
@@ -406,20 +474,35 @@ bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out,
     }
     void* elem = field_->access->element(field_->access->member(*component_), 0);
     switch (field_->kind) {
-        case FieldKind::Float: out.n[0] = *static_cast<float*>(elem); break;
-        case FieldKind::Vec2: take(vec4(*static_cast<vec2*>(elem), 0, 0)); break;
-        case FieldKind::Vec3: take(vec4(*static_cast<vec3*>(elem), 0)); break;
-        case FieldKind::Vec4: take(*static_cast<vec4*>(elem)); break;
+        case FieldKind::Float:
+            out.n[0] = *static_cast<float*>(elem);
+            break;
+        case FieldKind::Vec2:
+            take(vec4(*static_cast<vec2*>(elem), 0, 0));
+            break;
+        case FieldKind::Vec3:
+            take(vec4(*static_cast<vec3*>(elem), 0));
+            break;
+        case FieldKind::Vec4:
+            take(*static_cast<vec4*>(elem));
+            break;
         case FieldKind::Colour: {
             auto& c = *static_cast<Colour*>(elem);
             take(vec4(c.r, c.g, c.b, c.a));
             break;
         }
-        case FieldKind::Bool: out.b = *static_cast<bool*>(elem); break;
+        case FieldKind::Bool:
+            out.b = *static_cast<bool*>(elem);
+            break;
         case FieldKind::Int:
-        case FieldKind::Enum: out.i = *static_cast<std::int32_t*>(elem); break;
-        case FieldKind::Asset: out.asset = field_->access->get_asset(elem); break;
-        default: return false;
+        case FieldKind::Enum:
+            out.i = *static_cast<std::int32_t*>(elem);
+            break;
+        case FieldKind::Asset:
+            out.asset = field_->access->get_asset(elem);
+            break;
+        default:
+            return false;
     }
     return true;
 }

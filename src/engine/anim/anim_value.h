@@ -21,8 +21,8 @@ struct FieldInfo;
 
 // Loads an asset of a kind from its reference in content ("materials/red").
 // Clips only need it for keys of asset-valued fields (material swaps).
-using AssetLoader =
-    std::function<std::shared_ptr<Asset>(std::string_view kind, const nlohmann::json& ref, std::string& error)>;
+using AssetLoader = std::function<std::shared_ptr<Asset>(
+    std::string_view kind, const nlohmann::json& ref, std::string& error)>;
 
 enum class ValueType { Number, Bool, Int, Asset };
 
@@ -64,8 +64,8 @@ struct AnimTarget {
     std::string field;      // Field: scene name, without the sub-selector
     int sub = -1;           // selected component of a vector or colour, or -1
     ValueType type = ValueType::Number;
-    int dims = 3;              // Number: how many components the curve carries
-    std::string asset_kind;    // Asset: the field's asset kind
+    int dims = 3;            // Number: how many components the curve carries
+    std::string asset_kind;  // Asset: the field's asset kind
 
     // A stable identity: two tracks on the same target write the same thing.
     std::string key() const;
@@ -76,8 +76,8 @@ struct AnimTarget {
 bool parse_target(const nlohmann::json& j, AnimTarget& out, std::string& error);
 
 // Reads the [[time, value], ...] keys for a target's value type.
-bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const AssetLoader& load, Curve& out,
-                 std::string& error);
+bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const AssetLoader& load,
+                 Curve& out, std::string& error);
 
 // Reads a number, [x, y(, z(, w))], a colour [r, g, b(, a)] or "#rrggbb(aa)" into dims components.
 bool parse_numbers(const nlohmann::json& j, int dims, bool colour, vec4& out, std::string& error);
@@ -88,14 +88,14 @@ using OwnerName = std::function<std::string()>;
 // The live end of a target in one world: the object and component it
 // resolves to, found again whenever they go away.
 class TargetBinding {
-public:
+  public:
     // Writes v; false when the target cannot be found (warned once).
     bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner);
     // The current value at the target (used to blend layers over what the scene holds).
     bool read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner);
     void reset() { object_.reset(), component_ = nullptr, comp_life_.reset(), field_ = nullptr; }
 
-private:
+  private:
     bool resolve(Object& base, const AnimTarget& target, const OwnerName& owner);
     ObjectRef object_;
     Component* component_ = nullptr;

@@ -19,14 +19,19 @@ float state_length(const AnimState& s) {
     return s.clip && s.clip->length > 0 ? s.clip->length : 1.0f;
 }
 
-bool state_loops(const AnimState& s) { return s.clip && s.clip->loop; }
+bool state_loops(const AnimState& s) {
+    return s.clip && s.clip->loop;
+}
 
 nlohmann::json param_json(const AnimParam& p, float v) {
     switch (p.type) {
         case ParamType::Bool:
-        case ParamType::Trigger: return v != 0;
-        case ParamType::Int: return static_cast<int>(v);
-        case ParamType::Float: return v;
+        case ParamType::Trigger:
+            return v != 0;
+        case ParamType::Int:
+            return static_cast<int>(v);
+        case ParamType::Float:
+            return v;
     }
     return v;
 }
@@ -38,13 +43,19 @@ void Animator::describe(ClassBuilder<Animator>& c) {
         .field("speed", &Animator::speed)
         .field("unscaledTime", &Animator::unscaledTime)
         .field("parameters", &Animator::parameters)
-        .op("Play", +[](Animator& a, std::string_view s) { a.play(s); })
-        .op("SetTrigger", +[](Animator& a, std::string_view s) { a.set_trigger(s); })
-        .op("SetBoolTrue", +[](Animator& a, std::string_view s) { a.set_bool(s, true); })
-        .op("SetBoolFalse", +[](Animator& a, std::string_view s) { a.set_bool(s, false); });
+        .op(
+            "Play", +[](Animator& a, std::string_view s) { a.play(s); })
+        .op(
+            "SetTrigger", +[](Animator& a, std::string_view s) { a.set_trigger(s); })
+        .op(
+            "SetBoolTrue", +[](Animator& a, std::string_view s) { a.set_bool(s, true); })
+        .op(
+            "SetBoolFalse", +[](Animator& a, std::string_view s) { a.set_bool(s, false); });
 }
 
-std::string Animator::owner() const { return "Animator on " + object().path(); }
+std::string Animator::owner() const {
+    return "Animator on " + object().path();
+}
 
 void Animator::warn_once(const std::string& what) const {
     if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
@@ -70,15 +81,19 @@ void Animator::reset() {
         std::size_t eq = entry.find('=');
         int idx = bound_->find_param(entry.substr(0, eq));
         if (eq == std::string::npos || idx < 0) {
-            warn_once("ignoring the starting value \"" + entry + "\" (expected Name=value of a parameter)");
+            warn_once("ignoring the starting value \"" + entry +
+                      "\" (expected Name=value of a parameter)");
             continue;
         }
         std::string v = entry.substr(eq + 1);
         ParamType type = bound_->params[idx].type;
         if (type == ParamType::Bool || type == ParamType::Trigger) {
-            if (v == "true" || v == "1") values_[idx] = 1;
-            else if (v == "false" || v == "0") values_[idx] = 0;
-            else warn_once("ignoring the starting value \"" + entry + "\" (expected true or false)");
+            if (v == "true" || v == "1")
+                values_[idx] = 1;
+            else if (v == "false" || v == "0")
+                values_[idx] = 0;
+            else
+                warn_once("ignoring the starting value \"" + entry + "\" (expected true or false)");
             continue;
         }
         char* end = nullptr;
@@ -104,9 +119,13 @@ void Animator::on_enabled() {
     if (needs_reset_ || bound_ != controller) reset();
 }
 
-void Animator::on_disabled() { needs_reset_ = true; }
+void Animator::on_disabled() {
+    needs_reset_ = true;
+}
 
-void Animator::on_frame() { step(unscaledTime ? time().unscaled_delta : time().delta); }
+void Animator::on_frame() {
+    step(unscaledTime ? time().unscaled_delta : time().delta);
+}
 
 void Animator::step(float dt) {
     if (!ready()) return;
@@ -126,7 +145,8 @@ void Animator::step(float dt) {
 
 float Animator::rate(const AnimState& s) const {
     float r = speed * s.speed;
-    if (s.speed_param >= 0 && s.speed_param < static_cast<int>(values_.size())) r *= values_[s.speed_param];
+    if (s.speed_param >= 0 && s.speed_param < static_cast<int>(values_.size()))
+        r *= values_[s.speed_param];
     return r;
 }
 
@@ -150,14 +170,30 @@ void Animator::check_transitions(int li) {
             float v = values_[c.param];
             switch (c.op) {
                 case CondOp::IsTrue:
-                case CondOp::Triggered: pass = v != 0; break;
-                case CondOp::IsFalse: pass = v == 0; break;
-                case CondOp::Greater: pass = v > c.value; break;
-                case CondOp::Less: pass = v < c.value; break;
-                case CondOp::Equal: pass = v == c.value; break;
-                case CondOp::NotEqual: pass = v != c.value; break;
-                case CondOp::GreaterEqual: pass = v >= c.value; break;
-                case CondOp::LessEqual: pass = v <= c.value; break;
+                case CondOp::Triggered:
+                    pass = v != 0;
+                    break;
+                case CondOp::IsFalse:
+                    pass = v == 0;
+                    break;
+                case CondOp::Greater:
+                    pass = v > c.value;
+                    break;
+                case CondOp::Less:
+                    pass = v < c.value;
+                    break;
+                case CondOp::Equal:
+                    pass = v == c.value;
+                    break;
+                case CondOp::NotEqual:
+                    pass = v != c.value;
+                    break;
+                case CondOp::GreaterEqual:
+                    pass = v >= c.value;
+                    break;
+                case CondOp::LessEqual:
+                    pass = v <= c.value;
+                    break;
             }
             if (!pass) break;
         }
@@ -250,7 +286,8 @@ void Animator::set_float(std::string_view name, float v) {
 
 void Animator::set_int(std::string_view name, int v) {
     if (!ready()) return;
-    if (int i = param_index(name, ParamType::Int, "int"); i >= 0) set_param(i, static_cast<float>(v));
+    if (int i = param_index(name, ParamType::Int, "int"); i >= 0)
+        set_param(i, static_cast<float>(v));
 }
 
 void Animator::set_trigger(std::string_view name) {
@@ -283,13 +320,16 @@ bool Animator::has_parameter(std::string_view name) const {
 }
 
 const std::string& Animator::current_state(int layer) const {
-    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].cur.state < 0)
+    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) ||
+        layers_[layer].cur.state < 0)
         return kNoState;
     return bound_->layers[layer].states[layers_[layer].cur.state].name;
 }
 
 float Animator::normalized_time(int layer) const {
-    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) || layers_[layer].cur.state < 0) return 0;
+    if (!bound_ || layer < 0 || layer >= static_cast<int>(layers_.size()) ||
+        layers_[layer].cur.state < 0)
+        return 0;
     const AnimState& s = bound_->layers[layer].states[layers_[layer].cur.state];
     return static_cast<float>(layers_[layer].cur.time / state_length(s));
 }
@@ -340,8 +380,10 @@ void Animator::apply() {
             sample_into(l, run.prev, prev, has_prev);
             float w = run.fade / run.fade_len;
             for (std::size_t k = 0; k < n; ++k) {
-                if (has_prev[k] && has_cur[k]) cur[k] = blend(prev[k], cur[k], w);
-                else if (has_prev[k]) cur[k] = prev[k], has_cur[k] = 1;
+                if (has_prev[k] && has_cur[k])
+                    cur[k] = blend(prev[k], cur[k], w);
+                else if (has_prev[k])
+                    cur[k] = prev[k], has_cur[k] = 1;
             }
         }
         float weight = li == 0 ? 1.0f : std::clamp(l.weight, 0.0f, 1.0f);

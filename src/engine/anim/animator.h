@@ -20,7 +20,7 @@
 namespace zd {
 
 class Animator : public Component {
-public:
+  public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     // --- scene fields ---
@@ -63,12 +63,12 @@ public:
     // Advances by dt seconds and writes the pose (on_frame does this with the frame's delta).
     void step(float dt);
 
-protected:
+  protected:
     void on_enabled() override;
     void on_disabled() override;
     void on_frame() override;
 
-private:
+  private:
     struct Playing {
         int state = -1;
         double time = 0;  // seconds into the state's clip

@@ -13,15 +13,16 @@ bool fail(std::string& error, std::string msg) {
     return false;
 }
 
-bool only_keys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed, std::string_view what,
-               std::string& error) {
+bool only_keys(const nlohmann::json& j, std::initializer_list<std::string_view> allowed,
+               std::string_view what, std::string& error) {
     for (auto& [k, v] : j.items())
         if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
             return fail(error, std::string(what) + ": unknown key \"" + k + "\"");
     return true;
 }
 
-bool opt_number(const nlohmann::json& j, const char* key, float& out, std::string_view what, std::string& error) {
+bool opt_number(const nlohmann::json& j, const char* key, float& out, std::string_view what,
+                std::string& error) {
     if (!j.contains(key)) return true;
     if (!j[key].is_number() || !std::isfinite(j[key].get<float>()))
         return fail(error, std::string(what) + ": \"" + key + "\" must be a number");
@@ -32,7 +33,8 @@ bool opt_number(const nlohmann::json& j, const char* key, float& out, std::strin
 bool opt_string(const nlohmann::json& j, const char* key, std::string& out, std::string_view what,
                 std::string& error) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_string()) return fail(error, std::string(what) + ": \"" + key + "\" must be a string");
+    if (!j[key].is_string())
+        return fail(error, std::string(what) + ": \"" + key + "\" must be a string");
     out = j[key].get<std::string>();
     return true;
 }
@@ -56,16 +58,22 @@ struct Parser {
             if (c.find_param(a.name) >= 0) return fail(error, what + " is declared twice");
             std::string type = "float";
             if (!opt_string(p, "type", type, what, error)) return false;
-            if (type == "bool") a.type = ParamType::Bool;
-            else if (type == "float") a.type = ParamType::Float;
-            else if (type == "int") a.type = ParamType::Int;
-            else if (type == "trigger") a.type = ParamType::Trigger;
-            else return fail(error, what + ": unknown type \"" + type + "\" (bool, float, int or trigger)");
+            if (type == "bool")
+                a.type = ParamType::Bool;
+            else if (type == "float")
+                a.type = ParamType::Float;
+            else if (type == "int")
+                a.type = ParamType::Int;
+            else if (type == "trigger")
+                a.type = ParamType::Trigger;
+            else
+                return fail(error,
+                            what + ": unknown type \"" + type + "\" (bool, float, int or trigger)");
             if (p.contains("default")) {
                 const auto& d = p["default"];
                 bool ok = a.type == ParamType::Bool || a.type == ParamType::Trigger ? d.is_boolean()
-                          : a.type == ParamType::Int                            ? d.is_number_integer()
-                                                                                : d.is_number();
+                          : a.type == ParamType::Int ? d.is_number_integer()
+                                                     : d.is_number();
                 if (!ok) return fail(error, what + ": the default must be a " + type);
                 a.value = d.is_boolean() ? (d.get<bool>() ? 1.0f : 0.0f) : d.get<float>();
             }
@@ -74,14 +82,16 @@ struct Parser {
         return true;
     }
 
-    bool clip(const nlohmann::json& j, const std::string& name, std::shared_ptr<const AnimClip>& out) {
+    bool clip(const nlohmann::json& j, const std::string& name,
+              std::shared_ptr<const AnimClip>& out) {
         std::string what = "clip \"" + name + "\"";
         if (!j.is_object()) return fail(error, what + " must be an object");
         if (!only_keys(j, {"length", "loop", "tracks"}, what, error)) return false;
         auto cl = std::make_shared<AnimClip>();
         cl->name = name;
         if (j.contains("loop")) {
-            if (!j["loop"].is_boolean()) return fail(error, what + ": \"loop\" must be true or false");
+            if (!j["loop"].is_boolean())
+                return fail(error, what + ": \"loop\" must be true or false");
             cl->loop = j["loop"].get<bool>();
         }
         if (j.contains("tracks")) {
@@ -90,15 +100,19 @@ struct Parser {
                 const auto& t = j["tracks"][i];
                 std::string tw = what + ", track " + std::to_string(i);
                 std::string e;
-                if (t.is_object() && !only_keys(t, {"path", "property", "component", "field", "keys", "step"}, tw, e))
+                if (t.is_object() &&
+                    !only_keys(t, {"path", "property", "component", "field", "keys", "step"}, tw,
+                               e))
                     return fail(error, e);
                 AnimTarget target;
                 if (!parse_target(t, target, e)) return fail(error, tw + ": " + e);
                 ClipTrack track;
                 if (!t.contains("keys")) return fail(error, tw + ": needs \"keys\"");
-                if (!parse_curve(t["keys"], target, load, track.curve, e)) return fail(error, tw + ": " + e);
+                if (!parse_curve(t["keys"], target, load, track.curve, e))
+                    return fail(error, tw + ": " + e);
                 if (t.contains("step")) {
-                    if (!t["step"].is_boolean()) return fail(error, tw + ": \"step\" must be true or false");
+                    if (!t["step"].is_boolean())
+                        return fail(error, tw + ": \"step\" must be true or false");
                     track.curve.step = t["step"].get<bool>();
                 }
                 std::string key = target.key();
@@ -107,11 +121,14 @@ struct Parser {
                     it = target_index.emplace(key, static_cast<int>(c.targets.size())).first;
                     c.targets.push_back(target);
                 } else if (c.targets[it->second].dims != target.dims) {
-                    return fail(error, tw + ": animates the same value as another track with a different shape");
+                    return fail(
+                        error,
+                        tw + ": animates the same value as another track with a different shape");
                 }
                 track.target = it->second;
                 for (auto& other : cl->tracks)
-                    if (other.target == track.target) return fail(error, tw + ": animates the same value twice");
+                    if (other.target == track.target)
+                        return fail(error, tw + ": animates the same value twice");
                 cl->length = std::max(cl->length, track.curve.end_time());
                 cl->tracks.push_back(std::move(track));
             }
@@ -133,25 +150,38 @@ struct Parser {
         if (out.param < 0) return fail(error, what + ": unknown parameter \"" + name + "\"");
         ParamType type = c.params[out.param].type;
         switch (type) {
-            case ParamType::Trigger: out.op = CondOp::Triggered; return true;
+            case ParamType::Trigger:
+                out.op = CondOp::Triggered;
+                return true;
             case ParamType::Bool:
                 if (!j.contains("is") || !j["is"].is_boolean())
-                    return fail(error, what + ": the bool \"" + name + "\" needs \"is\": true or false");
+                    return fail(error,
+                                what + ": the bool \"" + name + "\" needs \"is\": true or false");
                 out.op = j["is"].get<bool>() ? CondOp::IsTrue : CondOp::IsFalse;
                 return true;
             case ParamType::Float:
-            case ParamType::Int: break;
+            case ParamType::Int:
+                break;
         }
-        if (!j.contains("op") || !j["op"].is_string() || !j.contains("value") || !j["value"].is_number())
-            return fail(error, what + ": the number \"" + name + "\" needs an \"op\" and a \"value\"");
+        if (!j.contains("op") || !j["op"].is_string() || !j.contains("value") ||
+            !j["value"].is_number())
+            return fail(error,
+                        what + ": the number \"" + name + "\" needs an \"op\" and a \"value\"");
         std::string op = j["op"].get<std::string>();
-        if (op == ">") out.op = CondOp::Greater;
-        else if (op == "<") out.op = CondOp::Less;
-        else if (op == "==") out.op = CondOp::Equal;
-        else if (op == "!=") out.op = CondOp::NotEqual;
-        else if (op == ">=") out.op = CondOp::GreaterEqual;
-        else if (op == "<=") out.op = CondOp::LessEqual;
-        else return fail(error, what + ": unknown op \"" + op + "\" (>, <, ==, !=, >=, <=)");
+        if (op == ">")
+            out.op = CondOp::Greater;
+        else if (op == "<")
+            out.op = CondOp::Less;
+        else if (op == "==")
+            out.op = CondOp::Equal;
+        else if (op == "!=")
+            out.op = CondOp::NotEqual;
+        else if (op == ">=")
+            out.op = CondOp::GreaterEqual;
+        else if (op == "<=")
+            out.op = CondOp::LessEqual;
+        else
+            return fail(error, what + ": unknown op \"" + op + "\" (>, <, ==, !=, >=, <=)");
         out.value = j["value"].get<float>();
         return true;
     }
@@ -183,7 +213,8 @@ struct Parser {
                 const auto& cj = s["clip"];
                 if (cj.is_string()) {
                     auto it = named_clips.find(cj.get<std::string>());
-                    if (it == named_clips.end()) return fail(error, sw + ": unknown clip " + cj.dump());
+                    if (it == named_clips.end())
+                        return fail(error, sw + ": unknown clip " + cj.dump());
                     st.clip = it->second;
                 } else if (!clip(cj, st.name, st.clip)) {
                     error = sw + ": " + error;
@@ -196,22 +227,27 @@ struct Parser {
             std::string d;
             if (!opt_string(j, "default", d, what, error)) return false;
             out.default_state = out.find_state(d);
-            if (out.default_state < 0) return fail(error, what + ": the default state \"" + d + "\" does not exist");
+            if (out.default_state < 0)
+                return fail(error, what + ": the default state \"" + d + "\" does not exist");
         }
         if (j.contains("transitions")) {
-            if (!j["transitions"].is_array()) return fail(error, what + ": \"transitions\" must be a list");
+            if (!j["transitions"].is_array())
+                return fail(error, what + ": \"transitions\" must be a list");
             std::vector<AnimTransition> from_any, from_state;
             for (std::size_t i = 0; i < j["transitions"].size(); ++i) {
                 const auto& t = j["transitions"][i];
                 std::string tw = what + ", transition " + std::to_string(i);
                 if (!t.is_object()) return fail(error, tw + " must be an object");
-                if (!only_keys(t, {"from", "any", "to", "when", "exit_time", "duration", "offset"}, tw, error))
+                if (!only_keys(t, {"from", "any", "to", "when", "exit_time", "duration", "offset"},
+                               tw, error))
                     return false;
                 AnimTransition tr;
                 bool any = t.contains("any") && t["any"] == true;
-                if (any == t.contains("from")) return fail(error, tw + ": needs either \"from\" or \"any\": true");
+                if (any == t.contains("from"))
+                    return fail(error, tw + ": needs either \"from\" or \"any\": true");
                 auto state_of = [&](const char* key, int& idx) {
-                    if (!t.contains(key) || !t[key].is_string()) return fail(error, tw + ": needs \"" + key + "\"");
+                    if (!t.contains(key) || !t[key].is_string())
+                        return fail(error, tw + ": needs \"" + key + "\"");
                     idx = out.find_state(t[key].get<std::string>());
                     if (idx < 0) return fail(error, tw + ": unknown state " + t[key].dump());
                     return true;
@@ -220,7 +256,8 @@ struct Parser {
                 if (!state_of("to", tr.to)) return false;
                 if (t.contains("when")) {
                     const auto& w = t["when"];
-                    if (!w.is_array()) return fail(error, tw + ": \"when\" must be a list of conditions");
+                    if (!w.is_array())
+                        return fail(error, tw + ": \"when\" must be a list of conditions");
                     for (auto& cj : w) {
                         AnimCondition cond;
                         if (!condition(cj, cond, tw)) return false;
@@ -247,7 +284,9 @@ struct Parser {
 
     bool run(const nlohmann::json& j) {
         if (!j.is_object()) return fail(error, "an animator must be an object");
-        if (!only_keys(j, {"kind", "name", "parameters", "clips", "layers", "states", "transitions", "default"},
+        if (!only_keys(j,
+                       {"kind", "name", "parameters", "clips", "layers", "states", "transitions",
+                        "default"},
                        "animator", error))
             return false;
         if (j.contains("parameters") && !params(j["parameters"])) return false;
@@ -260,7 +299,8 @@ struct Parser {
             }
         }
         if (j.contains("layers") == j.contains("states"))
-            return fail(error, "an animator needs either \"layers\" or the \"states\" of its one layer");
+            return fail(error,
+                        "an animator needs either \"layers\" or the \"states\" of its one layer");
         if (j.contains("states")) {
             AnimLayer l;
             l.name = "Base";
@@ -270,12 +310,14 @@ struct Parser {
         }
         if (j.contains("transitions") || j.contains("default"))
             return fail(error, "\"transitions\" and \"default\" belong inside each layer");
-        if (!j["layers"].is_array() || j["layers"].empty()) return fail(error, "\"layers\" must be a non-empty list");
+        if (!j["layers"].is_array() || j["layers"].empty())
+            return fail(error, "\"layers\" must be a non-empty list");
         for (std::size_t i = 0; i < j["layers"].size(); ++i) {
             const auto& lj = j["layers"][i];
-            if (!lj.is_object()) return fail(error, "layer " + std::to_string(i) + " must be an object");
-            if (!only_keys(lj, {"name", "weight", "default", "states", "transitions"}, "layer " + std::to_string(i),
-                           error))
+            if (!lj.is_object())
+                return fail(error, "layer " + std::to_string(i) + " must be an object");
+            if (!only_keys(lj, {"name", "weight", "default", "states", "transitions"},
+                           "layer " + std::to_string(i), error))
                 return false;
             AnimLayer l;
             l.name = "Layer " + std::to_string(i);
@@ -290,10 +332,14 @@ struct Parser {
 
 const char* param_type_name(ParamType t) {
     switch (t) {
-        case ParamType::Bool: return "bool";
-        case ParamType::Float: return "float";
-        case ParamType::Int: return "int";
-        case ParamType::Trigger: return "trigger";
+        case ParamType::Bool:
+            return "bool";
+        case ParamType::Float:
+            return "float";
+        case ParamType::Int:
+            return "int";
+        case ParamType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -310,7 +356,8 @@ int AnimatorController::find_param(std::string_view n) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::from_json(const nlohmann::json& j, std::string* error,
+std::shared_ptr<AnimatorController> AnimatorController::from_json(const nlohmann::json& j,
+                                                                  std::string* error,
                                                                   const AssetLoader& load) {
     std::string e;
     auto c = std::make_shared<AnimatorController>();

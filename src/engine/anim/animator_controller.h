@@ -42,7 +42,17 @@ struct AnimState {
     int speed_param = -1;  // a float parameter multiplying the speed (its sign sets the direction)
 };
 
-enum class CondOp { IsTrue, IsFalse, Greater, Less, Equal, NotEqual, GreaterEqual, LessEqual, Triggered };
+enum class CondOp {
+    IsTrue,
+    IsFalse,
+    Greater,
+    Less,
+    Equal,
+    NotEqual,
+    GreaterEqual,
+    LessEqual,
+    Triggered
+};
 
 struct AnimCondition {
     int param = -1;
@@ -80,7 +90,8 @@ struct AnimatorController : Asset {
 
     // nullptr with *error set for a bad description; never throws. load
     // resolves asset-valued keys (material swaps); without it such keys fail.
-    static std::shared_ptr<AnimatorController> from_json(const nlohmann::json& j, std::string* error,
+    static std::shared_ptr<AnimatorController> from_json(const nlohmann::json& j,
+                                                         std::string* error,
                                                          const AssetLoader& load = {});
 };
 

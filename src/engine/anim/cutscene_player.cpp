@@ -83,23 +83,29 @@ void CutscenePlayer::evaluate() {
     const float t = static_cast<float>(time_);
     const bool end = ended_;
     auto who = [this] { return "CutscenePlayer on " + object().path(); };
-    auto missing = [&](const std::string& path) { log_warning(who() + ": no object at \"" + path + "\""); };
+    auto missing = [&](const std::string& path) {
+        log_warning(who() + ": no object at \"" + path + "\"");
+    };
 
     for (std::size_t i = 0; i < bound_->activations.size(); ++i) {
         const ActivationTrack& tr = bound_->activations[i];
-        bool on = std::any_of(tr.ranges.begin(), tr.ranges.end(), [&](const TimeRange& r) { return r.contains(t, end); });
+        bool on = std::any_of(tr.ranges.begin(), tr.ranges.end(),
+                              [&](const TimeRange& r) { return r.contains(t, end); });
         if (end && tr.at_end == ActivationTrack::AtEnd::Active) on = true;
         if (end && tr.at_end == ActivationTrack::AtEnd::Inactive) on = false;
         if (activation_state_[i] == int(on)) continue;
         activation_state_[i] = on;
-        if (Object* o = find(tr.path)) o->set_active(on);
-        else missing(tr.path);
+        if (Object* o = find(tr.path))
+            o->set_active(on);
+        else
+            missing(tr.path);
     }
 
     for (std::size_t i = 0; i < bound_->animations.size(); ++i) {
         const AnimationTrack& tr = bound_->animations[i];
         int idx = -1;
-        for (std::size_t k = 0; k < tr.cues.size() && tr.cues[k].t <= t; ++k) idx = static_cast<int>(k);
+        for (std::size_t k = 0; k < tr.cues.size() && tr.cues[k].t <= t; ++k)
+            idx = static_cast<int>(k);
         if (idx == cue_index_[i]) continue;
         cue_index_[i] = idx;
         if (idx < 0) continue;
@@ -125,9 +131,12 @@ void CutscenePlayer::evaluate() {
         if (!tr.rotation.keys.empty()) {
             // Rotations blend along the shortest arc between keys, not angle by angle.
             const auto& keys = tr.rotation.keys;
-            auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Key& k) { return x < k.t; });
-            if (it == keys.begin()) rot = euler_degrees(vec3(keys.front().v.n));
-            else if (it == keys.end()) rot = euler_degrees(vec3(keys.back().v.n));
+            auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                                       [](float x, const Key& k) { return x < k.t; });
+            if (it == keys.begin())
+                rot = euler_degrees(vec3(keys.front().v.n));
+            else if (it == keys.end())
+                rot = euler_degrees(vec3(keys.back().v.n));
             else {
                 const Key& a = *(it - 1);
                 const Key& b = *it;
@@ -154,12 +163,16 @@ void CutscenePlayer::evaluate() {
         std::set<std::string> seen;
         for (const auto& shot : tr.shots) {
             if (shot.path == on_path || !seen.insert(shot.path).second) continue;
-            if (Object* o = find(shot.path)) o->set_active(false);
-            else missing(shot.path);
+            if (Object* o = find(shot.path))
+                o->set_active(false);
+            else
+                missing(shot.path);
         }
         if (!on_path.empty()) {
-            if (Object* o = find(on_path)) o->set_active(true);
-            else missing(on_path);
+            if (Object* o = find(on_path))
+                o->set_active(true);
+            else
+                missing(on_path);
         }
     }
 

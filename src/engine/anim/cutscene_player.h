@@ -18,7 +18,7 @@
 namespace zd {
 
 class CutscenePlayer : public Component {
-public:
+  public:
     // --- scene fields ---
     std::shared_ptr<Timeline> timeline;
     bool playOnAwake = false;
@@ -38,11 +38,11 @@ public:
     // Advances by dt game seconds (on_frame does this with the frame's delta).
     void step(float dt);
 
-protected:
+  protected:
     void on_created() override;
     void on_frame() override;
 
-private:
+  private:
     void evaluate();
     Object* find(const std::string& path);
     void emit(const char* action);
@@ -54,10 +54,10 @@ private:
     std::uint64_t started_frame_ = 0;
 
     // What each track wrote last; a track writes only when its value changes.
-    std::vector<int> activation_state_;  // -1 unknown, 0 off, 1 on
-    std::vector<int> cue_index_;         // -1 none yet
+    std::vector<int> activation_state_;   // -1 unknown, 0 off, 1 on
+    std::vector<int> cue_index_;          // -1 none yet
     std::vector<std::string> camera_on_;  // the camera path each camera track has on, "" none
-    std::vector<int> line_index_;        // -2 unknown, -1 between lines
+    std::vector<int> line_index_;         // -2 unknown, -1 between lines
     std::vector<std::pair<vec3, quat>> transform_last_;
     std::vector<char> transform_written_;
 };

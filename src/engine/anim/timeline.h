@@ -16,14 +16,17 @@ namespace zd {
 // [start, end) in seconds; a range that reaches the timeline's end includes it.
 struct TimeRange {
     float start = 0, end = 0;
-    bool contains(float t, bool at_end) const { return t >= start && (t < end || (at_end && t <= end)); }
+    bool contains(float t, bool at_end) const {
+        return t >= start && (t < end || (at_end && t <= end));
+    }
 };
 
 struct ActivationTrack {
     enum class AtEnd { Keep, Active, Inactive };
     std::string path;
     std::vector<TimeRange> ranges;  // the object is active exactly within these
-    AtEnd at_end = AtEnd::Keep;     // what the last frame leaves it as (Keep: what the ranges say there)
+    AtEnd at_end =
+        AtEnd::Keep;  // what the last frame leaves it as (Keep: what the ranges say there)
 };
 
 struct AnimationTrack {

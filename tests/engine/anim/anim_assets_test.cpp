@@ -12,7 +12,7 @@ namespace {
 // The scene loader's asset database reads animators and timelines, and the
 // assets a clip swaps in, from the content folder.
 class AnimAssets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_classes();
         register_anim_assets();
@@ -35,7 +35,8 @@ TEST_F(AnimAssets, TheShippedFadePanelLoads) {
 TEST_F(AnimAssets, SwappedMaterialsAreTheDatabasesSharedAssets) {
     store.put("materials/test_a.json", R"({"kind": "material"})");
     store.put("materials/test_b.json", R"({"kind": "material"})");
-    store.put("animators/test_swap.json", R"({"kind": "animator", "states": [{"name": "S", "clip": {"tracks": [
+    store.put("animators/test_swap.json",
+              R"({"kind": "animator", "states": [{"name": "S", "clip": {"tracks": [
         {"component": "Body", "field": "material", "keys": [[0, "materials/test_a"], [1, "materials/test_b"]]}]}}]})");
     auto swap = db.get<AnimatorController>("animators/test_swap", error);
     ASSERT_TRUE(swap) << error;
@@ -43,15 +44,17 @@ TEST_F(AnimAssets, SwappedMaterialsAreTheDatabasesSharedAssets) {
     EXPECT_EQ(curve.sample(0).asset, db.get<Skin>("materials/test_a", error));
     EXPECT_EQ(curve.sample(2).asset, db.get<Skin>("materials/test_b", error));
 
-    store.put("animators/test_missing.json", R"({"kind": "animator", "states": [{"name": "S", "clip": {"tracks": [
+    store.put("animators/test_missing.json",
+              R"({"kind": "animator", "states": [{"name": "S", "clip": {"tracks": [
         {"component": "Body", "field": "material", "keys": [[0, "materials/none"]]}]}}]})");
     EXPECT_FALSE(db.get<AnimatorController>("animators/test_missing", error));
     EXPECT_NE(error.find("materials/none"), std::string::npos) << error;
 }
 
 TEST_F(AnimAssets, TimelinesLoadByName) {
-    store.put("timelines/test_cut.json",
-              R"({"kind": "timeline", "tracks": [{"type": "activation", "path": "Hook", "ranges": [[1, 3]]}]})");
+    store.put(
+        "timelines/test_cut.json",
+        R"({"kind": "timeline", "tracks": [{"type": "activation", "path": "Hook", "ranges": [[1, 3]]}]})");
     auto cut = db.get<Timeline>("timelines/test_cut", error);
     ASSERT_TRUE(cut) << error;
     EXPECT_FLOAT_EQ(cut->duration, 3);

@@ -52,7 +52,7 @@ struct Hook : Component {
     int first_active = 0;
     static void describe(ClassBuilder<Hook>&) {}
 
-protected:
+  protected:
     void on_created() override { ++created; }
     void on_first_active() override { ++first_active; }
 };
@@ -72,7 +72,8 @@ inline void register_test_classes() {
     r.add<Body>("Body");
 }
 
-inline std::shared_ptr<AnimatorController> controller(const nlohmann::json& j, const AssetLoader& load = {}) {
+inline std::shared_ptr<AnimatorController> controller(const nlohmann::json& j,
+                                                      const AssetLoader& load = {}) {
     register_test_classes();
     std::string error;
     auto c = AnimatorController::from_json(j, &error, load);
@@ -95,7 +96,7 @@ inline nlohmann::json content_file(const std::string& name) {
 }
 
 class AnimWorld {
-public:
+  public:
     static constexpr float kFrame = 0.05f;
 
     AnimWorld() {
@@ -110,7 +111,8 @@ public:
     }
 
     // An object (under parent) carrying an Animator with this controller.
-    Animator* animated(const std::string& name, std::shared_ptr<AnimatorController> c, Object* parent = nullptr) {
+    Animator* animated(const std::string& name, std::shared_ptr<AnimatorController> c,
+                       Object* parent = nullptr) {
         Object* o = world.create_object(name, parent);
         auto* a = o->add_component<Animator>();
         a->controller = std::move(c);

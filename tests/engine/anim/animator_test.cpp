@@ -14,7 +14,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The fade panel as the game drives it, from the shipped content file.
 class FadePanel : public ::testing::Test, public AnimWorld {
-protected:
+  protected:
     void SetUp() override {
         auto c = controller(content_file("animators/fade.json"));
         ASSERT_TRUE(c);
@@ -91,8 +91,10 @@ json train_controller() {
              {{{"name", "a"},
                {"speed_param", "s"},
                {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, 0}, {2, 10}}}}}}}}},
-              {{"name", "b"}, {"speed_param", "s"},
-               {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, 100}, {1, 110}}}}}}}}}}}};
+              {{"name", "b"},
+               {"speed_param", "s"},
+               {"clip",
+                {{"tracks", {{{"property", "position.x"}, {"keys", {{0, 100}, {1, 110}}}}}}}}}}}};
 }
 
 TEST(AnimatorPlay, InfiniteStartTimeResumesFromTheHaltedPointInTheNewDirection) {
@@ -116,7 +118,8 @@ TEST(AnimatorPlay, InfiniteStartTimeResumesFromTheHaltedPointInTheNewDirection) 
         float start;
         float dx;  // expected movement over 0.5 s
     };
-    for (Resume r : {Resume{-1, -1, -kInf, -2.5f}, Resume{1, 1, kInf, 2.5f}, Resume{-1, -1, -kInf, -2.5f}}) {
+    for (Resume r :
+         {Resume{-1, -1, -kInf, -2.5f}, Resume{1, 1, kInf, 2.5f}, Resume{-1, -1, -kInf, -2.5f}}) {
         a->set_speed(0);
         a->set_float("s", r.s);
         a->play("a", r.layer, r.start);
@@ -161,23 +164,31 @@ TEST(AnimatorPlay, UnknownStateOrMissingControllerChangesNothing) {
 
 // Idle <-> Walk on a bool, any state -> Hurt on a trigger, Hurt -> Idle when it ends.
 json walker_controller() {
-    auto clip = [](float x) { return json{{"tracks", {{{"path", "Body"}, {"property", "position.x"}, {"keys", {{0, x}}}}}}}; };
+    auto clip = [](float x) {
+        return json{
+            {"tracks", {{{"path", "Body"}, {"property", "position.x"}, {"keys", {{0, x}}}}}}};
+    };
     json hurt = clip(2);
     hurt["length"] = 0.5;
-    return {{"parameters",
-             {{{"name", "iswalking"}, {"type", "bool"}},
-              {{"name", "Hit"}, {"type", "trigger"}},
-              {{"name", "tired"}, {"type", "float"}, {"default", 0.0}}}},
-            {"clips", {{"idle", clip(0)}, {"walk", clip(1)}, {"hurt", clip(2)}}},
-            {"states",
-             {{{"name", "Idle"}, {"clip", "idle"}},
-              {{"name", "Walk"}, {"clip", "walk"}},
-              {{"name", "Hurt"}, {"clip", hurt}}}},
-            {"transitions",
-             {{{"from", "Idle"}, {"to", "Walk"}, {"when", {{{"param", "iswalking"}, {"is", true}}, {{"param", "tired"}, {"op", "<"}, {"value", 0.5}}}}},
-              {{"from", "Walk"}, {"to", "Idle"}, {"when", {{{"param", "iswalking"}, {"is", false}}}}},
-              {{"any", true}, {"to", "Hurt"}, {"when", {{{"param", "Hit"}}}}},
-              {{"from", "Hurt"}, {"to", "Idle"}, {"exit_time", 1.0}}}}};
+    return {
+        {"parameters",
+         {{{"name", "iswalking"}, {"type", "bool"}},
+          {{"name", "Hit"}, {"type", "trigger"}},
+          {{"name", "tired"}, {"type", "float"}, {"default", 0.0}}}},
+        {"clips", {{"idle", clip(0)}, {"walk", clip(1)}, {"hurt", clip(2)}}},
+        {"states",
+         {{{"name", "Idle"}, {"clip", "idle"}},
+          {{"name", "Walk"}, {"clip", "walk"}},
+          {{"name", "Hurt"}, {"clip", hurt}}}},
+        {"transitions",
+         {{{"from", "Idle"},
+           {"to", "Walk"},
+           {"when",
+            {{{"param", "iswalking"}, {"is", true}},
+             {{"param", "tired"}, {"op", "<"}, {"value", 0.5}}}}},
+          {{"from", "Walk"}, {"to", "Idle"}, {"when", {{{"param", "iswalking"}, {"is", false}}}}},
+          {{"any", true}, {"to", "Hurt"}, {"when", {{{"param", "Hit"}}}}},
+          {{"from", "Hurt"}, {"to", "Idle"}, {"exit_time", 1.0}}}}};
 }
 
 TEST(AnimatorTransitions, FollowConditionsOnParameters) {
@@ -198,7 +209,12 @@ TEST(AnimatorTransitions, FollowConditionsOnParameters) {
     std::vector<Step> steps = {
         {"walk", [&] { a->set_bool("iswalking", true); }, "Walk", 1},
         {"stop", [&] { a->set_bool("iswalking", false); }, "Idle", 0},
-        {"too tired to walk", [&] { a->set_float("tired", 0.9f); a->set_bool("iswalking", true); }, "Idle", 0},
+        {"too tired to walk",
+         [&] {
+             a->set_float("tired", 0.9f);
+             a->set_bool("iswalking", true);
+         },
+         "Idle", 0},
         {"rested", [&] { a->set_float("tired", 0.1f); }, "Walk", 1},
         {"hit from any state", [&] { a->set_trigger("Hit"); }, "Hurt", 2},
         {"trigger used up: no second hurt", [] {}, "Hurt", 2},
@@ -214,16 +230,26 @@ TEST(AnimatorTransitions, FollowConditionsOnParameters) {
     EXPECT_EQ(a->current_state(), "Walk");
     std::vector<std::string> states;
     for (auto& e : w.events("anim")) states.push_back(e["state"]);
-    EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Walk", "Idle", "Walk", "Hurt", "Idle", "Walk"}));
+    EXPECT_EQ(states,
+              (std::vector<std::string>{"Idle", "Walk", "Idle", "Walk", "Hurt", "Idle", "Walk"}));
 }
 
 TEST(AnimatorTransitions, CrossFadeBlendsNumbersOverItsDuration) {
     AnimWorld w;
-    json j = {{"parameters", {{{"name", "go"}, {"type", "bool"}}}},
-              {"states",
-               {{{"name", "A"}, {"clip", {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 0}}}}}}}}},
-                {{"name", "B"}, {"clip", {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 10}}}}}}}}}}},
-              {"transitions", {{{"from", "A"}, {"to", "B"}, {"duration", 1.0}, {"when", {{{"param", "go"}, {"is", true}}}}}}}};
+    json j = {
+        {"parameters", {{{"name", "go"}, {"type", "bool"}}}},
+        {"states",
+         {{{"name", "A"},
+           {"clip",
+            {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 0}}}}}}}}},
+          {{"name", "B"},
+           {"clip",
+            {{"tracks", {{{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, 10}}}}}}}}}}},
+        {"transitions",
+         {{{"from", "A"},
+           {"to", "B"},
+           {"duration", 1.0},
+           {"when", {{{"param", "go"}, {"is", true}}}}}}}};
     Object* o = w.world.create_object("Lamp");
     auto* tint = o->add_component<Tint>();
     auto* a = o->add_component<Animator>();
@@ -285,25 +311,44 @@ TEST(AnimatorClips, WriteTransformsFieldsAndAssetsOfChildrenByName) {
     AnimWorld w;
     std::map<std::string, std::shared_ptr<Skin>> skins = {{"m/red", std::make_shared<Skin>()},
                                                           {"m/blue", std::make_shared<Skin>()}};
-    AssetLoader load = [&](std::string_view kind, const json& ref, std::string& error) -> std::shared_ptr<Asset> {
+    AssetLoader load = [&](std::string_view kind, const json& ref,
+                           std::string& error) -> std::shared_ptr<Asset> {
         EXPECT_EQ(kind, "material");
         auto it = skins.find(ref.get<std::string>());
         if (it == skins.end()) error = "no such material";
         return it == skins.end() ? nullptr : it->second;
     };
-    json j = {{"states",
-               {{{"name", "Show"},
-                 {"clip",
-                  {{"length", 2},
-                   {"loop", true},
-                   {"tracks",
-                    {{{"path", "Arm/Hand"}, {"property", "rotation"}, {"keys", {{0, {0, 0, 0}}, {1, {0, 90, 0}}}}},
-                     {{"path", "Arm"}, {"property", "scale"}, {"keys", {{0, {1, 1, 1}}, {1, {2, 2, 2}}}}},
-                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "color"}, {"keys", {{0, "#ff0000"}, {1, {0, 0, 1, 0.5}}}}},
-                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "lit"}, {"keys", {{0, false}, {0.5, true}}}},
-                     {{"path", "Lamp"}, {"component", "Tint"}, {"field", "enabled"}, {"keys", {{0, true}, {1.5, false}}}},
-                     {{"path", "Lamp"}, {"property", "position"}, {"step", true}, {"keys", {{0, {0, 0, 0}}, {1, {4, 0, 0}}}}},
-                     {{"path", "Lamp"}, {"component", "Body"}, {"field", "material"}, {"keys", {{0, "m/red"}, {1, "m/blue"}}}}}}}}}}}};
+    json j = {
+        {"states",
+         {{{"name", "Show"},
+           {"clip",
+            {{"length", 2},
+             {"loop", true},
+             {"tracks",
+              {{{"path", "Arm/Hand"},
+                {"property", "rotation"},
+                {"keys", {{0, {0, 0, 0}}, {1, {0, 90, 0}}}}},
+               {{"path", "Arm"}, {"property", "scale"}, {"keys", {{0, {1, 1, 1}}, {1, {2, 2, 2}}}}},
+               {{"path", "Lamp"},
+                {"component", "Tint"},
+                {"field", "color"},
+                {"keys", {{0, "#ff0000"}, {1, {0, 0, 1, 0.5}}}}},
+               {{"path", "Lamp"},
+                {"component", "Tint"},
+                {"field", "lit"},
+                {"keys", {{0, false}, {0.5, true}}}},
+               {{"path", "Lamp"},
+                {"component", "Tint"},
+                {"field", "enabled"},
+                {"keys", {{0, true}, {1.5, false}}}},
+               {{"path", "Lamp"},
+                {"property", "position"},
+                {"step", true},
+                {"keys", {{0, {0, 0, 0}}, {1, {4, 0, 0}}}}},
+               {{"path", "Lamp"},
+                {"component", "Body"},
+                {"field", "material"},
+                {"keys", {{0, "m/red"}, {1, "m/blue"}}}}}}}}}}}};
     Animator* a = w.animated("Stage", controller(j, load));
     Object& stage = a->object();
     Object* arm = w.world.create_object("Arm", &stage);
@@ -332,7 +377,11 @@ TEST(AnimatorClips, WriteTransformsFieldsAndAssetsOfChildrenByName) {
 
 TEST(AnimatorClips, MissingTargetsAreSkippedAndFoundOnceTheyExist) {
     AnimWorld w;
-    json j = {{"states", {{{"name", "S"}, {"clip", {{"tracks", {{{"path", "Later"}, {"property", "position.y"}, {"keys", {{0, 3}}}}}}}}}}}};
+    json j = {{"states",
+               {{{"name", "S"},
+                 {"clip",
+                  {{"tracks",
+                    {{{"path", "Later"}, {"property", "position.y"}, {"keys", {{0, 3}}}}}}}}}}}};
     Animator* a = w.animated("Root", controller(j));
     w.run(0.1f);  // nothing to write to yet
     Object* later = w.world.create_object("Later", &a->object());
@@ -343,7 +392,8 @@ TEST(AnimatorClips, MissingTargetsAreSkippedAndFoundOnceTheyExist) {
 TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {
     AnimWorld w;
     auto state = [](const char* name, float x) {
-        return json{{"name", name}, {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, x}}}}}}}}};
+        return json{{"name", name},
+                    {"clip", {{"tracks", {{{"property", "position.x"}, {"keys", {{0, x}}}}}}}}};
     };
     json j = {{"layers",
                {{{"states", {state("Base", 0)}}},
@@ -370,33 +420,68 @@ TEST_P(AnimatorControllerErrors, NameTheProblem) {
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-json one_track(json track) { return {{"states", {{{"name", "S"}, {"clip", {{"tracks", {track}}}}}}}}; }
+json one_track(json track) {
+    return {{"states", {{{"name", "S"}, {"clip", {{"tracks", {track}}}}}}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorControllerErrors,
     ::testing::Values(
         BadController{"not an object", json::array(), "must be an object"},
-        BadController{"no states", json{{"parameters", json::array()}}, "\"layers\" or the \"states\""},
-        BadController{"unknown default", json{{"default", "X"}, {"states", {{{"name", "S"}}}}}, "default state \"X\""},
-        BadController{"unknown parameter",
-                      json{{"states", {{{"name", "S"}}}}, {"transitions", {{{"from", "S"}, {"to", "S"}, {"when", {{{"param", "FadeOut"}, {"is", true}}}}}}}},
-                      "unknown parameter \"FadeOut\""},
-        BadController{"unknown target state", json{{"states", {{{"name", "S"}}}}, {"transitions", {{{"from", "S"}, {"to", "T"}, {"exit_time", 1}}}}}, "unknown state"},
-        BadController{"bool without is",
-                      json{{"parameters", {{{"name", "b"}, {"type", "bool"}}}}, {"states", {{{"name", "S"}}}}, {"transitions", {{{"any", true}, {"to", "S"}, {"when", {{{"param", "b"}}}}}}}},
-                      "needs \"is\""},
-        BadController{"bad parameter type", json{{"parameters", {{{"name", "b"}, {"type", "string"}}}}, {"states", {{{"name", "S"}}}}}, "unknown type"},
-        BadController{"unknown class", one_track({{"component", "Nope"}, {"field", "x"}, {"keys", {{0, 1}}}}), "unknown component class \"Nope\""},
-        BadController{"unknown field", one_track({{"component", "Tint"}, {"field", "colour"}, {"keys", {{0, 1}}}}), "no field \"colour\""},
-        BadController{"text cannot be animated", one_track({{"component", "Caption"}, {"field", "text"}, {"keys", {{0, "a"}}}}), "cannot be animated"},
-        BadController{"wrong value", one_track({{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, "a"}}}}), "expects a number"},
-        BadController{"keys out of order", one_track({{"property", "position"}, {"keys", {{1, {0, 0, 0}}, {0, {0, 0, 0}}}}}), "in order"},
-        BadController{"unknown property", one_track({{"property", "size"}, {"keys", {{0, 1}}}}), "unknown property"},
-        BadController{"asset key without a loader", one_track({{"component", "Body"}, {"field", "material"}, {"keys", {{0, "m/red"}}}}), "asset database"},
-        BadController{"typo in a key", json{{"states", {{{"name", "S"}, {"speeed", 2}}}}}, "unknown key \"speeed\""}),
+        BadController{"no states", json{{"parameters", json::array()}},
+                      "\"layers\" or the \"states\""},
+        BadController{"unknown default", json{{"default", "X"}, {"states", {{{"name", "S"}}}}},
+                      "default state \"X\""},
+        BadController{
+            "unknown parameter",
+            json{
+                {"states", {{{"name", "S"}}}},
+                {"transitions",
+                 {{{"from", "S"}, {"to", "S"}, {"when", {{{"param", "FadeOut"}, {"is", true}}}}}}}},
+            "unknown parameter \"FadeOut\""},
+        BadController{"unknown target state",
+                      json{{"states", {{{"name", "S"}}}},
+                           {"transitions", {{{"from", "S"}, {"to", "T"}, {"exit_time", 1}}}}},
+                      "unknown state"},
+        BadController{
+            "bool without is",
+            json{{"parameters", {{{"name", "b"}, {"type", "bool"}}}},
+                 {"states", {{{"name", "S"}}}},
+                 {"transitions", {{{"any", true}, {"to", "S"}, {"when", {{{"param", "b"}}}}}}}},
+            "needs \"is\""},
+        BadController{"bad parameter type",
+                      json{{"parameters", {{{"name", "b"}, {"type", "string"}}}},
+                           {"states", {{{"name", "S"}}}}},
+                      "unknown type"},
+        BadController{"unknown class",
+                      one_track({{"component", "Nope"}, {"field", "x"}, {"keys", {{0, 1}}}}),
+                      "unknown component class \"Nope\""},
+        BadController{"unknown field",
+                      one_track({{"component", "Tint"}, {"field", "colour"}, {"keys", {{0, 1}}}}),
+                      "no field \"colour\""},
+        BadController{
+            "text cannot be animated",
+            one_track({{"component", "Caption"}, {"field", "text"}, {"keys", {{0, "a"}}}}),
+            "cannot be animated"},
+        BadController{"wrong value",
+                      one_track({{"component", "Tint"}, {"field", "amount"}, {"keys", {{0, "a"}}}}),
+                      "expects a number"},
+        BadController{
+            "keys out of order",
+            one_track({{"property", "position"}, {"keys", {{1, {0, 0, 0}}, {0, {0, 0, 0}}}}}),
+            "in order"},
+        BadController{"unknown property", one_track({{"property", "size"}, {"keys", {{0, 1}}}}),
+                      "unknown property"},
+        BadController{
+            "asset key without a loader",
+            one_track({{"component", "Body"}, {"field", "material"}, {"keys", {{0, "m/red"}}}}),
+            "asset database"},
+        BadController{"typo in a key", json{{"states", {{{"name", "S"}, {"speeed", 2}}}}},
+                      "unknown key \"speeed\""}),
     [](const auto& param_info) {
         std::string n;
-        for (char ch : std::string(param_info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(param_info.param.what))
+            n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 

@@ -9,7 +9,7 @@ using nlohmann::json;
 
 // A cutscene set with an end hook, as a station hands over to its cutscene.
 class Cutscene : public ::testing::Test, public AnimWorld {
-protected:
+  protected:
     void SetUp() override {
         register_test_classes();
         scene = world.create_object("Scene");
@@ -66,7 +66,8 @@ TEST_F(Cutscene, ActivatesItsEndHookOnTheLastFrameAndHoldsThere) {
     EXPECT_TRUE(director->is_playing());
     EXPECT_EQ(actions(), (std::vector<std::string>{"play", "end"}));
 
-    // Holding writes nothing more: the game may hide the hook and the set stays as the game leaves it.
+    // Holding writes nothing more: the game may hide the hook and the set stays as the game leaves
+    // it.
     end_hook->set_active(false);
     set->set_active(true);
     run(1.0f);
@@ -117,7 +118,8 @@ TEST_F(Cutscene, StopLeavesObjectsAsTheyAreAndPlayStartsOver) {
 }
 
 TEST_F(Cutscene, ObjectsAreActiveOnlyWithinTheirRanges) {
-    json actor_track = {{"type", "activation"}, {"path", "Set/Actor"}, {"ranges", {{1.0, 2.0}, {3.0, 4.0}}}};
+    json actor_track = {
+        {"type", "activation"}, {"path", "Set/Actor"}, {"ranges", {{1.0, 2.0}, {3.0, 4.0}}}};
     load({{"duration", 5}, {"tracks", json::array({actor_track})}});
     director->play();
     EXPECT_FALSE(actor->active_self()) << "off from the first frame, before its first range";
@@ -126,7 +128,8 @@ TEST_F(Cutscene, ObjectsAreActiveOnlyWithinTheirRanges) {
         bool on;
     };
     float now = 0;
-    for (At at : {At{0.5f, false}, At{1.5f, true}, At{2.5f, false}, At{3.5f, true}, At{5.0f, false}}) {
+    for (At at :
+         {At{0.5f, false}, At{1.5f, true}, At{2.5f, false}, At{3.5f, true}, At{5.0f, false}}) {
         run(at.t - now);
         now = at.t;
         EXPECT_EQ(actor->active_self(), at.on) << "at " << at.t;
@@ -142,10 +145,14 @@ TEST_F(Cutscene, DrivesAnimatorsPathsCamerasAndSubtitles) {
     load({{"duration", 4},
           {"tracks",
            {{{"type", "animation"}, {"path", "Set/Mom"}, {"cues", {{0.0, "Idle"}, {2.0, "Wave"}}}},
-            {{"type", "transform"}, {"path", "Set/Actor"}, {"position", {{0, {0, 0, 0}}, {2, {10, 0, 0}}}},
+            {{"type", "transform"},
+             {"path", "Set/Actor"},
+             {"position", {{0, {0, 0, 0}}, {2, {10, 0, 0}}}},
              {"rotation", {{0, {0, 0, 0}}, {2, {0, 90, 0}}}}},
             {{"type", "camera"}, {"shots", {{0.0, 2.0, "CamA"}, {2.0, 4.0, "CamB"}}}},
-            {{"type", "subtitle"}, {"path", "Subtitle"}, {"component", "Caption"},
+            {{"type", "subtitle"},
+             {"path", "Subtitle"},
+             {"component", "Caption"},
              {"lines", {{0.5, 1.5, "Good morning!"}, {2.5, 4.0, "Let's go."}}}}}}});
     director->play();
     struct At {
@@ -181,9 +188,10 @@ TEST_F(Cutscene, DrivesAnimatorsPathsCamerasAndSubtitles) {
 TEST_F(Cutscene, PlaysOnAwakeWhenAskedAndTracksMissingObjectsDoNoHarm) {
     Object* holder = world.create_unborn("Holder", scene);
     auto* p = holder->add_component<CutscenePlayer>();
-    p->timeline = timeline({{"tracks",
-                             {{{"type", "activation"}, {"path", "/Scene/EndHook"}, {"ranges", {{0.0, 1.0}}}},
-                              {{"type", "activation"}, {"path", "Nowhere"}, {"ranges", {{0.0, 1.0}}}}}}});
+    p->timeline =
+        timeline({{"tracks",
+                   {{{"type", "activation"}, {"path", "/Scene/EndHook"}, {"ranges", {{0.0, 1.0}}}},
+                    {{"type", "activation"}, {"path", "Nowhere"}, {"ranges", {{0.0, 1.0}}}}}}});
     p->playOnAwake = true;
     world.bring_to_life(holder);
     EXPECT_TRUE(p->is_playing());
@@ -214,24 +222,40 @@ TEST_P(TimelineErrors, NameTheProblem) {
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-json track(json t) { return {{"tracks", {t}}}; }
+json track(json t) {
+    return {{"tracks", {t}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimelineErrors,
     ::testing::Values(
         BadTimeline{"no tracks", json::object(), "list of \"tracks\""},
         BadTimeline{"unknown type", track({{"type", "audio"}}), "unknown type"},
-        BadTimeline{"range backwards", track({{"type", "activation"}, {"path", "A"}, {"ranges", {{2, 1}}}}), "start <= end"},
-        BadTimeline{"bad end state", track({{"type", "activation"}, {"path", "A"}, {"at_end", "on"}}), "\"at_end\""},
+        BadTimeline{"range backwards",
+                    track({{"type", "activation"}, {"path", "A"}, {"ranges", {{2, 1}}}}),
+                    "start <= end"},
+        BadTimeline{"bad end state",
+                    track({{"type", "activation"}, {"path", "A"}, {"at_end", "on"}}), "\"at_end\""},
         BadTimeline{"activation without path", track({{"type", "activation"}}), "needs \"path\""},
-        BadTimeline{"cues out of order", track({{"type", "animation"}, {"path", "A"}, {"cues", {{2, "B"}, {1, "A"}}}}), "time order"},
-        BadTimeline{"transform without keys", track({{"type", "transform"}, {"path", "A"}}), "needs \"position\" or \"rotation\""},
-        BadTimeline{"shot without camera", track({{"type", "camera"}, {"shots", {{0, 1}}}}), "camera path"},
-        BadTimeline{"subtitle on a class without text", track({{"type", "subtitle"}, {"path", "S"}, {"component", "Tint"}, {"lines", json::array()}}), "no string field"},
-        BadTimeline{"negative duration", json{{"duration", -1}, {"tracks", json::array()}}, "\"duration\""}),
+        BadTimeline{"cues out of order",
+                    track({{"type", "animation"}, {"path", "A"}, {"cues", {{2, "B"}, {1, "A"}}}}),
+                    "time order"},
+        BadTimeline{"transform without keys", track({{"type", "transform"}, {"path", "A"}}),
+                    "needs \"position\" or \"rotation\""},
+        BadTimeline{"shot without camera", track({{"type", "camera"}, {"shots", {{0, 1}}}}),
+                    "camera path"},
+        BadTimeline{"subtitle on a class without text",
+                    track({{"type", "subtitle"},
+                           {"path", "S"},
+                           {"component", "Tint"},
+                           {"lines", json::array()}}),
+                    "no string field"},
+        BadTimeline{"negative duration", json{{"duration", -1}, {"tracks", json::array()}},
+                    "\"duration\""}),
     [](const auto& param_info) {
         std::string n;
-        for (char ch : std::string(param_info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(param_info.param.what))
+            n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 
