@@ -10,6 +10,8 @@
 
 #include "app/scene_draw.h"
 #include "app/ui_draw.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_output.h"
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
 #include "engine/system/image.h"
@@ -48,6 +50,9 @@ int run_windowed(Session& session) {
         return 1;
     }
     UiPainter painter(window);
+    // Sound through the device now that there is a window to play for.
+    if (auto* mixer = world.service<AudioMixer>()) mixer->set_output(open_audio_output(false));
+    if (auto* sys = world.service<System>()) sys->headless = false;
 
     std::unique_ptr<ScriptRunner> script;
     if (!o.script.empty()) {
