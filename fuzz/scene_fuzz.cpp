@@ -11,6 +11,7 @@
 #include "engine/render/sprite_asset.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_compiler.h"
+#include "engine/trace/log.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ public:
 };
 
 bool setup() {
+    set_log_echo(false);  // bindings to nothing log errors; they are expected here
     Registry::global().add<Probe>("Probe");
     register_render(Registry::global());
     Registry::global().resolve_targets();
