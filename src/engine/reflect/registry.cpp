@@ -53,6 +53,18 @@ Registry& Registry::global() {
 }
 
 ClassInfo& Registry::make_entry(std::string name, std::type_index type) {
+    // Registering a name again refills its entry in place: live components
+    // keep pointing at their class information.
+    auto it = by_name_.find(name);
+    if (it != by_name_.end()) {
+        ClassInfo& old = *it->second;
+        if (old.type != type) by_type_.erase(old.type);
+        old = ClassInfo{};
+        old.name = name;
+        old.type = type;
+        by_type_[type] = &old;
+        return old;
+    }
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = type;
