@@ -113,7 +113,7 @@ void BM_baseline(benchmark::State& state) {
     bw.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    // Groups: 1 static, 2 kinematic, 8 trigger; statics do not meet statics.
+    // Groups: 1 static, 2 kinematic, 8 trigger; static triggers meet moving bodies only.
     auto add = [&](btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto b = std::make_unique<btRigidBody>(info);
@@ -128,14 +128,13 @@ void BM_baseline(benchmark::State& state) {
     for (auto& s : statics()) {
         shapes.push_back(
             std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
-        add(shapes.back().get(), s.pos, btCollisionObject::CF_STATIC_OBJECT, 1, 2 | 8);
+        add(shapes.back().get(), s.pos, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
     }
     for (auto& t : triggers()) {
         shapes.push_back(
             std::make_unique<btBoxShape>(btVector3(t.size.x, t.size.y, t.size.z) * 0.5f));
         add(shapes.back().get(), t.pos,
-            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8,
-            1 | 2);
+            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 2);
     }
     shapes.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
     btRigidBody* player = add(shapes.back().get(), player_at(0) + zd::vec3(0, 0.9f, 0),

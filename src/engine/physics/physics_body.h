@@ -10,16 +10,23 @@
 namespace zd {
 
 enum class BodyRole {
-    Static,     // no rigid body: follows its object, collides with bodies only
-    Kinematic,  // moved by its object; pushes dynamic bodies
+    Static,     // no rigid body and never moved: walls, the ground, props
+    Kinematic,  // moved by its object (a kinematic body, or a static shape once it moved)
     Dynamic,    // simulated; moves its object
 };
 
-// Collision filter groups; each role sees the groups that can touch it.
-inline constexpr int kGroupStatic = 1 << 0;
-inline constexpr int kGroupKinematic = 1 << 1;
-inline constexpr int kGroupDynamic = 1 << 2;
-inline constexpr int kGroupTrigger = 1 << 3;
+// Collision filter groups, one per role and kind. Static shapes never meet
+// static shapes, so a trigger standing on the ground hears nothing of it; a
+// trigger that moves (on a walking character) does see the static world.
+inline constexpr int kStaticSolid = 1 << 0;
+inline constexpr int kStaticTrigger = 1 << 1;
+inline constexpr int kKinematicSolid = 1 << 2;
+inline constexpr int kKinematicTrigger = 1 << 3;
+inline constexpr int kDynamicSolid = 1 << 4;
+inline constexpr int kDynamicTrigger = 1 << 5;
+inline constexpr int kAnySolid = kStaticSolid | kKinematicSolid | kDynamicSolid;
+inline constexpr int kMovingAny =
+    kKinematicSolid | kKinematicTrigger | kDynamicSolid | kDynamicTrigger;
 
 struct PhysicsBody {
     Collider* collider = nullptr;
@@ -29,6 +36,7 @@ struct PhysicsBody {
     BodyRole role = BodyRole::Static;
     bool trigger = false;
     bool in_world = false;
+    bool moved_once = false;  // a shape without rigid body that moved is kinematic from then on
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
@@ -46,27 +54,21 @@ struct PhysicsBody {
     bool freeze_rotation = false;
 
     int group() const {
-        if (trigger) return kGroupTrigger;
         switch (role) {
             case BodyRole::Static:
-                return kGroupStatic;
+                return trigger ? kStaticTrigger : kStaticSolid;
             case BodyRole::Kinematic:
-                return kGroupKinematic;
+                return trigger ? kKinematicTrigger : kKinematicSolid;
             case BodyRole::Dynamic:
-                return kGroupDynamic;
+                return trigger ? kDynamicTrigger : kDynamicSolid;
         }
-        return kGroupStatic;
+        return kStaticSolid;
     }
+    // Triggers meet solids only; static shapes meet moving ones only.
     int mask() const {
-        if (trigger) return kGroupStatic | kGroupKinematic | kGroupDynamic;
-        switch (role) {
-            case BodyRole::Static:
-                return kGroupKinematic | kGroupDynamic | kGroupTrigger;
-            case BodyRole::Kinematic:
-            case BodyRole::Dynamic:
-                return kGroupStatic | kGroupKinematic | kGroupDynamic | kGroupTrigger;
-        }
-        return 0;
+        if (role == BodyRole::Static)
+            return trigger ? (kKinematicSolid | kDynamicSolid) : kMovingAny;
+        return trigger ? kAnySolid : kAnySolid | kMovingAny | kStaticTrigger;
     }
 };
 

@@ -175,6 +175,7 @@ void PhysicsWorld::resolve_roles() {
         Rigidbody* rb = c.attached_rigidbody();
         BodyRole role = BodyRole::Static;
         Rigidbody* driven = nullptr;
+        if (!rb && b->moved_once) role = BodyRole::Kinematic;
         if (rb) {
             Collider* driver = nullptr;
             for (Collider* other : b->object->get_components<Collider>())
@@ -312,6 +313,15 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
     body.setCollisionFlags(flags);
 
     bool moved = !b.in_world || pos != b.pos || rot != b.rot || center != b.center;
+    if (moved && b.in_world && b.role == BodyRole::Static && !b.moved_once) {
+        // Something moves this shape (a walking character, a door): from now
+        // on it is kinematic, so that the static world and static triggers feel it.
+        b.moved_once = true;
+        b.role = BodyRole::Kinematic;
+        remove(b);
+        sync_body(b);
+        return;
+    }
     if (moved) {
         btTransform t(to_bt(rot), to_bt(pos + rot * (center * scale)));
         body.setWorldTransform(t);

@@ -4,11 +4,13 @@
 // trigger and solid contacts.
 //
 // Events, after each step, to every live component of both objects of a pair:
-//   trigger enter / exit when a trigger and any other collider start / stop
+//   trigger enter / exit when a trigger and a solid collider start / stop
 //   overlapping, and trigger stay on every step they overlap (the entry step
-//   included); collision begin / end for two solid colliders, at least one of
-//   them on a rigid body, that start / stop touching. Two triggers never pair,
-//   nor do two colliders of one object.
+//   included); collision begin / end when two solid colliders start / stop
+//   touching. A pair needs one side that moves: a rigid body, or a shape that
+//   its object has moved since it was placed (walls and the ground never
+//   pair with each other nor with a trigger standing on them). Two triggers
+//   never pair, nor do two colliders of one object.
 // Order: pairs by the creation ids of their colliders; every pair's end comes
 // before any beginning, stays follow their pair's enter; of a pair, the
 // objects hear in collider creation order.

@@ -83,6 +83,7 @@ TEST_F(PhysicsTest, InactiveOrDisabledTriggerHearsAndCausesNothing) {
     Object* player = world.create_object("Player");
     player->set_position({0, 1, 0});
     player->add_component<SphereCollider>();
+    body(player, 1, true);
     log_on(player);
 
     frames(5);
@@ -119,6 +120,8 @@ TEST_F(PhysicsTest, SwitchingOffWhileInsideEndsThePairForTheOtherSide) {
         Object* player = w.create_object("Player");
         player->set_position({0, 1, 0});
         player->add_component<SphereCollider>()->radius = 0.2f;
+        body(player, 1, true);
+        player->add_component<Rigidbody>()->isKinematic = true;
         player->add_component<ContactLog>()->out = &lines;
 
         w.frame(kStep);
@@ -156,6 +159,7 @@ TEST_F(PhysicsTest, DeactivatedInsideItsOwnEnterHandlerProducesNothingMore) {
     Object* player = world.create_object("Player");
     player->set_position({0, 1, 0});
     player->add_component<SphereCollider>()->radius = 0.2f;
+    body(player, 1, true);
     log_on(player);
     frames(4);
     EXPECT_EQ(lines, Lines{"switch-off:Player"})
@@ -167,6 +171,7 @@ TEST_F(PhysicsTest, DestroyedTriggerEndsSilently) {
     Object* player = world.create_object("Player");
     player->set_position({0, 1, 0});
     player->add_component<SphereCollider>()->radius = 0.2f;
+    body(player, 1, true);
     log_on(player);
     frames(1);
     lines.clear();
@@ -185,6 +190,7 @@ TEST_F(PhysicsTest, EventOrderIsByCreationAndExitsComeFirst) {
     Object* player = world.create_object("Player");
     player->set_position({0, 1, 0});
     player->add_component<SphereCollider>()->radius = 0.2f;
+    body(player, 1, true);
     frames(1);
     lines.clear();
     player->set_position({3, 1, 0});
@@ -237,6 +243,22 @@ TEST_F(PhysicsTest, FloorTurnedTriggerLetsBodiesThrough) {
     EXPECT_EQ(count(lines, "Crate:begin:Ground"), 1u);
     EXPECT_EQ(count(lines, "Crate:end:Ground"), 1u);
     EXPECT_EQ(count(lines, "Crate:enter:Ground"), 1u);
+}
+
+// A trigger standing on the ground hears nothing of it, nor of a prop inside
+// it; a shape without rigid body that something moves is felt from then on.
+TEST_F(PhysicsTest, StaticTriggersFeelOnlyWhatMoves) {
+    ground();
+    Object* marker = box("Marker", {0, 0.5f, 0}, {2, 2, 2}, true);
+    log_on(marker);
+    Object* prop = box("Prop", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    Object* walker = box("Walker", {5, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    frames(3);
+    EXPECT_EQ(lines, Lines{});
+    walker->set_position({0.5f, 0.5f, 0});
+    frames(1);
+    EXPECT_EQ(lines, (Lines{"Marker:enter:Walker", "Marker:stay:Walker"})) << "and not the prop";
+    EXPECT_EQ(prop->position(), vec3(0, 0.5f, 0));
 }
 
 // Static shapes (walls, the ground) do not touch each other: no events.
