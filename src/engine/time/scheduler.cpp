@@ -63,18 +63,21 @@ void Scheduler::finish(Running& r) {
     if (r.owner_life->alive) --r.owner->running_sequences_;
 }
 
-bool Scheduler::ready(const Running& r, bool eof) const {
+bool Scheduler::ready(const Running& r, bool eof, bool time_runs) const {
     const auto& p = r.handle.promise();
     if (eof) return p.wait == WaitKind::EndOfFrame;
     if (p.wait == WaitKind::EndOfFrame || time_.frame <= p.frame) return false;
     switch (p.wait) {
-        case WaitKind::Seconds: return time_.time_scale > 0 && time_.game + kEpsilon >= p.until;
+        case WaitKind::Seconds: return time_runs && time_.game + kEpsilon >= p.until;
         case WaitKind::Until: return !p.predicate || p.predicate();
         default: return true;
     }
 }
 
 void Scheduler::resume_where(bool eof) {
+    // Whether time runs is decided once for the phase, as for delayed calls: a
+    // sequence that freezes time does not hold back others due in this frame.
+    const bool time_runs = time_.time_scale > 0;
     std::size_t n = sequences_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Running& r = sequences_[i];
@@ -83,7 +86,7 @@ void Scheduler::resume_where(bool eof) {
             finish(r);
             continue;
         }
-        if (!ready(r, eof)) continue;
+        if (!ready(r, eof, time_runs)) continue;
         Sequence::Handle h = r.handle;
         h.resume();  // may start other sequences: r is not to be used past here
         Running& again = sequences_[i];

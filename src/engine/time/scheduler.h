@@ -55,7 +55,7 @@ private:
     };
     void resume_where(bool end_of_frame_phase);
     void finish(Running& r);
-    bool ready(const Running& r, bool end_of_frame_phase) const;
+    bool ready(const Running& r, bool end_of_frame_phase, bool time_runs) const;
 
     const Time& time_;
     std::vector<Running> sequences_;
