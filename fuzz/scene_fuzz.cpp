@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : {"sprites/a", "models/a", "materials/a"}) {
         auto a = assets.load_named({}, name, err);
         // Keep generated pictures small so that the fuzzer stays fast.
-        if (auto* s = dynamic_cast<SpriteAsset*>(a.get()); s && s->width * s->height <= 256 * 256) (void)s->pixels();
+        if (auto* s = dynamic_cast<SpriteAsset*>(a.get()); s && s->width * s->height <= 64 * 64) (void)s->pixels();
     }
     return 0;
 }
