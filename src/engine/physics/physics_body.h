@@ -36,7 +36,8 @@ struct PhysicsBody {
     BodyRole role = BodyRole::Static;
     bool trigger = false;
     bool in_world = false;
-    bool moved_once = false;  // a shape without rigid body that moved is kinematic from then on
+    bool moved_once = false;
+    bool warned = false;  // a shape without rigid body that moved is kinematic from then on
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;

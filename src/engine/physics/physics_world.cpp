@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/trace/log.h"
 
 namespace zd {
 
@@ -29,6 +30,13 @@ std::unique_ptr<btBoxShape> make_box(vec3 half) {
 std::unique_ptr<btCapsuleShape> make_capsule(float radius, float height) {
     radius = std::max(std::abs(radius), kMinExtent);
     return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, std::abs(height) - 2 * radius));
+}
+
+template <class V>
+bool finite(const V& v) {
+    for (int i = 0; i < V::length(); ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
 }
 
 bool excluded(const PhysicsBody* b, const QueryFilter& f) {
@@ -259,6 +267,16 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
     vec3 pos = o.position();
     quat rot = o.rotation();
     vec3 center = b.collider->center;
+    // A broken transform would poison Bullet's broadphase: leave the shape out.
+    if (!finite(pos) || !finite(scale) || !finite(center) ||
+        !finite(vec4(rot.x, rot.y, rot.z, rot.w))) {
+        remove(b);
+        if (!b.warned)
+            log_warning("physics: " + o.path() +
+                        " has a non-finite transform; its collider is ignored");
+        b.warned = true;
+        return;
+    }
 
     bool reshaped = update_shape(b, scale);
     if (!b.body) {

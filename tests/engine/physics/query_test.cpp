@@ -72,6 +72,18 @@ TEST_F(PhysicsTest, OverlapOrderIsStableAcrossRuns) {
     EXPECT_EQ(run(false), first);
 }
 
+TEST_F(PhysicsTest, BrokenTransformLeavesTheColliderOut) {
+    Object* bad = box("Bad", {0, 0, 0}, {1, 1, 1});
+    box("Good", {0, 0, 0}, {1, 1, 1});
+    frames(1);
+    bad->set_position({NAN, 0, 0});
+    frames(2);
+    EXPECT_EQ(names(physics->overlap_box({0, 0, 0}, {1, 1, 1})), std::vector<std::string>{"Good"});
+    bad->set_position({0, 0, 0});
+    EXPECT_EQ(names(physics->overlap_box({0, 0, 0}, {1, 1, 1})),
+              (std::vector<std::string>{"Bad", "Good"}));
+}
+
 TEST_F(PhysicsTest, RaycastHitsTheNearestSolid) {
     box("Near", {0, 0, 3}, {2, 2, 1});
     box("Far", {0, 0, 6}, {2, 2, 1});
