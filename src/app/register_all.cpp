@@ -1,6 +1,8 @@
 #include "engine/reflect/registry.h"
 #include "app/session.h"
 #include "engine/audio/register.h"
+#include "engine/controllers/register.h"
+#include "engine/physics/register.h"
 #include "engine/nav/register.h"
 #include "engine/render/register.h"
 #include "engine/anim/anim_assets.h"
@@ -11,6 +13,7 @@
 #include "game/ads/register.h"
 #include "game/flow/register.h"
 #include "game/screens/register.h"
+#include "game/story/register.h"
 #include "game/tasks/register.h"
 
 // Each module registers its component classes here, once per run.
@@ -24,6 +27,8 @@ void register_all_classes() {
     done = true;
     Registry& r = Registry::global();
     // engine modules
+    register_physics(r);  // before the controllers, which build on its classes
+    register_controllers(r);
     register_audio(r);
     register_nav(r);
     register_render(r);
@@ -40,6 +45,7 @@ void register_all_classes() {
     game::register_game_flow(r);
     game::register_game_screens(r);
     game::register_game_tasks(r);
+    game::register_game_story(r);
     r.resolve_targets();
 }
 

@@ -1,5 +1,7 @@
 #include "app/session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,6 +13,9 @@
 #include "engine/system/system.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/gui.h"
@@ -41,6 +46,8 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     screen.height = options.height;
     screen.headless = options.headless;
     world_->add_service<SettingsStore>(*world_);
+    // Before any scene: colliders join the simulation when they are enabled.
+    world_->add_service<PhysicsWorld>();
     world_->add_service<SceneManager>(resolve_content_dir(options));
     // Navigation bakes are cached with the content they come from.
     world_->add_service<NavMesh>().set_cache_dir(std::filesystem::path(resolve_content_dir(options)) / "navcache");
@@ -103,8 +110,65 @@ std::string Session::slide(Object& target, float value) {
 std::string Session::choose(Object& target, int index) {
     return ui_outcome(world_->service<UiSystem>()->choose(target, index));
 }
-std::string Session::enter(Object&) { return "no physics in this build"; }
-std::string Session::leave(Object&) { return "no physics in this build"; }
+namespace {
+
+// The trigger a script means by an object: its own, else the first under it.
+Collider* trigger_of(Object& o) {
+    for (Collider* c : o.get_components_in_children<Collider>())
+        if (c->isTrigger && c->active_and_enabled()) return c;
+    return nullptr;
+}
+
+// The solid shape that stands for the player body in trigger tests.
+Collider* body_shape(Object& player) {
+    for (Collider* c : player.get_components_in_children<Collider>())
+        if (!c->isTrigger && c->active_and_enabled()) return c;
+    return nullptr;
+}
+
+// Places the body so that its shape's centre lands on goal. The physics
+// world sees the move at its next step, and the trigger events follow from it.
+void place_body(Object& player, Collider* shape, vec3 goal) {
+    vec3 from = shape ? shape->world_center() : player.position();
+    player.set_position(player.position() + (goal - from));
+    if (auto* rb = player.get_component<Rigidbody>()) rb->set_velocity(vec3(0));
+}
+
+}  // namespace
+
+std::string Session::enter(Object& target) {
+    Collider* trigger = trigger_of(target);
+    if (!trigger) return target.path() + " has no enabled trigger";
+    Object* player = world_->find_with_tag("Player");
+    if (!player) return "no active object tagged Player";
+    if (!world_->service<PhysicsWorld>()) return "no physics in this run";
+    place_body(*player, body_shape(*player), trigger->world_center());
+    return {};
+}
+
+std::string Session::leave(Object& target) {
+    Collider* trigger = trigger_of(target);
+    if (!trigger) return target.path() + " has no enabled trigger";
+    Object* player = world_->find_with_tag("Player");
+    if (!player) return "no active object tagged Player";
+    if (!world_->service<PhysicsWorld>()) return "no physics in this run";
+    Collider* shape = body_shape(*player);
+    vec3 centre = trigger->world_center();
+    vec3 from = shape ? shape->world_center() : player->position();
+    // Step out sideways, on the side the body is already on, until the two
+    // boxes around the shapes are apart with a little room to spare.
+    vec3 dir = from - centre;
+    dir.y = 0;
+    dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : vec3(1, 0, 0);
+    vec3 room = trigger->world_half_extents() + (shape ? shape->world_half_extents() : vec3(0)) + vec3(0.25f);
+    float t = 1e9f;
+    if (std::abs(dir.x) > 1e-4f) t = std::min(t, room.x / std::abs(dir.x));
+    if (std::abs(dir.z) > 1e-4f) t = std::min(t, room.z / std::abs(dir.z));
+    vec3 goal = centre + dir * t;
+    goal.y = from.y;
+    place_body(*player, shape, goal);
+    return {};
+}
 std::string Session::store(const std::string& key, const std::string& value) {
     if (!world_->service<SettingsStore>()->set_from_text(key, value)) return "the settings store did not take the write";
     return {};
