@@ -32,6 +32,7 @@ struct PhysicsBody {
     Collider* collider = nullptr;
     std::uint64_t id = 0;
     Object* object = nullptr;
+    ColliderShape kind = ColliderShape::Box;
     Rigidbody* rigidbody = nullptr;  // the body this collider drives, when it drives one
     BodyRole role = BodyRole::Static;
     bool trigger = false;

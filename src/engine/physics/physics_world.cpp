@@ -105,6 +105,7 @@ void PhysicsWorld::attach(Collider& c) {
     b->collider = &c;
     b->id = c.creation_id();
     b->object = &c.object();
+    b->kind = c.shape();
     c.physics_ = this;
     c.body_ = b.get();
     auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b->id,
@@ -212,7 +213,7 @@ void PhysicsWorld::resolve_roles() {
 bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
     Collider& c = *b.collider;
     vec3 dims;
-    switch (c.shape()) {
+    switch (b.kind) {
         case ColliderShape::Box:
             dims = static_cast<BoxCollider&>(c).size;
             break;
@@ -227,7 +228,7 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
     }
     if (b.shape && dims == b.dims && scale == b.scale) return false;
     vec3 s = glm::abs(scale);
-    switch (c.shape()) {
+    switch (b.kind) {
         case ColliderShape::Box:
             b.shape = make_box(0.5f * dims * s);
             break;
