@@ -1,0 +1,21 @@
+#pragma once
+// Where the main menu's controls sit on a screen of a given size, found by
+// playing the start-up headless in process to the moment the menu shows: the
+// layout code is the same one the window draws with, so a test clicks where
+// the player sees the button.
+#include <string>
+
+#include "engine/ui/ui_types.h"
+
+namespace wintest {
+
+struct MenuLayout {
+    std::string error;         // empty when the rects are known
+    zd::ScreenRect play;       // the main panel's Play button
+    zd::ScreenRect later;      // the rating dialog's "Later" button
+    zd::ScreenRect mode_title; // the mode selection's title, shown after Play
+};
+
+MenuLayout menu_layout(int width, int height);
+
+}  // namespace wintest

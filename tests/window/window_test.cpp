@@ -1,0 +1,185 @@
+// The game in a real window on a virtual X server: what the player sees at the
+// main menu, and a click on Play delivered as an X pointer event.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/system/image.h"
+#include "window/display.h"
+#include "window/menu_layout.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using wintest::became_active;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+    double distance(const Rgb& o) const { return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b)); }
+};
+
+Rgb pixel(const zd::Image& img, int x, int y) {
+    const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
+    return {double(p[0]), double(p[1]), double(p[2])};
+}
+
+// Mean colour of the pixels for which inside(x, y) holds, within the picture.
+template <class Pred>
+Rgb mean_where(const zd::Image& img, int x0, int y0, int x1, int y1, Pred inside) {
+    Rgb sum;
+    long n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, img.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+            if (!inside(x, y)) continue;
+            Rgb c = pixel(img, x, y);
+            sum.r += c.r, sum.g += c.g, sum.b += c.b;
+            ++n;
+        }
+    if (n) sum.r /= double(n), sum.g /= double(n), sum.b /= double(n);
+    return sum;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = std::make_unique<wintest::VirtualDisplay>(kWidth, kHeight);
+        if (!display_->running()) GTEST_SKIP() << "no virtual X server: " << display_->error();
+        layout_ = wintest::menu_layout(kWidth, kHeight);
+        ASSERT_TRUE(layout_.error.empty()) << layout_.error;
+        dir_ = wintest::fresh_dir("window");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_, ec);
+    }
+
+    std::unique_ptr<wintest::Process> start_game(std::vector<std::string> extra) {
+        std::vector<std::string> argv = {ZOODAY_BIN, "--data-dir", dir_ + "/data", "--events", events()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return std::make_unique<wintest::Process>(argv, display_->name(), fs::path(dir_) / "stderr.txt");
+    }
+    std::string events() const { return dir_ + "/events.jsonl"; }
+    std::string stderr_text() const { return wintest::read_text(fs::path(dir_) / "stderr.txt"); }
+
+    // xdotool on our display; true when it ran cleanly.
+    bool xdotool(std::vector<std::string> args, std::string* out = nullptr) {
+        args.insert(args.begin(), "xdotool");
+        bool ok = false;
+        std::string text = wintest::run_captured(args, display_->name(), ok);
+        if (out) *out = text;
+        return ok;
+    }
+    // The game's window id, once it is mapped.
+    std::string game_window() {
+        for (int i = 0; i < 100; ++i) {
+            std::string out;
+            if (xdotool({"search", "--onlyvisible", "--name", "Zoo Day"}, &out) && !out.empty())
+                return out.substr(0, out.find('\n'));
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+    bool click(const std::string& window, const zd::ScreenRect& r) {
+        zd::vec2 c = r.centre();
+        return xdotool({"mousemove", "--window", window, std::to_string(int(c.x)), std::to_string(int(c.y))}) &&
+               xdotool({"click", "1"});
+    }
+
+    std::unique_ptr<wintest::VirtualDisplay> display_;
+    wintest::MenuLayout layout_;
+    std::string dir_;
+};
+
+TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
+    // Script presses dismiss the start-up rating dialog; the picture is taken
+    // once the menu has settled.
+    std::string script = dir_ + "/menu.zds";
+    std::ofstream(script) << "wait 8.6\npress /RatingDialog/Modal/Panel/Later\n";
+    std::string shot = dir_ + "/menu.png";
+    auto game = start_game({"--script", script, "--screenshot-at", "10", shot, "--max-time", "10.5"});
+    ASSERT_TRUE(game->started());
+    ASSERT_EQ(game->wait(90s), 0) << stderr_text();
+
+    zd::Image img;
+    std::string error;
+    ASSERT_TRUE(zd::load_image_file(shot, img, &error)) << error << "\n" << stderr_text();
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+
+    // Not blank: a lit scene and a menu on top give many colours and contrast.
+    std::array<bool, 4096> seen{};
+    double lo = 255, hi = 0;
+    for (int y = 0; y < img.height; y += 2)
+        for (int x = 0; x < img.width; x += 2) {
+            Rgb c = pixel(img, x, y);
+            seen[(int(c.r) >> 4) << 8 | (int(c.g) >> 4) << 4 | (int(c.b) >> 4)] = true;
+            double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+            lo = std::min(lo, lum), hi = std::max(hi, lum);
+        }
+    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 40) << "too few colours: the frame looks blank";
+    EXPECT_GT(hi - lo, 120) << "too little contrast: the frame looks blank";
+
+    // The button stands out from what lies around it.
+    const zd::ScreenRect& p = layout_.play;
+    ASSERT_GT(p.w, 40);
+    ASSERT_GT(p.h, 20);
+    int x0 = int(p.x), y0 = int(p.y), x1 = int(p.x + p.w), y1 = int(p.y + p.h);
+    const int band = 12;
+    Rgb inside = mean_where(img, x0 + band, y0 + band, x1 - band, y1 - band, [](int, int) { return true; });
+    Rgb around = mean_where(img, x0 - 2 * band, y0 - 2 * band, x1 + 2 * band, y1 + 2 * band, [&](int x, int y) {
+        return x < x0 - band || x >= x1 + band || y < y0 - band || y >= y1 + band;
+    });
+    EXPECT_GT(inside.distance(around), 40) << "Play (" << inside.r << "," << inside.g << "," << inside.b
+                                           << ") vs around (" << around.r << "," << around.g << "," << around.b << ")";
+
+    // Its label is drawn: a good share of the inside is far from the button's fill.
+    Rgb fill = pixel(img, x0 + band, int(p.y + p.h / 2));
+    long label = 0, total = 0;
+    for (int y = y0 + band; y < y1 - band; ++y)
+        for (int x = x0 + band; x < x1 - band; ++x, ++total)
+            if (pixel(img, x, y).distance(fill) > 100) ++label;
+    EXPECT_GT(double(label) / double(total), 0.02) << "no label on the Play button";
+}
+
+TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
+    auto game = start_game({"--max-time", "60"});
+    ASSERT_TRUE(game->started());
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 40s, wintest::scene_loaded("Main_Menu"))) << stderr_text();
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal")));
+    std::string win = game_window();
+    ASSERT_FALSE(win.empty()) << "the game's window is not on the display";
+
+    // The rating dialog covers the menu at start: "Later" first, as a player would.
+    ASSERT_TRUE(click(win, layout_.later));
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal", false)))
+        << "the click on Later did not close the rating dialog";
+    ASSERT_TRUE(click(win, layout_.play));
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/Canvas/Loading")))
+        << "the click on Play did not start the menu's loading bar";
+    EXPECT_TRUE(wintest::wait_for_event(events(), *game, 20s, became_active("/Canvas/ModeSelection")))
+        << "no mode selection after the loading bar";
+
+    // F12 writes a screenshot into the data folder.
+    ASSERT_TRUE(xdotool({"key", "--window", win, "F12"}));
+    bool written = false;
+    for (int i = 0; i < 50 && !written; ++i) {
+        std::this_thread::sleep_for(100ms);
+        for (auto& f : fs::directory_iterator(dir_ + "/data"))
+            if (f.path().filename().string().starts_with("screenshot-") && f.path().extension() == ".png") written = true;
+    }
+    EXPECT_TRUE(written) << "F12 wrote no screenshot into the data folder";
+
+    game->terminate();
+    EXPECT_EQ(game->wait(10s), 0) << stderr_text();
+}
+
+}  // namespace
