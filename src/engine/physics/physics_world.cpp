@@ -19,6 +19,7 @@ constexpr float kContactSlop = 0.01f;
 // Bullet's default margin, shrunk for very small boxes so that they keep their size.
 constexpr float kBoxMargin = 0.04f;
 constexpr float kMinExtent = 1e-3f;
+constexpr float kTeleportDistance = 2.0f;
 
 std::unique_ptr<btBoxShape> make_box(vec3 half) {
     half = glm::max(glm::abs(half), vec3(kMinExtent));
@@ -346,7 +347,9 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
         body.setWorldTransform(t);
         // A kinematic body keeps its previous pose for one step: Bullet turns
         // the difference into the velocity with which it pushes others.
-        if (b.role != BodyRole::Kinematic || !b.in_world) body.setInterpolationWorldTransform(t);
+        // A jump of metres in one step is a teleport, not a motion to push others with.
+        bool teleport = !b.in_world || glm::distance(pos, b.pos) > kTeleportDistance;
+        if (b.role != BodyRole::Kinematic || teleport) body.setInterpolationWorldTransform(t);
         if (b.role == BodyRole::Dynamic && b.in_world) body.activate(true);
         if (b.in_world) world_->updateSingleAabb(&body);
         b.pos = pos;
