@@ -57,7 +57,8 @@ Button* button(World& world, Object& parent, const char* name, vec2 at, vec2 siz
 }  // namespace
 
 Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
-    Object* root = world.create_object("RatingDialog");
+    // Built whole before it comes to life, so that the hidden modal starts hidden.
+    Object* root = world.create_unborn("RatingDialog");
     world.mark_persistent(root);
     root->add_component<Canvas>()->sortOrder = kSortOrder;
 
@@ -107,6 +108,7 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
         }
         if (Object* m = modal_ref.try_get()) m->set_active(open);
     });
+    world.bring_to_life(root);
     return root;
 }
 
