@@ -166,6 +166,29 @@ TEST_F(PhysicsTest, DeactivatedInsideItsOwnEnterHandlerProducesNothingMore) {
         << "the body never heard the enter, so no exit either";
 }
 
+// A handler may destroy the other body at once (a trap that swallows what
+// falls in): the rest of the step goes on without it.
+class Swallow : public Component {
+protected:
+    void on_trigger_enter(Collider& o) override { world().destroy_immediate(&o.object()); }
+};
+
+TEST_F(PhysicsTest, HandlerDestroyingTheOtherBodyAtOnce) {
+    Object* trap = box("Trap", {0, 1, 0}, {2, 2, 2}, true);
+    log_on(trap);
+    trap->add_component<Swallow>();
+    for (int i = 0; i < 3; ++i) {
+        Object* o = world.create_object("Fruit" + std::to_string(i));
+        o->set_position({0.5f * static_cast<float>(i), 1, 0});
+        o->add_component<SphereCollider>()->radius = 0.2f;
+        body(o, 1, false, false);
+        log_on(o);
+    }
+    frames(3);
+    EXPECT_EQ(lines, (Lines{"Trap:enter:Fruit0", "Trap:enter:Fruit1", "Trap:enter:Fruit2"}));
+    EXPECT_EQ(world.find("/Fruit1"), nullptr);
+}
+
 TEST_F(PhysicsTest, DestroyedTriggerEndsSilently) {
     Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
     Object* player = world.create_object("Player");
