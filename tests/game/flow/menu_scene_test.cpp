@@ -1,0 +1,146 @@
+// The menu scene as shipped, driven in process: the sound toggle's icon and
+// volumes, the time scale on arrival, and the fake loading bar's last steps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/session.h"
+#include "engine/audio/audio_source.h"
+#include "engine/object/object.h"
+#include "engine/object/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_image.h"
+#include "game/flow/Main_Loading.h"
+#include "game/flow/Main_Menu.h"
+
+namespace zd::game {
+namespace {
+
+class MenuScene : public ::testing::Test {
+protected:
+    MenuScene() {
+        static int run = 0;
+        app::Options o;
+        o.headless = true;
+        o.scene = "Main_Menu";  // straight in: no facade, so no rating prompt over it
+        o.data_dir = (std::filesystem::path(::testing::TempDir()) /
+                      ("zd_menu_" + std::to_string(::getpid()) + "_" + std::to_string(run++)))
+                         .string();
+        session = std::make_unique<app::Session>(o);
+        started = session->start();
+    }
+
+    World& world() { return session->world(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world().frame(1.0f / 60);
+    }
+    Object& at(const char* path) {
+        Object* o = world().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    void press(const char* path) {
+        ASSERT_EQ(session->press(at(path)), "") << path;
+        frames(2);
+    }
+    std::string sound_icon() {
+        auto* img = at("/Canvas/MainPanel/Sound").get_component<UiImage>();
+        return img && img->sprite ? img->sprite->name : "";
+    }
+    float music() { return at("/Audio/Music").get_component<AudioSource>()->volume; }
+    Main_Menu& menu() { return *at("/Menu").get_component<Main_Menu>(); }
+
+    std::unique_ptr<app::Session> session;
+    bool started = false;
+};
+
+TEST_F(MenuScene, SoundToggleSwapsTheIconAndMutesOnlyTheMusic) {
+    ASSERT_TRUE(started) << session->error();
+    frames(1);
+    struct Step {
+        std::int32_t counter;
+        const char* icon;
+        float music;
+    } steps[] = {
+        {1, "sprites/menu/sound_off", 0},
+        {0, "sprites/menu/sound_on", 1},
+        {1, "sprites/menu/sound_off", 0},
+    };
+    EXPECT_EQ(sound_icon(), "sprites/menu/sound_on");
+    EXPECT_EQ(music(), 1);
+    auto* click = at("/Audio/Click").get_component<AudioSource>();
+    for (const Step& s : steps) {
+        press("/Canvas/MainPanel/Sound");
+        EXPECT_EQ(menu().counter, s.counter);
+        EXPECT_EQ(sound_icon(), s.icon);
+        EXPECT_EQ(music(), s.music);
+        EXPECT_EQ(click->volume, 1);
+        EXPECT_TRUE(click->is_playing());
+    }
+}
+
+TEST_F(MenuScene, SoundToggleIgnoresAnUnknownStateAndEveryVisitStartsAfresh) {
+    ASSERT_TRUE(started) << session->error();
+    frames(1);
+    menu().counter = 2;
+    press("/Canvas/MainPanel/Sound");
+    EXPECT_EQ(menu().counter, 2);
+    EXPECT_EQ(sound_icon(), "sprites/menu/sound_on");
+    EXPECT_EQ(music(), 1);
+
+    menu().counter = 0;
+    press("/Canvas/MainPanel/Sound");
+    ASSERT_EQ(music(), 0);
+    world().service<SceneManager>()->load("Main_Menu");
+    frames(2);
+    EXPECT_EQ(menu().counter, 0);
+    EXPECT_EQ(sound_icon(), "sprites/menu/sound_on");
+    EXPECT_EQ(music(), 1);
+}
+
+TEST_F(MenuScene, ArrivingFromAFrozenChapterPlaysAtNormalSpeedAndKeepsTheScreenAwake) {
+    ASSERT_TRUE(started) << session->error();
+    world().service<Screen>()->keep_awake = false;
+    world().set_time_scale(0);
+    world().service<SceneManager>()->load("Main_Menu");
+    frames(2);
+    EXPECT_EQ(world().time_scale(), 1);
+    EXPECT_TRUE(world().service<Screen>()->keep_awake);
+}
+
+TEST(MainLoading, FillsForThreeHundredThirtyFourStepsAndSwitchesOnTheNext) {
+    struct Case {
+        float max;
+        float held;  // the bar's value once full
+    } cases[] = {{100, 100}, {1000, 100.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max);
+        World w;
+        Object* menu = w.create_object("Menu");
+        Object* modes = w.create_object("Modes");
+        modes->set_active(false);
+        Object* panel = w.create_unborn("Loading");
+        auto* bar = panel->add_component<Slider>();
+        bar->maxValue = c.max;
+        auto* loading = panel->add_component<Main_Loading>();
+        loading->loadingSlider = bar;
+        loading->ModeSelection = modes;
+        loading->Menu = menu;
+        w.bring_to_life(panel);
+        for (int step = 1; step <= 334; ++step) {
+            w.frame(0.02f);
+            ASSERT_TRUE(panel->active_self()) << "step " << step;
+        }
+        EXPECT_NEAR(bar->value(), c.held, 0.01f);
+        EXPECT_FALSE(modes->active_self());
+        w.frame(0.02f);
+        EXPECT_TRUE(modes->active_self());
+        EXPECT_FALSE(panel->active_self());
+        EXPECT_FALSE(menu->active_self());
+    }
+}
+
+}  // namespace
+}  // namespace zd::game
