@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Actors_Manager : public Component {
-public:
+  public:
     ObjectRef Girls;
     ObjectRef Boys;
 
@@ -16,7 +16,7 @@ public:
         c.field("Girls", &Actors_Manager::Girls).field("Boys", &Actors_Manager::Boys);
     }
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Alternate_Pause : public Component {
-public:
+  public:
     ObjectRef controls;
 
     static void describe(ClassBuilder<Alternate_Pause>& c) {

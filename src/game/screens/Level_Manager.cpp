@@ -18,10 +18,14 @@ void Level_Manager::describe(ClassBuilder<Level_Manager>& c) {
 
 ObjectRef& Level_Manager::root(int n) {
     switch (n) {
-        case 1: return Chapter1;
-        case 2: return Chapter2;
-        case 3: return Chapter3;
-        default: return Chapter4;
+        case 1:
+            return Chapter1;
+        case 2:
+            return Chapter2;
+        case 3:
+            return Chapter3;
+        default:
+            return Chapter4;
     }
 }
 
@@ -42,9 +46,17 @@ void Level_Manager::start_chapter(int n) {
     city.set_active(n != 3);
 }
 
-void Level_Manager::Start_Chap1() { start_chapter(1); }
-void Level_Manager::Start_Chap2() { start_chapter(2); }
-void Level_Manager::Start_Chap3() { start_chapter(3); }
-void Level_Manager::Start_Chap4() { start_chapter(4); }
+void Level_Manager::Start_Chap1() {
+    start_chapter(1);
+}
+void Level_Manager::Start_Chap2() {
+    start_chapter(2);
+}
+void Level_Manager::Start_Chap3() {
+    start_chapter(3);
+}
+void Level_Manager::Start_Chap4() {
+    start_chapter(4);
+}
 
 }  // namespace zd::game

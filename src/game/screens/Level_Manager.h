@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Level_Manager : public Component {
-public:
+  public:
     static constexpr const char* kTag = "Level Manager";
 
     ObjectRef Chapter1;
@@ -25,10 +25,10 @@ public:
     void Start_Chap3();
     void Start_Chap4();
 
-protected:
+  protected:
     void on_first_active() override;
 
-private:
+  private:
     // Shows chapter n (1-4), hides the other three.
     void start_chapter(int n);
     ObjectRef& root(int n);

@@ -1,8 +1,8 @@
 #include "game/screens/Timer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
@@ -34,7 +34,9 @@ void Timer::describe(ClassBuilder<Timer>& c) {
         .field("time2", &Timer::time2);
 }
 
-void Timer::on_first_active() { timerLabel = object().get_component<Text>(); }
+void Timer::on_first_active() {
+    timerLabel = object().get_component<Text>();
+}
 
 void Timer::on_frame() {
     if (islevelfailed) return;
@@ -48,7 +50,8 @@ void Timer::on_frame() {
         // fails only once a whole second has passed below zero.
         time2 = whole_seconds(time);
         char label[32];
-        std::snprintf(label, sizeof label, "%d:%02d", static_cast<int>(minutes), static_cast<int>(seconds));
+        std::snprintf(label, sizeof label, "%d:%02d", static_cast<int>(minutes),
+                      static_cast<int>(seconds));
         if (Text* t = timerLabel.get()) t->set_text(label);
         if (time2 >= 0) return;
     }

@@ -12,7 +12,7 @@
 namespace zd::game {
 
 class Timer : public Component {
-public:
+  public:
     ObjectRef Ui_manager;
     bool islevelfailed = false;
     CompRef<Text> timerLabel;
@@ -23,7 +23,7 @@ public:
 
     static void describe(ClassBuilder<Timer>& c);
 
-protected:
+  protected:
     void on_first_active() override;
     void on_frame() override;
 };

@@ -62,7 +62,9 @@ void Ui_Manager::complete_task() {
 
 // Set before any other component of the newly shown chapter gets its first
 // frame, so the chapter's own stations complete their tasks here.
-void Ui_Manager::on_created() { Instance = this; }
+void Ui_Manager::on_created() {
+    Instance = this;
+}
 
 void Ui_Manager::on_destroyed() {
     if (Instance == this) Instance = nullptr;
@@ -118,11 +120,17 @@ void Ui_Manager::Restart_Button() {
     show_interstitial();
 }
 
-void Ui_Manager::Exit_Button() { Exit_Menu.set_active(true); }
+void Ui_Manager::Exit_Button() {
+    Exit_Menu.set_active(true);
+}
 
-void Ui_Manager::No_Button() { Exit_Menu.set_active(false); }
+void Ui_Manager::No_Button() {
+    Exit_Menu.set_active(false);
+}
 
-void Ui_Manager::Yes_Button() { load_menu(); }
+void Ui_Manager::Yes_Button() {
+    load_menu();
+}
 
 void Ui_Manager::load_menu() {
     // The menu puts the time scale back to 1 itself.
@@ -142,16 +150,29 @@ void Ui_Manager::next_chapter(int chapter) {
     auto* levels = m ? m->get_component<Level_Manager>() : nullptr;
     if (!levels) return;
     switch (chapter) {
-        case 2: levels->Start_Chap2(); break;
-        case 3: levels->Start_Chap3(); break;
-        case 4: levels->Start_Chap4(); break;
-        default: break;
+        case 2:
+            levels->Start_Chap2();
+            break;
+        case 3:
+            levels->Start_Chap3();
+            break;
+        case 4:
+            levels->Start_Chap4();
+            break;
+        default:
+            break;
     }
 }
 
-void Ui_Manager::Chap1_Next_Button() { next_chapter(2); }
-void Ui_Manager::Chap2_Next_Button() { next_chapter(3); }
-void Ui_Manager::Chap3_Next_Button() { next_chapter(4); }
+void Ui_Manager::Chap1_Next_Button() {
+    next_chapter(2);
+}
+void Ui_Manager::Chap2_Next_Button() {
+    next_chapter(3);
+}
+void Ui_Manager::Chap3_Next_Button() {
+    next_chapter(4);
+}
 
 void Ui_Manager::Chap4_Next_Button() {
     // The story is over: back to the menu, with "Level" left at the last chapter.
@@ -169,7 +190,11 @@ Sequence Ui_Manager::end_screen(ObjectRef screen) {
     show_interstitial();
 }
 
-Sequence Ui_Manager::LevelFailed() { return end_screen(levelfailed); }
-Sequence Ui_Manager::LevelPassed() { return end_screen(YouWin); }
+Sequence Ui_Manager::LevelFailed() {
+    return end_screen(levelfailed);
+}
+Sequence Ui_Manager::LevelPassed() {
+    return end_screen(YouWin);
+}
 
 }  // namespace zd::game

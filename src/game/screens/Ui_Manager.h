@@ -12,7 +12,7 @@
 namespace zd::game {
 
 class Ui_Manager : public Component {
-public:
+  public:
     // The manager whose object most recently became active for the first
     // time: the one inside the chapter root that was switched on last.
     static Ui_Manager* Instance;
@@ -51,11 +51,11 @@ public:
     Sequence LevelFailed();
     Sequence LevelPassed();
 
-protected:
+  protected:
     void on_created() override;
     void on_destroyed() override;
 
-private:
+  private:
     void next_chapter(int chapter);
     void load_menu();
     Sequence end_screen(ObjectRef screen);

@@ -7,15 +7,16 @@
 namespace zd::game {
 
 class Collider_Script : public Component {
-public:
+  public:
     ObjectRef population1;
     ObjectRef population2;
 
     static void describe(ClassBuilder<Collider_Script>& c) {
-        c.field("population1", &Collider_Script::population1).field("population2", &Collider_Script::population2);
+        c.field("population1", &Collider_Script::population1)
+            .field("population2", &Collider_Script::population2);
     }
 
-protected:
+  protected:
     void on_trigger_enter(Collider& body) override;
 };
 

@@ -14,8 +14,12 @@ void Final_Checkpoint::describe(ClassBuilder<Final_Checkpoint>& c) {
         .op("Interact_Functions", &Final_Checkpoint::Interact_Functions);
 }
 
-void Final_Checkpoint::on_trigger_stay(Collider& body) { station::prompt_stay(body, InteractButton); }
-void Final_Checkpoint::on_trigger_exit(Collider& body) { station::prompt_exit(body, InteractButton); }
+void Final_Checkpoint::on_trigger_stay(Collider& body) {
+    station::prompt_stay(body, InteractButton);
+}
+void Final_Checkpoint::on_trigger_exit(Collider& body) {
+    station::prompt_exit(body, InteractButton);
+}
 
 void Final_Checkpoint::Interact_Functions() {
     controls.set_active(false);

@@ -7,7 +7,7 @@
 namespace zd::game {
 
 class Final_Checkpoint : public Component {
-public:
+  public:
     ObjectRef Task;
     ObjectRef controls;
     ObjectRef fadIn;
@@ -18,7 +18,7 @@ public:
 
     void Interact_Functions();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

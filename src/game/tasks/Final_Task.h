@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Final_Task : public Component {
-public:
+  public:
     ObjectRef Cyclegameplay;
     ObjectRef fadeimage;
     ObjectRef boy;
@@ -19,7 +19,7 @@ public:
 
     static void describe(ClassBuilder<Final_Task>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

@@ -17,8 +17,12 @@ void Home_Checkpoint::describe(ClassBuilder<Home_Checkpoint>& c) {
         .op("Home_Tasks", &Home_Checkpoint::Home_Tasks);
 }
 
-void Home_Checkpoint::on_trigger_stay(Collider& body) { station::guarded_stay(body, InteractButton); }
-void Home_Checkpoint::on_trigger_exit(Collider& body) { station::guarded_exit(body, InteractButton); }
+void Home_Checkpoint::on_trigger_stay(Collider& body) {
+    station::guarded_stay(body, InteractButton);
+}
+void Home_Checkpoint::on_trigger_exit(Collider& body) {
+    station::guarded_exit(body, InteractButton);
+}
 
 void Home_Checkpoint::Interact_Function() {
     population.set_active(false);

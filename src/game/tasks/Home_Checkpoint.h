@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Home_Checkpoint : public Component {
-public:
+  public:
     ObjectRef InteractButton;
     ObjectRef Fading;
     ObjectRef Controls;
@@ -22,7 +22,7 @@ public:
     void Interact_Function();
     void Home_Tasks();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

@@ -8,14 +8,14 @@
 namespace zd::game {
 
 class Look_Inside : public Component {
-public:
+  public:
     ObjectRef Look_Inside_Button;
 
     static void describe(ClassBuilder<Look_Inside>& c) {
         c.field("Look_Inside_Button", &Look_Inside::Look_Inside_Button);
     }
 
-protected:
+  protected:
     void on_collision_begin(Collider& body) override;
     void on_collision_end(Collider& body) override;
 };

@@ -21,18 +21,24 @@ void Trail::describe(ClassBuilder<Trail>& c) {
 
 void Trail::on_first_active() {
     Pair.clear();
-    for (SpriteRenderer* piece : object().get_components_in_children<SpriteRenderer>()) Pair.emplace_back(piece);
+    for (SpriteRenderer* piece : object().get_components_in_children<SpriteRenderer>())
+        Pair.emplace_back(piece);
     start_sequence(AnimationAlpha(Speed), kHide);
 }
 
-Sequence Trail::AnimationAlpha(float speed) { return wave(speed, Alpha, true); }
-Sequence Trail::AnimationColor(float speed) { return wave(speed, MainColor, false); }
+Sequence Trail::AnimationAlpha(float speed) {
+    return wave(speed, Alpha, true);
+}
+Sequence Trail::AnimationColor(float speed) {
+    return wave(speed, MainColor, false);
+}
 
 Sequence Trail::wave(float speed, Colour paint, bool hiding) {
     // Indexes, not iterators: Pair may be refilled by the scene while waves run.
     for (std::size_t i = 0; i < Pair.size(); ++i) {
         if (static_cast<std::int64_t>(i) == NextRound)
-            start_sequence(hiding ? AnimationColor(Speed) : AnimationAlpha(Speed), hiding ? kShow : kHide);
+            start_sequence(hiding ? AnimationColor(Speed) : AnimationAlpha(Speed),
+                           hiding ? kShow : kHide);
         if (SpriteRenderer* piece = Pair[i].get()) piece->color = paint;
         co_await wait(speed);
     }

@@ -14,7 +14,7 @@
 namespace zd::game {
 
 class Trail : public Component {
-public:
+  public:
     std::vector<CompRef<SpriteRenderer>> Pair;
     Colour MainColor{1, 1, 1, 1};
     Colour Alpha{0, 0, 0, 0};
@@ -26,10 +26,10 @@ public:
     Sequence AnimationAlpha(float speed);
     Sequence AnimationColor(float speed);
 
-protected:
+  protected:
     void on_first_active() override;
 
-private:
+  private:
     Sequence hiding_wave() { return AnimationAlpha(Speed); }
     Sequence showing_wave() { return AnimationColor(Speed); }
     // One wave: paints piece after piece, and at NextRound starts the other wave.

@@ -9,15 +9,16 @@
 namespace zd::game {
 
 class Water_Detection : public Component {
-public:
+  public:
     ObjectRef Manager1;
     ObjectRef Manager2;
 
     static void describe(ClassBuilder<Water_Detection>& c) {
-        c.field("Manager1", &Water_Detection::Manager1).field("Manager2", &Water_Detection::Manager2);
+        c.field("Manager1", &Water_Detection::Manager1)
+            .field("Manager2", &Water_Detection::Manager2);
     }
 
-protected:
+  protected:
     void on_trigger_enter(Collider& body) override;
 };
 

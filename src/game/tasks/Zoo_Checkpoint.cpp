@@ -17,8 +17,12 @@ void Zoo_Checkpoint::describe(ClassBuilder<Zoo_Checkpoint>& c) {
         .op("Cutscene_On", &Zoo_Checkpoint::Cutscene_On);
 }
 
-void Zoo_Checkpoint::on_trigger_stay(Collider& body) { station::guarded_stay(body, InteractButton); }
-void Zoo_Checkpoint::on_trigger_exit(Collider& body) { station::guarded_exit(body, InteractButton); }
+void Zoo_Checkpoint::on_trigger_stay(Collider& body) {
+    station::guarded_stay(body, InteractButton);
+}
+void Zoo_Checkpoint::on_trigger_exit(Collider& body) {
+    station::guarded_exit(body, InteractButton);
+}
 
 void Zoo_Checkpoint::Interact_Function() {
     // The station's object goes first; the delayed call below still fires

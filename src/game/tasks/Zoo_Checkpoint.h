@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Zoo_Checkpoint : public Component {
-public:
+  public:
     ObjectRef InteractButton;
     ObjectRef Fading;
     ObjectRef Controls;
@@ -23,7 +23,7 @@ public:
     void Interact_Function();
     void Cutscene_On();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

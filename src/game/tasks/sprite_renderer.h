@@ -11,7 +11,7 @@
 namespace zd::game {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     std::shared_ptr<SpriteAsset> sprite;
     Colour color;
 

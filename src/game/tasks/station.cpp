@@ -6,7 +6,9 @@
 
 namespace zd::game::station {
 
-bool is_player_body(const Collider& body) { return body.object().compare_tag(kPlayerTag); }
+bool is_player_body(const Collider& body) {
+    return body.object().compare_tag(kPlayerTag);
+}
 
 void prompt_stay(const Collider& body, const ObjectRef& prompt) {
     if (is_player_body(body)) prompt.set_active(true);
@@ -38,7 +40,8 @@ void gated_stay(const Collider& body, Gate gate, const ObjectRef& task, const Ob
             wait_panel.set_active(false);
             prompt.set_active(true);
             break;
-        case Gate::Undecided: break;
+        case Gate::Undecided:
+            break;
     }
 }
 
@@ -64,10 +67,16 @@ void hide_markers(Object& station) {
     if (Object* second = station.child(1)) second->set_active(false);
 }
 
-void complete_task() { Ui_Manager::complete_task(); }
+void complete_task() {
+    Ui_Manager::complete_task();
+}
 
-bool pass_level(const ObjectRef& ui_holder) { return Ui_Manager::start_on(ui_holder, "LevelPassed"); }
+bool pass_level(const ObjectRef& ui_holder) {
+    return Ui_Manager::start_on(ui_holder, "LevelPassed");
+}
 
-bool fail_level(const ObjectRef& ui_holder) { return Ui_Manager::start_on(ui_holder, "LevelFailed"); }
+bool fail_level(const ObjectRef& ui_holder) {
+    return Ui_Manager::start_on(ui_holder, "LevelFailed");
+}
 
 }  // namespace zd::game::station

@@ -1,8 +1,9 @@
 // Chapter roots: which one the stored "Level" opens, switching to the next
 // chapter from the win screen, and the character groups.
+#include "game/screens/Level_Manager.h"
+
 #include "game/screens/Actors_Manager.h"
 #include "game/screens/Alternate_Pause.h"
-#include "game/screens/Level_Manager.h"
 #include "screens_fixture.h"
 
 namespace zd::test {
@@ -12,7 +13,7 @@ using game::Level_Manager;
 using game::Ui_Manager;
 
 class LevelTest : public ScreensTest {
-protected:
+  protected:
     // The gameplay scene: the level manager, the city and four inactive
     // chapter roots, each with its own screens.
     void build(bool city_active = true) {
@@ -62,18 +63,20 @@ TEST_P(LevelAtStart, OpensTheStoredChapter) {
     EXPECT_EQ(active_chapters(), c.chapters);
     EXPECT_EQ(city->active_self(), c.city_after);
     if (c.level >= 1 && c.level <= 4) {
-        EXPECT_EQ(Ui_Manager::Instance, chapters[c.level - 1].ui) << "the opened chapter's screens take the tasks";
+        EXPECT_EQ(Ui_Manager::Instance, chapters[c.level - 1].ui)
+            << "the opened chapter's screens take the tasks";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelAtStart,
-                         ::testing::Values(StartCase{1, false, "1", true}, StartCase{2, false, "2", true},
-                                           StartCase{3, true, "3", false}, StartCase{4, false, "4", true},
-                                           StartCase{0, true, "", true}, StartCase{0, false, "", false},
-                                           StartCase{5, false, "", false}, StartCase{-1, true, "", true}),
-                         [](auto& p) {
-                             return "Level" + std::to_string(p.param.level + 10) + (p.param.city_before ? "_city" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelAtStart,
+    ::testing::Values(StartCase{1, false, "1", true}, StartCase{2, false, "2", true},
+                      StartCase{3, true, "3", false}, StartCase{4, false, "4", true},
+                      StartCase{0, true, "", true}, StartCase{0, false, "", false},
+                      StartCase{5, false, "", false}, StartCase{-1, true, "", true}),
+    [](auto& p) {
+        return "Level" + std::to_string(p.param.level + 10) + (p.param.city_before ? "_city" : "");
+    });
 
 TEST_F(LevelTest, NextChapterButtonsStoreAndSwapRoots) {
     store->set_int(keys::kLevel, 1);
@@ -131,8 +134,11 @@ TEST_F(LevelTest, NextChapterWithoutALevelManagerOnlyStores) {
 
 TEST_F(LevelTest, StartChapterOperationsByName) {
     build();
-    for (auto [op, chapters_on, city_on] : std::initializer_list<std::tuple<const char*, const char*, bool>>{
-             {"Start_Chap3", "3", false}, {"Start_Chap1", "1", true}, {"Start_Chap4", "4", true},
+    for (auto [op, chapters_on, city_on] :
+         std::initializer_list<std::tuple<const char*, const char*, bool>>{
+             {"Start_Chap3", "3", false},
+             {"Start_Chap1", "1", true},
+             {"Start_Chap4", "4", true},
              {"Start_Chap2", "2", true}}) {
         ASSERT_TRUE(levels->call(op));
         EXPECT_EQ(active_chapters(), chapters_on) << op;
@@ -145,7 +151,8 @@ TEST_F(ScreensTest, ActorsShowTheChosenCharactersGroup) {
         std::int32_t player;
         bool girls, boys;
     };
-    for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false}, Case{3, false, false}}) {
+    for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false},
+                   Case{3, false, false}}) {
         store->set_int(keys::kPlayer, c.player);
         Object* girls = world.create_object("Girls");
         Object* boys = world.create_object("Boys");

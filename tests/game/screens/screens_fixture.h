@@ -19,7 +19,7 @@ namespace zd::test {
 
 // Something else in the world that runs on game time: a delayed call counter.
 class Ticker : public Component {
-public:
+  public:
     int beeps = 0;
     static void describe(ClassBuilder<Ticker>& c) { c.op("Beep", &Ticker::Beep); }
     void Beep() { ++beeps; }
@@ -52,7 +52,7 @@ struct Screens {
 };
 
 class ScreensTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 0.02f;
 
     ScreensTest() {
@@ -113,6 +113,8 @@ protected:
     SettingsStore* store = nullptr;
 };
 
-inline std::string screens_content() { return ZD_SCREENS_FIXTURES "/content"; }
+inline std::string screens_content() {
+    return ZD_SCREENS_FIXTURES "/content";
+}
 
 }  // namespace zd::test

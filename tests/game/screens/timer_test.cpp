@@ -1,7 +1,8 @@
 // The countdown: its lagging m:ss label, failing only a full second past
 // zero, once, and standing still whenever game time does.
-#include "engine/ui/text.h"
 #include "game/screens/Timer.h"
+
+#include "engine/ui/text.h"
 #include "screens_fixture.h"
 
 namespace zd::test {
@@ -10,7 +11,7 @@ namespace {
 using game::Timer;
 
 class TimerTest : public ScreensTest {
-protected:
+  protected:
     TimerTest() { s = make_screens("Chapter"); }
 
     Timer* make_timer(float start, std::int32_t time2 = 0) {
@@ -45,8 +46,8 @@ TEST_F(TimerTest, LabelFormat) {
         std::int32_t whole;
         const char* text;
     };
-    for (Case c : {Case{125, "2:05"}, Case{9, "0:09"}, Case{0, "0:00"}, Case{60, "1:00"}, Case{59, "0:59"},
-                   Case{600, "10:00"}, Case{6001, "100:01"}}) {
+    for (Case c : {Case{125, "2:05"}, Case{9, "0:09"}, Case{0, "0:00"}, Case{60, "1:00"},
+                   Case{59, "0:59"}, Case{600, "10:00"}, Case{6001, "100:01"}}) {
         Timer* t = make_timer(1000.0f, c.whole);
         step(kFrame);
         EXPECT_EQ(label->text(), c.text) << c.whole;
@@ -66,8 +67,8 @@ TEST_F(TimerTest, FailsOnlyAtMinusOneSecond) {
         labels.push_back(label->text());
         if (t->islevelfailed) failed_at = i;
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"0:02", "0:01", "0:01", "0:01", "0:01", "0:00", "0:00", "0:00",
-                                                "0:00", "0:00", "0:00", "0:00"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"0:02", "0:01", "0:01", "0:01", "0:01", "0:00",
+                                                "0:00", "0:00", "0:00", "0:00", "0:00", "0:00"}));
     EXPECT_EQ(failed_at, 12) << "2 s + 1 s past zero at 0.25 s a frame";
     EXPECT_FLOAT_EQ(t->time, -1.0f);
     EXPECT_FALSE(s.controls->active_self()) << "LevelFailed has begun";

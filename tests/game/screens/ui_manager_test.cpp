@@ -8,7 +8,7 @@ namespace {
 using game::Ui_Manager;
 
 class UiManagerTest : public ScreensTest {
-protected:
+  protected:
     UiManagerTest() { s = make_screens("Chapter"); }
     void press(const char* op) { ASSERT_TRUE(s.ui->call(op)) << op; }
     Screens s;
@@ -68,7 +68,8 @@ TEST_P(StopGameAdOff, ShowsTheScreenOnlyWhenAdsAreOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StopGameAdOff,
-                         ::testing::Values(AdOffCase{"absent", false, 0, true}, AdOffCase{"zero", true, 0, true},
+                         ::testing::Values(AdOffCase{"absent", false, 0, true},
+                                           AdOffCase{"zero", true, 0, true},
                                            AdOffCase{"one", true, 1, false},
                                            AdOffCase{"negative", true, -3, false}),
                          [](auto& p) { return std::string(p.param.name); });
@@ -160,14 +161,16 @@ TEST_P(RestartFrom, KeepsTheChapterAndShowsLoading) {
 
     press("Restart_Button");
     EXPECT_EQ(scale(), 1);
-    for (Object* o : {s.pause, s.levelfailed, s.win, s.exit}) EXPECT_FALSE(o->active_self()) << o->name();
+    for (Object* o : {s.pause, s.levelfailed, s.win, s.exit})
+        EXPECT_FALSE(o->active_self()) << o->name();
     EXPECT_TRUE(s.loading->active_self());
     EXPECT_EQ(key(keys::kLevel), 3);
     EXPECT_EQ(ads_requested(), ads + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RestartFrom,
-                         ::testing::Values(RestartCase{"pause", "pause_Button"}, RestartCase{"failed", "LevelFailed"},
+                         ::testing::Values(RestartCase{"pause", "pause_Button"},
+                                           RestartCase{"failed", "LevelFailed"},
                                            RestartCase{"won", "LevelPassed"}),
                          [](auto& p) { return std::string(p.param.name); });
 

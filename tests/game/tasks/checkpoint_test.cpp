@@ -21,7 +21,7 @@ struct PromptCase {
 };
 
 class PromptStations : public TasksTest, public ::testing::WithParamInterface<PromptCase> {
-public:
+  public:
     template <class T>
     static Component* station(TasksTest& t, Object* prompt) {
         T* s = t.make_station<T>("Station");
@@ -86,7 +86,7 @@ TEST_F(TasksTest, GuardedStationIgnoresADestroyedPrompt) {
 }
 
 class HomeCheckpoint : public TasksTest {
-protected:
+  protected:
     HomeCheckpoint() {
         home = make_station<Home_Checkpoint>("HomeCheckpoint");
         home->InteractButton = prompt = thing("Prompt", false);
@@ -135,7 +135,7 @@ TEST_F(HomeCheckpoint, HandOverWaitsWhilePaused) {
 }
 
 class ZooCheckpoint : public TasksTest {
-protected:
+  protected:
     ZooCheckpoint() {
         zoo = make_station<Zoo_Checkpoint>("ZooGate");
         zoo->InteractButton = thing("Prompt", false);

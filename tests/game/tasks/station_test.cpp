@@ -1,11 +1,12 @@
 // The shared station mechanism: who counts as the player body, the gated
 // prompt's three answers, and the close-down steps on a station's object.
+#include "game/tasks/station.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/trace/log.h"
-#include "game/tasks/station.h"
 
 namespace zd::test {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 namespace station = game::station;
 
 class StationHelpers : public ::testing::Test {
-protected:
+  protected:
     Collider& body(const std::string& tag) {
         Object* o = world.create_object("Body");
         o->set_tag(tag);
@@ -28,8 +29,12 @@ protected:
 };
 
 TEST_F(StationHelpers, OnlyTheExactPlayerTagCounts) {
-    for (auto [tag, counts] : std::initializer_list<std::pair<const char*, bool>>{
-             {"Player", true}, {"player", false}, {"Player ", false}, {"Untagged", false}, {"", false}}) {
+    for (auto [tag, counts] :
+         std::initializer_list<std::pair<const char*, bool>>{{"Player", true},
+                                                             {"player", false},
+                                                             {"Player ", false},
+                                                             {"Untagged", false},
+                                                             {"", false}}) {
         EXPECT_EQ(station::is_player_body(body(tag)), counts) << "'" << tag << "'";
     }
 }
@@ -55,7 +60,8 @@ TEST_F(StationHelpers, GatedPrompt) {
         EXPECT_EQ(prompt->active_self(), c.prompt) << c.name;
 
         station::gated_exit(body("Doctor"), wait, prompt);
-        EXPECT_EQ(wait->active_self(), c.wait) << c.name << ": another body leaving changes nothing";
+        EXPECT_EQ(wait->active_self(), c.wait)
+            << c.name << ": another body leaving changes nothing";
         station::gated_exit(body("Player"), wait, prompt);
         EXPECT_FALSE(wait->active_self()) << c.name;
         EXPECT_FALSE(prompt->active_self()) << c.name;

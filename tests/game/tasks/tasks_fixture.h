@@ -36,7 +36,7 @@ inline void register_task_classes() {
 }
 
 class TasksTest : public ::testing::Test {
-public:  // table factories build stations through it
+  public:                                   // table factories build stations through it
     static constexpr float kFrame = 0.02f;  // one frame = one physics step
     static constexpr vec3 kAway{50, 1, 0};
 

@@ -1,5 +1,6 @@
 // The guide trail's two waves: which pieces are hidden and shown when.
 #include "game/tasks/Trail.h"
+
 #include "game/tasks/sprite_renderer.h"
 #include "tasks_fixture.h"
 
@@ -10,18 +11,23 @@ using game::SpriteRenderer;
 using game::Trail;
 
 class TrailTest : public TasksTest {
-protected:
+  protected:
     // A row of n pieces under the trail's object, all visible white.
     Trail* make_trail(int n) {
         Object* row = world.create_object("Trail");
         row->set_active(false);
-        for (int i = 0; i < n; ++i) pieces.push_back(world.create_object("Piece" + std::to_string(i), row)->add_component<SpriteRenderer>());
+        for (int i = 0; i < n; ++i)
+            pieces.push_back(world.create_object("Piece" + std::to_string(i), row)
+                                 ->add_component<SpriteRenderer>());
         return row->add_component<Trail>();
     }
     // "#" visible, "." hidden.
     std::string row() const {
         std::string out;
-        for (auto* p : pieces) out += p->color == Colour{1, 1, 1, 1} ? '#' : p->color == Colour{0, 0, 0, 0} ? '.' : '?';
+        for (auto* p : pieces)
+            out += p->color == Colour{1, 1, 1, 1}   ? '#'
+                   : p->color == Colour{0, 0, 0, 0} ? '.'
+                                                    : '?';
         return out;
     }
     void at(double t) {

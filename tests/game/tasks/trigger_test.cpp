@@ -13,7 +13,7 @@ namespace {
 using namespace game;
 
 class WaterTest : public TasksTest {
-protected:
+  protected:
     WaterTest() {
         other = make_ui("OtherScreens");
         water = make_station<Water_Detection>("Water", {0, 0, 0});
@@ -65,7 +65,7 @@ TEST_F(WaterTest, StandingInTheWaterFailsOnce) {
 }
 
 class CrowdSwitch : public TasksTest {
-protected:
+  protected:
     CrowdSwitch() {
         sw = make_station<Collider_Script>("CrowdSwitch");
         sw->population1 = crowd1 = thing("Crowd1", true);
@@ -134,7 +134,8 @@ TEST_F(TasksTest, FinalTaskTurnsTheRideBackIntoWalking) {
         std::int32_t player;
         bool girl, boy;
     };
-    for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false}, Case{7, false, false}}) {
+    for (Case c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false},
+                   Case{7, false, false}}) {
         store->set_int(keys::kPlayer, c.player);
         Object* holder = world.create_object("FinalTask");
         holder->set_active(false);
