@@ -114,7 +114,9 @@ int run_windowed(Session& session) {
         window.render_ui();
 
         bool shot_due = next_shot < o.screenshots.size() && world.time().real >= o.screenshots[next_shot].at_seconds;
-        if (ev.screenshot || shot_due) {
+        // F12 from the keyboard or from a script's "key F12": both reach Input.
+        bool f12 = ev.screenshot || input.key_pressed("F12");
+        if (f12 || shot_due) {
             Image frame;
             frame.rgba = window.read_pixels(frame.width, frame.height);
             if (shot_due) {

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Regenerates docs/screenshots/ from real windowed runs of the game under a
+# virtual X server (Xvfb). Each run plays a script; its "key F12" lines write
+# screenshots into the run's data folder, which are then named in order.
+# A run that stops early (the content does not reach that point yet) keeps
+# the pictures it took and names the ones it could not take.
+#
+#   scripts/screenshots.sh ZOODAY_BIN [OUT_DIR]
+set -uo pipefail
+
+bin=${1:?usage: scripts/screenshots.sh ZOODAY_BIN [OUT_DIR]}
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=${2:-$here/docs/screenshots}
+[ -x "$bin" ] || { echo "screenshots: $bin is not an executable" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run not found (apt-get install xvfb xauth)" >&2; exit 1; }
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+missing=()
+taken=()
+
+# shoot NAME "SHOT1 SHOT2 ..." MAX_SECONDS SCRIPT_TEXT [zooday args...]
+shoot() {
+  local run=$1 names=($2) max=$3 script=$4
+  shift 4
+  local dir=$tmp/$run
+  mkdir -p "$dir/data"
+  printf '%s\n' "$script" > "$dir/script.zds"
+  xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
+    "$bin" --data-dir "$dir/data" --script "$dir/script.zds" --events "$dir/events.jsonl" \
+    --max-time "$max" "$@" > "$dir/stdout.txt" 2> "$dir/stderr.txt"
+  local code=$?
+  # The F12 pictures in the order they were written.
+  local shots=()
+  while IFS= read -r f; do shots+=("$f"); done < <(ls -tr "$dir"/data/screenshot-*.png 2>/dev/null)
+  # A picture counts when the line after its "key F12" (the proof) ran: the
+  # run stopped neither at nor before it.
+  local failed=0
+  if [ "$code" -ne 0 ]; then
+    failed=$(grep -o -m1 'script line [0-9]*' "$dir/stderr.txt" | grep -o '[0-9]*$')
+    failed=${failed:-1}
+  fi
+  local f12_lines=($(grep -n '^key F12$' "$dir/script.zds" | cut -d: -f1))
+  local i
+  for i in "${!names[@]}"; do
+    local proven=1
+    if [ "$failed" -gt 0 ] && { [ "$i" -ge "${#f12_lines[@]}" ] || [ $((f12_lines[i] + 1)) -ge "$failed" ]; }; then
+      proven=0
+    fi
+    if [ "$proven" -eq 1 ] && [ "$i" -lt "${#shots[@]}" ]; then
+      cp "${shots[$i]}" "$out/${names[$i]}.png"
+      taken+=("${names[$i]}")
+    else
+      missing+=("${names[$i]}")
+    fi
+  done
+  if [ "$code" -ne 0 ]; then
+    echo "screenshots: the $run run stopped (exit $code): $(grep -m1 'zooday:' "$dir/stderr.txt")" >&2
+  fi
+}
+
+# The main menu once the start-up rating dialog is answered, then Play's
+# loading bar handing over to the mode selection.
+shoot menu "main_menu mode_selection" 25 "
+wait 8.6
+press /RatingDialog/Modal/Panel/Later
+wait 1.5
+key F12
+press /Canvas/MainPanel/Play
+wait 8
+key F12
+quit"
+
+# Chapter one from its opening: the character selection after the opening
+# cutscene, the first station's prompt and subtitle, and the task-complete
+# screen that ends it. The press after each picture proves the picture shows
+# what it is named after: the run stops there when it does not.
+shoot chapter1 "character_selection station_prompt station_subtitle task_complete" 90 "
+store Level 1
+wait 13
+key F12
+press @Target.Select_Button
+wait 8
+enter #Mom_Subtitles
+wait 1.5
+key F12
+press @Mom_Subtitles.Interact_Function
+wait 4
+key F12
+wait 26
+key F12
+press @Ui_Manager.ContinueGame
+quit" --scene Main_Gameplay
+
+for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2
+fi
+# The menu pictures need nothing but the window: without them something is broken.
+[ -f "$out/main_menu.png" ] || exit 1
+exit 0
