@@ -16,7 +16,10 @@
 // objects hear in collider creation order.
 // When a collider stops (disabled, its object deactivated) its pairs end on
 // the next step: the other side hears the exit / end, the stopped collider's
-// own object hears nothing more. A destroyed collider's pairs end silently.
+// own object hears nothing more; a side switched off by the other's enter
+// handler, before it heard the enter itself, hears no exit either. A
+// destroyed collider's pairs end silently. A collider that turns trigger (or
+// solid) ends its contacts and begins its overlaps on the next step.
 #include <cstdint>
 #include <memory>
 #include <optional>
