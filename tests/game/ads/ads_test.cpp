@@ -1,5 +1,7 @@
 // The ads facade's own decisions: whether an interstitial is wanted, which
 // top banner to ask for, which store link to open, and the rating prompt.
+#include "game/ads/Ads.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +15,6 @@
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
-#include "game/ads/Ads.h"
 #include "game/ads/register.h"
 #include "game/core/keys.h"
 
@@ -30,7 +31,7 @@ constexpr float kFrame = 0.02f;
 
 // Stands in for the ad service: notes what it is asked and answers `ready`.
 class FakeAdService : public AdmobScript {
-public:
+  public:
     Calls calls;
     bool ready = true;
 
@@ -39,7 +40,9 @@ public:
     bool ShowRewardedInterstitialAd() override { return note("rewarded interstitial"); }
     void ShowAppOpenAd() override { note("app open"); }
     bool RequestBannerAd(Size s, Position p) override {
-        return note(std::string(s == Size::Standard ? "standard" : s == Size::Smart ? "smart" : "medium") +
+        return note(std::string(s == Size::Standard ? "standard"
+                                : s == Size::Smart  ? "smart"
+                                                    : "medium") +
                     (p == Position::Top ? " top" : " bottom"));
     }
     bool RequestCustomBanner() override { return note("custom banner"); }
@@ -50,7 +53,7 @@ public:
     void LoadRewardedAd() override { note("load rewarded"); }
     void LoadRewardedInterstitialAd() override { note("load rewarded interstitial"); }
 
-private:
+  private:
     bool note(std::string what) {
         calls.push_back(std::move(what));
         return ready;
@@ -93,7 +96,8 @@ struct Rig {
     }
 
     // A facade configured as a scene would, woken up and through its first frame.
-    Ads* wake(APKFor target = APKFor::Android, BannerType banner = BannerType::Banner, const char* name = "Ads") {
+    Ads* wake(APKFor target = APKFor::Android, BannerType banner = BannerType::Banner,
+              const char* name = "Ads") {
         Object* o = world.create_unborn(name);
         Ads* a = o->add_component<Ads>();
         a->apkFor = target;
@@ -171,8 +175,9 @@ TEST(AdsFacade, DefaultBannerTypeIsStoredAsTheBannerKindEachTimeAFacadeRegisters
     } cases[] = {
         {BannerType::Banner, 0, keys::kBannerStandard},
         {BannerType::SmartBanner, 0, keys::kBannerSmart},
-        {BannerType::Banner, keys::kBannerSmart, keys::kBannerStandard},  // mirrors the build, not history
-        {static_cast<BannerType>(5), keys::kBannerStandard, 0},           // no such type: no banner
+        {BannerType::Banner, keys::kBannerSmart,
+         keys::kBannerStandard},                                 // mirrors the build, not history
+        {static_cast<BannerType>(5), keys::kBannerStandard, 0},  // no such type: no banner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.configured));
@@ -235,8 +240,9 @@ TEST(AdsFacade, StoreLinksFollowTheBuildTarget) {
         ads->Show_Rating();
         ads->More_Games();
         ads->ShowPrivacyDocument();
-        EXPECT_EQ(rig.urls(), (std::vector<std::string>{app_link, c.more_games.empty() ? app_link : c.more_games,
-                                                         AdIds::PrivacyURL()}));
+        EXPECT_EQ(rig.urls(), (std::vector<std::string>{
+                                  app_link, c.more_games.empty() ? app_link : c.more_games,
+                                  AdIds::PrivacyURL()}));
     }
 }
 
@@ -282,8 +288,9 @@ TEST(AdsFacade, ForwardingWithAnAdService) {
     ads->HideGivenBanner(BannerType::Banner);
     ads->HideGivenBanner(BannerType::SmartBanner);
     ads->HideCustomBanner();
-    EXPECT_EQ(rig.service->calls, (Calls{"interstitial", "rewarded", "app open", "smart top", "custom banner",
-                                         "hide banner", "hide banner", "hide custom banner"}));
+    EXPECT_EQ(rig.service->calls,
+              (Calls{"interstitial", "rewarded", "app open", "smart top", "custom banner",
+                     "hide banner", "hide banner", "hide custom banner"}));
 }
 
 TEST(AdsFacade, WakingPreloadsEveryFormatInOrder) {
@@ -291,8 +298,8 @@ TEST(AdsFacade, WakingPreloadsEveryFormatInOrder) {
     Object* o = rig.world.create_object("Ads");
     o->add_component<Ads>();
     rig.world.frame(kFrame);
-    EXPECT_EQ(rig.service->calls,
-              (Calls{"load interstitial", "load app open", "load rewarded", "load rewarded interstitial"}));
+    EXPECT_EQ(rig.service->calls, (Calls{"load interstitial", "load app open", "load rewarded",
+                                         "load rewarded interstitial"}));
 }
 
 TEST(AdsFacade, RatePromptComesAfterTwoAndAHalfSecondsAndEveryAnswerIsLogged) {
@@ -311,18 +318,21 @@ TEST(AdsFacade, RatePromptComesAfterTwoAndAHalfSecondsAndEveryAnswerIsLogged) {
         int sink = add_log_sink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
         set_log_echo(false);
         Rig rig;
-        rig.prompt->set_link_opener([&](const std::string& url) { rig.world.service<System>()->open_url(url); });
+        rig.prompt->set_link_opener(
+            [&](const std::string& url) { rig.world.service<System>()->open_url(url); });
         Ads* ads = rig.wake();
         rig.seconds(2.4f);
         EXPECT_FALSE(rig.prompt->is_open());
         rig.seconds(0.2f);
         ASSERT_TRUE(rig.prompt->is_open());
         EXPECT_EQ(rig.prompt->title(), "Like this game?");
-        EXPECT_EQ(rig.prompt->message(), "Please take a moment to rate it. Thanks for your support!");
+        EXPECT_EQ(rig.prompt->message(),
+                  "Please take a moment to rate it. Thanks for your support!");
         EXPECT_EQ(rig.prompt->app_link(), ads->PathOnStore + rig.app_id());
         rig.prompt->answer(c.answer);
         EXPECT_EQ(logged, std::vector<std::string>{c.line});
-        EXPECT_EQ(rig.urls(), c.opens_link ? std::vector<std::string>{rig.prompt->app_link()} : std::vector<std::string>{});
+        EXPECT_EQ(rig.urls(), c.opens_link ? std::vector<std::string>{rig.prompt->app_link()}
+                                           : std::vector<std::string>{});
         // A disabled facade no longer hears the prompt.
         ads->set_enabled(false);
         rig.prompt->show("t", "m", "https://example.org/");
@@ -338,7 +348,8 @@ TEST(AdIdsSettings, CheckNamesWhatIsWrong) {
         const char* json;
         const char* problem;  // empty: well formed
     } cases[] = {
-        {R"({"kind": "build_settings", "applicationId": "org.zooday.game", "ads": {"BannerId": "pub-1/22"}})", ""},
+        {R"({"kind": "build_settings", "applicationId": "org.zooday.game", "ads": {"BannerId": "pub-1/22"}})",
+         ""},
         {R"({"ads": {"InterstitialId": "pub-1"}})", "ad unit identifier"},
         {R"({"ads": {"RewardedId": "pub-1/2x"}})", "ad unit identifier"},
         {R"({"ads": {"AppOpenId": "/123"}})", "ad unit identifier"},

@@ -1,9 +1,9 @@
 // The menu scene as shipped, driven in process: the sound toggle's icon and
 // volumes, the time scale on arrival, and the fake loading bar's last steps.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/session.h"
 #include "engine/audio/audio_source.h"
@@ -19,7 +19,7 @@ namespace zd::game {
 namespace {
 
 class MenuScene : public ::testing::Test {
-protected:
+  protected:
     MenuScene() {
         static int run = 0;
         app::Options o;

@@ -107,6 +107,7 @@ TEST_F(UiManagerTest, PauseAndResume) {
 
 TEST_F(UiManagerTest, ExitConfirmationOverPauseKeepsTimeFrozen) {
     auto& scenes = world.add_service<SceneManager>(screens_content());
+    store->set_int(keys::kLevel, 2);
     press("pause_Button");
     press("Exit_Button");
     EXPECT_TRUE(s.exit->active_self());
@@ -127,6 +128,7 @@ TEST_F(UiManagerTest, ExitConfirmationOverPauseKeepsTimeFrozen) {
     EXPECT_EQ(scenes.current_scene(), "Main_Menu");
     EXPECT_NE(world.find("/Menu"), nullptr);
     EXPECT_EQ(world.find("/Chapter"), nullptr);
+    EXPECT_EQ(key(keys::kLevel), 2) << "leaving keeps the chapter reached";
 }
 
 TEST_F(UiManagerTest, ExitLeavesTimeAsItIs) {

@@ -25,7 +25,8 @@ using nlohmann::json;
 // A cutscene of `length` seconds that switches `hook` (a path under the
 // player's root) on at its last frame.
 std::shared_ptr<Timeline> ending_in(const std::string& hook, float length) {
-    json j = {{"duration", length}, {"tracks", {{{"type", "activation"}, {"path", hook}, {"at_end", "active"}}}}};
+    json j = {{"duration", length},
+              {"tracks", {{{"type", "activation"}, {"path", hook}, {"at_end", "active"}}}}};
     std::string error;
     auto t = Timeline::from_json(j, &error);
     EXPECT_TRUE(t) << error;
@@ -59,9 +60,10 @@ TEST_F(Cutscenes, OpeningCutsceneEndsInCharacterSelection) {
         double at;
         bool fade, set, selection;
     };
-    for (const Step& s : {Step{5 + kJustBefore, false, true, false}, Step{5 + kJustAfter, true, true, false},
-                          Step{7 + kJustBefore, true, true, false}, Step{7 + kJustAfter, true, false, true},
-                          Step{11 + kJustBefore, true, false, true}, Step{11 + kJustAfter, false, false, true}}) {
+    for (const Step& s :
+         {Step{5 + kJustBefore, false, true, false}, Step{5 + kJustAfter, true, true, false},
+          Step{7 + kJustBefore, true, true, false}, Step{7 + kJustAfter, true, false, true},
+          Step{11 + kJustBefore, true, false, true}, Step{11 + kJustAfter, false, false, true}}) {
         run_to(s.at);
         SCOPED_TRACE(s.at);
         EXPECT_EQ(fade->active_self(), s.fade);
@@ -74,7 +76,7 @@ TEST_F(Cutscenes, OpeningCutsceneEndsInCharacterSelection) {
 // The breakfast station and the cutscene manager it hands over to, with one
 // cutscene set per character; each set's cutscene switches on its own end hook.
 class Breakfast : public StoryTest {
-protected:
+  protected:
     Breakfast() {
         chapter = obj("Chapter1");
         station = obj("Breakfast_Checkpoint", chapter);
@@ -87,21 +89,27 @@ protected:
         manager_obj = obj("TimelineManager", chapter);
         manager = manager_obj->add_component<game::End_TimelIne>();
         for (auto [field, name, on] :
-             {std::tuple{&game::End_TimelIne::FadeImage, "FadeImage", false}, {&game::End_TimelIne::Boy, "Boy", false},
-              {&game::End_TimelIne::Girl, "Girl", false}, {&game::End_TimelIne::PlayerCam, "PlayerCam", true},
-              {&game::End_TimelIne::Controls, "Controls", true}, {&game::End_TimelIne::trails4, "trails4", false},
-              {&game::End_TimelIne::task3, "task3", true}, {&game::End_TimelIne::task4, "task4", false},
+             {std::tuple{&game::End_TimelIne::FadeImage, "FadeImage", false},
+              {&game::End_TimelIne::Boy, "Boy", false},
+              {&game::End_TimelIne::Girl, "Girl", false},
+              {&game::End_TimelIne::PlayerCam, "PlayerCam", true},
+              {&game::End_TimelIne::Controls, "Controls", true},
+              {&game::End_TimelIne::trails4, "trails4", false},
+              {&game::End_TimelIne::task3, "task3", true},
+              {&game::End_TimelIne::task4, "task4", false},
               {&game::End_TimelIne::Subtitles, "Subtitles", true},
               {&game::End_TimelIne::iphoneImage, "iphoneImage", true}})
             manager->*field = obj(name, chapter, on);
         manager->LastCheckpoint = station;
-        for (auto [set, player, name] : {std::tuple{&manager->BoyTimeLineObjects, &manager->Boytimeline, "Boy"},
-                                         {&manager->GirlTimeLineObjects, &manager->Girltimeline, "Girl"}}) {
+        for (auto [set, player, name] :
+             {std::tuple{&manager->BoyTimeLineObjects, &manager->Boytimeline, "Boy"},
+              {&manager->GirlTimeLineObjects, &manager->Girltimeline, "Girl"}}) {
             Object* s = obj(std::string(name) + "Set", chapter, false);
             auto* director = obj("Director", s)->add_component<CutscenePlayer>();
             director->root = s;
             director->timeline = ending_in("EndHook", kLength);
-            obj("EndHook", s, false)->add_component<game::Test_Script>()->timeLineManager = manager_obj;
+            obj("EndHook", s, false)->add_component<game::Test_Script>()->timeLineManager =
+                manager_obj;
             *set = s;
             *player = director;
         }
@@ -123,8 +131,8 @@ protected:
     Object* get(const char* name) { return world.find(std::string("/Chapter1/") + name); }
 
     static constexpr float kLength = 4;
-    Object *chapter{}, *station{}, *prompt{}, *fadeimage{}, *old_mom{}, *new_mom{}, *table_boy{}, *table_girl{},
-        *manager_obj{};
+    Object *chapter{}, *station{}, *prompt{}, *fadeimage{}, *old_mom{}, *new_mom{}, *table_boy{},
+        *table_girl{}, *manager_obj{};
     game::End_TimelIne* manager{};
 };
 
@@ -133,7 +141,8 @@ TEST_F(Breakfast, TheOtherChildSitsAtTheTable) {
         int player;
         bool boy, girl;
     };
-    for (const Case& c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false}, Case{7, false, false}}) {
+    for (const Case& c : {Case{1, true, false}, Case{2, false, true}, Case{0, false, false},
+                          Case{7, false, false}}) {
         SCOPED_TRACE(c.player);
         set_player(c.player);
         station->set_active(false);
@@ -227,7 +236,9 @@ TEST_P(BreakfastVersion, PlaysTheCharactersCutsceneAndItsEndHookCompletesTheTask
 
 INSTANTIATE_TEST_SUITE_P(ByCharacter, BreakfastVersion,
                          ::testing::Values(Version{1, "Girl", "Boy"}, Version{2, "Boy", "Girl"}),
-                         [](const auto& param_info) { return std::string(param_info.param.child); });
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.child);
+                         });
 
 TEST_F(Breakfast, WithNoCharacterStoredNoCutsceneStartsButThePromptGoes) {
     set_player(0);
@@ -268,7 +279,7 @@ TEST_F(Breakfast, TheManagerUnfreezesPlayWhenItAppears) {
 
 // The skippable cutscene: its close, by the skip button and by its end hook.
 class Skippable : public StoryTest {
-protected:
+  protected:
     Skippable() {
         Object* chapter = obj("Chapter");
         set = obj("CutsceneObjects", chapter);
@@ -279,7 +290,8 @@ protected:
         image = fading->add_component<UiImage>();
         std::string error;
         fade = fading->add_component<Animator>();
-        fade->controller = AnimatorController::from_json(content_file("animators/fade.json"), &error);
+        fade->controller =
+            AnimatorController::from_json(content_file("animators/fade.json"), &error);
         EXPECT_TRUE(fade->controller) << error;
         manager = obj("Manager", chapter)->add_component<game::EndTimeline>();
         manager->CutsceneObjects = set;
@@ -289,7 +301,8 @@ protected:
         manager->Subtitles = subtitles = obj("Subtitles", chapter);
         manager->Skip_Button = skip = obj("Skip", chapter);
         manager->Task1Objects = task1_objects = obj("Task1Objects", chapter, false);
-        obj("EndHook", chapter, false)->add_component<game::Cutscene_reference>()->Manager = &manager->object();
+        obj("EndHook", chapter, false)->add_component<game::Cutscene_reference>()->Manager =
+            &manager->object();
     }
 
     CutscenePlayer* director{};
@@ -357,7 +370,8 @@ TEST_F(Cutscenes, CloseReturnsToPlayWithTheChosenGroupAndCompletesOnce) {
         int player;
         bool boys, girls;
     };
-    for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{0, false, false}, Case{4, false, false}}) {
+    for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{0, false, false},
+                          Case{4, false, false}}) {
         SCOPED_TRACE(c.player);
         set_player(c.player);
         world.set_time_scale(1);
@@ -415,9 +429,12 @@ TEST_F(Cutscenes, HomewardOpeningUnfreezesSwapsTheCrowdAndHandsOverTheBike) {
         for (auto [field, name, on] :
              {std::tuple{&game::Return_Home::Starting_Objects, "Starting_Objects", false},
               {&game::Return_Home::gamePlayObjects, "gamePlayObjects", false},
-              {&game::Return_Home::Camera, "Camera", true}, {&game::Return_Home::BoyBike, "BoyBike", false},
-              {&game::Return_Home::girlBike, "girlBike", false}, {&game::Return_Home::task, "task", false},
-              {&game::Return_Home::Fading, "Fading", false}, {&game::Return_Home::destination, "destination", false},
+              {&game::Return_Home::Camera, "Camera", true},
+              {&game::Return_Home::BoyBike, "BoyBike", false},
+              {&game::Return_Home::girlBike, "girlBike", false},
+              {&game::Return_Home::task, "task", false},
+              {&game::Return_Home::Fading, "Fading", false},
+              {&game::Return_Home::destination, "destination", false},
               {&game::Return_Home::population1, "population1", true},
               {&game::Return_Home::population2, "population2", false}})
             home->*field = obj(name, root, on);
@@ -434,9 +451,11 @@ TEST_F(Cutscenes, HomewardOpeningUnfreezesSwapsTheCrowdAndHandsOverTheBike) {
             double at;
             bool starting, fading, play;
         };
-        for (const Step& s : {Step{0.5 + kJustBefore, false, false, false}, Step{0.5 + kJustAfter, true, false, false},
-                              Step{5 + kJustBefore, true, false, false}, Step{5 + kJustAfter, true, true, false},
-                              Step{7 + kJustBefore, true, true, false}, Step{7 + kJustAfter, true, true, true}}) {
+        for (const Step& s :
+             {Step{0.5 + kJustBefore, false, false, false},
+              Step{0.5 + kJustAfter, true, false, false}, Step{5 + kJustBefore, true, false, false},
+              Step{5 + kJustAfter, true, true, false}, Step{7 + kJustBefore, true, true, false},
+              Step{7 + kJustAfter, true, true, true}}) {
             run_to(s.at);
             SCOPED_TRACE(s.at);
             EXPECT_EQ(home->Starting_Objects->active_self(), s.starting);

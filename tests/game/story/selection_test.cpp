@@ -18,7 +18,7 @@ using game::Target;
 // with the opening object beside it (not inside: hiding the stage would stop
 // the opening).
 class Selection : public StoryTest {
-protected:
+  protected:
     void build(int count = 0, bool start = true) {
         Object* chapter = obj("Chapter1");
         stage = obj("Character_Select", chapter, false);
@@ -44,11 +44,14 @@ protected:
 
         opening = obj("Level_1", chapter, false);
         level = opening->add_component<Level_1>();
-        for (auto [field, name, on] : {std::tuple{&Level_1::Boy, "Boy", true}, {&Level_1::Girl, "Girl", false},
+        for (auto [field, name, on] : {std::tuple{&Level_1::Boy, "Boy", true},
+                                       {&Level_1::Girl, "Girl", false},
                                        {&Level_1::imagination1, "imagination1", false},
                                        {&Level_1::imagination2, "imagination2", false},
-                                       {&Level_1::Controls, "Controls", false}, {&Level_1::trails, "trails", false},
-                                       {&Level_1::Fadeout, "Fadeout", true}, {&Level_1::task1, "task1", false},
+                                       {&Level_1::Controls, "Controls", false},
+                                       {&Level_1::trails, "trails", false},
+                                       {&Level_1::Fadeout, "Fadeout", true},
+                                       {&Level_1::task1, "task1", false},
                                        {&Level_1::Task1Objects, "Task1Objects", false}})
             level->*field = obj(name, chapter, on);
 
@@ -89,8 +92,8 @@ protected:
         return out;
     }
 
-    Object *stage{}, *fade_off{}, *start_fade{}, *fade_in{}, *left{}, *right{}, *girl{}, *boy{}, *point_a{},
-        *point_b{}, *stars{}, *opening{}, *rig{};
+    Object *stage{}, *fade_off{}, *start_fade{}, *fade_in{}, *left{}, *right{}, *girl{}, *boy{},
+        *point_a{}, *point_b{}, *stars{}, *opening{}, *rig{};
     Animator *girl_anim{}, *boy_anim{};
     Button* select{};
     Target* target{};
@@ -137,7 +140,8 @@ TEST_F(Selection, RigEasesOntoTheFocusWithoutOvershootingAndTurnsBackSmoothly) {
     EXPECT_FALSE(right->active_self());
     EXPECT_TRUE(left->active_self());
     frames(1);
-    EXPECT_LT(glm::distance(rig->position(), midway), 5 * kFrame * glm::distance(midway, goal(point_b)) + 1e-4f);
+    EXPECT_LT(glm::distance(rig->position(), midway),
+              5 * kFrame * glm::distance(midway, goal(point_b)) + 1e-4f);
 
     // Frozen play: no game time, no glide.
     world.set_time_scale(0);
@@ -154,7 +158,8 @@ TEST_F(Selection, ConfirmingCelebratesTheFocusedChildAndStoresIt) {
         const char* boy_state;
         vec3 star_at;
     };
-    for (const Case& c : {Case{1, 1, "Girl Victory", "Idle", {-2, 0, 0}}, Case{0, 2, "Idle", "Boy Victory", {2, 0, 0}}}) {
+    for (const Case& c : {Case{1, 1, "Girl Victory", "Idle", {-2, 0, 0}},
+                          Case{0, 2, "Idle", "Boy Victory", {2, 0, 0}}}) {
         SCOPED_TRACE(c.count);
         world.destroy_scene_objects();
         store->set_int(keys::kPlayer, 0);
@@ -210,7 +215,8 @@ TEST_F(Selection, ConfirmingOpensTheChapterThenPlayBeginsFourteenSecondsLater) {
         EXPECT_EQ(find("imagination1")->active_self(), s.im1);
         EXPECT_EQ(find("imagination2")->active_self(), s.im2);
         EXPECT_EQ(find("Fadeout")->active_self(), s.fadeout);
-        for (const char* n : {"Controls", "Task1Objects", "trails", "task1"}) EXPECT_EQ(find(n)->active_self(), s.play) << n;
+        for (const char* n : {"Controls", "Task1Objects", "trails", "task1"})
+            EXPECT_EQ(find(n)->active_self(), s.play) << n;
     }
 }
 
@@ -251,8 +257,8 @@ TEST_F(Selection, TheOpeningShowsOnlyTheStoredChild) {
         bool boy, girl;
     };
     // Before the opening the boy is shown and the girl hidden.
-    for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{0, true, false}, Case{3, true, false},
-                          Case{-1, true, false}}) {
+    for (const Case& c : {Case{1, false, true}, Case{2, true, false}, Case{0, true, false},
+                          Case{3, true, false}, Case{-1, true, false}}) {
         SCOPED_TRACE(c.player);
         world.destroy_scene_objects();
         store->set_int(keys::kPlayer, c.player);

@@ -62,7 +62,7 @@ inline nlohmann::json content_file(const std::string& name) {
 }
 
 class StoryTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     StoryTest() {
@@ -107,7 +107,7 @@ protected:
     Object* hud = nullptr;
     game::Ui_Manager* ui = nullptr;
 
-private:
+  private:
     double mark_ = 0;
 };
 
