@@ -16,14 +16,15 @@ namespace {
 // Far above the scenes' canvases: nothing under the dialog takes a press.
 constexpr int kSortOrder = 1000;
 
-std::shared_ptr<SpriteAsset> rounded(const char* name, Colour c, float radius = 0.3f) {
+// Sized in the proportions of where it is drawn, so the corners stay round.
+std::shared_ptr<SpriteAsset> rounded(const char* name, Colour c, float radius, vec2 size) {
     auto s = std::make_shared<SpriteAsset>();
     s->name = name;
     s->shape = SpriteShape::RoundedRect;
     s->colour = c;
     s->radius = radius;
-    s->width = 128;
-    s->height = 64;
+    s->width = int(size.x / 2);
+    s->height = int(size.y / 2);
     return s;
 }
 
@@ -70,7 +71,7 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
 
     Object* panel = world.create_object("Panel", modal);
     place(*panel, {0, 0}, {700, 400});
-    panel->add_component<UiImage>()->sprite = rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f);
+    panel->add_component<UiImage>()->sprite = rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f, {700, 400});
 
     Object* title = world.create_object("Title", panel);
     place(*title, {0, -140}, {640, 60});
@@ -79,12 +80,12 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
     place(*message, {0, -60}, {620, 90});
     CompRef<Text> message_text = label(*message, "", 28, {0.25f, 0.25f, 0.3f, 1});
 
-    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90}, rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}),
+    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90}, rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}, 0.45f, {240, 90}),
                           RatingPrompt::kRateLabel);
-    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90}, rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}),
+    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90}, rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}, 0.45f, {240, 90}),
                            RatingPrompt::kLaterLabel);
     // The decline button has no label; a cross in the corner says what it does.
-    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64}, rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f),
+    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64}, rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f, {64, 64}),
                              RatingPrompt::kDeclineLabel);
     auto cross = std::make_shared<SpriteAsset>();
     cross->name = "rating/cross";
