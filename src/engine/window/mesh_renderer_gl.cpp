@@ -60,8 +60,6 @@ unsigned compile(unsigned kind, const char* src) {
     return s;
 }
 
-constexpr int kInstanceFloats = 16 + 4 + 1;
-
 }  // namespace
 
 GlMeshRenderer::~GlMeshRenderer() {
@@ -149,42 +147,29 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std:
     glUniform3fv(loc_light_col_, 1, &light.colour[0]);
     glUniform3fv(loc_ambient_, 1, &light.ambient[0]);
 
-    std::stable_sort(instances.begin(), instances.end(),
-                     [](const DrawInstance& a, const DrawInstance& b) { return a.shape < b.shape; });
-    staging_.resize(instances.size() * kInstanceFloats);
-    for (std::size_t i = 0; i < instances.size(); ++i) {
-        float* out = &staging_[i * kInstanceFloats];
-        const float* m = &instances[i].model[0][0];
-        std::copy(m, m + 16, out);
-        out[16] = instances[i].colour.r;
-        out[17] = instances[i].colour.g;
-        out[18] = instances[i].colour.b;
-        out[19] = instances[i].colour.a;
-        out[20] = instances[i].unlit;
-    }
+    build_batches(instances, staging_, batches_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
                  GL_STREAM_DRAW);
     int calls = 0;
-    std::size_t begin = 0;
-    while (begin < instances.size()) {
-        std::size_t end = begin;
-        while (end < instances.size() && instances[end].shape == instances[begin].shape) ++end;
-        ShapeMesh& mesh = meshes_[static_cast<std::size_t>(instances[begin].shape)];
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (const DrawBatch& b : batches_) {
+        ShapeMesh& mesh = meshes_[static_cast<std::size_t>(b.shape)];
         glBindVertexArray(mesh.vao);
+        // Translucent parts blend over what is drawn but hide nothing behind them.
+        glDepthMask(b.translucent ? GL_FALSE : GL_TRUE);
         // Point this shape's instance attributes at its run of the buffer.
-        const GLsizei stride = kInstanceFloats * sizeof(float);
-        std::size_t base = begin * kInstanceFloats * sizeof(float);
+        std::size_t base = b.first * kInstanceFloats * sizeof(float);
         for (int col = 0; col < 4; ++col)
             glVertexAttribPointer(static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + static_cast<std::size_t>(col * 4) * sizeof(float)));
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
         glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 20 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - begin));
+                                static_cast<GLsizei>(b.count));
         ++calls;
-        begin = end;
     }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glUseProgram(0);
     return calls;

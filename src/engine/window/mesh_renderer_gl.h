@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "engine/object/math.h"
+#include "engine/window/instance_batch.h"
 #include "engine/window/primitives.h"
 
 namespace zd::gfx {
-
-struct DrawInstance {
-    Shape shape = Shape::Box;
-    mat4 model{1};
-    vec4 colour{1};
-    float unlit = 0;  // 1 = flat colour, no lighting
-};
 
 struct SceneLighting {
     vec3 direction = glm::normalize(vec3(-0.4f, -1.0f, -0.3f));  // the way the light travels
@@ -38,7 +32,7 @@ public:
     GlMeshRenderer& operator=(const GlMeshRenderer&) = delete;
 
     bool init();  // needs a current GL 3.3 context
-    // Sorts instances by shape and draws them. Returns the draw calls made.
+    // Batches the instances (build_batches) and draws them. Returns the draw calls made.
     int draw(const ViewSetup& view, const SceneLighting& light, std::vector<DrawInstance>& instances);
 
 private:
@@ -51,6 +45,7 @@ private:
     unsigned instance_vbo_ = 0;
     int loc_viewproj_ = -1, loc_light_dir_ = -1, loc_light_col_ = -1, loc_ambient_ = -1;
     std::vector<float> staging_;
+    std::vector<DrawBatch> batches_;
 };
 
 }  // namespace zd::gfx
