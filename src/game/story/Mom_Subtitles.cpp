@@ -29,8 +29,9 @@ void Mom_Subtitles::describe(ClassBuilder<Mom_Subtitles>& c) {
 void Mom_Subtitles::on_trigger_stay(Collider& body) { station::prompt_stay(body, InteractButton); }
 void Mom_Subtitles::on_trigger_exit(Collider& body) { station::prompt_exit(body, InteractButton); }
 
-// The prompt stays up during the talk (the player is still beside Mom); a
-// second press would run the talk twice over and count the task twice.
+// The prompt stays up during the talk (the player is still beside Mom). A
+// second run would interleave its lines with the first and, stopped when the
+// first hides the station, leave one of them on screen for good.
 void Mom_Subtitles::Interact_Function() {
     if (running_sequences() > 0) return;
     start_sequence("Moms_Permission");
