@@ -168,7 +168,7 @@ std::vector<T*> Object::get_components() const {
 
 template <class T>
 T* Object::get_component_in_children(bool include_inactive) const {
-    if (!include_inactive && !active_in_hierarchy_ && born_) return nullptr;
+    if (!include_inactive && !active_in_hierarchy_) return nullptr;
     if (T* t = get_component<T>()) return t;
     for (auto& ch : children_)
         if (T* t = ch->get_component_in_children<T>(include_inactive)) return t;
@@ -178,7 +178,7 @@ T* Object::get_component_in_children(bool include_inactive) const {
 template <class T>
 std::vector<T*> Object::get_components_in_children(bool include_inactive) const {
     std::vector<T*> out;
-    if (!include_inactive && !active_in_hierarchy_ && born_) return out;
+    if (!include_inactive && !active_in_hierarchy_) return out;
     for (T* t : get_components<T>()) out.push_back(t);
     for (auto& ch : children_)
         for (T* t : ch->get_components_in_children<T>(include_inactive)) out.push_back(t);
