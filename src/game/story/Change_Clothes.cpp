@@ -1,10 +1,10 @@
 #include "game/story/Change_Clothes.h"
 
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/object/object.h"
 #include "engine/render/mesh_renderer.h"
-#include <string>
-
 #include "engine/trace/log.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
@@ -55,17 +55,25 @@ void Change_Clothes::describe(ClassBuilder<Change_Clothes>& c) {
 }
 
 // Runs when the station appears, whether or not the player has come yet.
-void Change_Clothes::on_first_active() { invoke("cameraOff", 4.0f); }
+void Change_Clothes::on_first_active() {
+    invoke("cameraOff", 4.0f);
+}
 
-void Change_Clothes::on_trigger_stay(Collider& body) { station::prompt_stay(body, InteractButton); }
-void Change_Clothes::on_trigger_exit(Collider& body) { station::prompt_exit(body, InteractButton); }
+void Change_Clothes::on_trigger_stay(Collider& body) {
+    station::prompt_stay(body, InteractButton);
+}
+void Change_Clothes::on_trigger_exit(Collider& body) {
+    station::prompt_exit(body, InteractButton);
+}
 
 void Change_Clothes::cameraOff() {
     playerCam.set_active(true);
     ViewCam.set_active(false);
 }
 
-void Change_Clothes::Interact_Function() { invoke("change_clothes", 0.0f); }
+void Change_Clothes::Interact_Function() {
+    invoke("change_clothes", 0.0f);
+}
 
 void Change_Clothes::change_clothes() {
     InteractButton.set_active(false);
@@ -97,8 +105,9 @@ void Change_Clothes::Change_Clothes_button() {
     invoke("BreakFast", 2.0f);
 }
 
-void Change_Clothes::dress(const ObjectRef& wardrobe, const ObjectRef& figure, const ObjectRef& figure_rend,
-                           const ObjectRef& child_rend, std::size_t outfit) {
+void Change_Clothes::dress(const ObjectRef& wardrobe, const ObjectRef& figure,
+                           const ObjectRef& figure_rend, const ObjectRef& child_rend,
+                           std::size_t outfit) {
     wardrobe.set_active(false);
     playerCam.set_active(false);
     ViewCam.set_active(true);

@@ -19,7 +19,7 @@ class MeshRenderer;
 namespace zd::game {
 
 class Change_Clothes : public Component {
-public:
+  public:
     ObjectRef InteractButton;
     ObjectRef Boy;
     ObjectRef Girl;
@@ -56,12 +56,12 @@ public:
     void BreakFast();
     void Gameplay();
 
-protected:
+  protected:
     void on_first_active() override;
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 
-private:
+  private:
     void dress(const ObjectRef& wardrobe, const ObjectRef& figure, const ObjectRef& figure_rend,
                const ObjectRef& child_rend, std::size_t outfit);
     void put_on(const ObjectRef& mesh, const std::shared_ptr<MaterialAsset>& outfit);

@@ -16,7 +16,9 @@ void Cutscene_Off::describe(ClassBuilder<Cutscene_Off>& c) {
         .sequence("End_Cutscene", &Cutscene_Off::End_Cutscene);
 }
 
-void Cutscene_Off::on_first_active() { start_sequence("End_Cutscene"); }
+void Cutscene_Off::on_first_active() {
+    start_sequence("End_Cutscene");
+}
 
 Sequence Cutscene_Off::End_Cutscene() {
     FadeImage.set_active(true);

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Cutscene_Off : public Component {
-public:
+  public:
     ObjectRef CutsceneObjects;
     ObjectRef Task2;
     ObjectRef Gameplay;
@@ -21,7 +21,7 @@ public:
 
     Sequence End_Cutscene();
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

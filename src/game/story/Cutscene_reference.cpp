@@ -11,7 +11,8 @@ void Cutscene_reference::describe(ClassBuilder<Cutscene_reference>& c) {
 
 void Cutscene_reference::on_first_active() {
     Object* holder = Manager.get();
-    if (auto* manager = holder ? holder->get_component<EndTimeline>() : nullptr) manager->start_sequence("StopCutScene");
+    if (auto* manager = holder ? holder->get_component<EndTimeline>() : nullptr)
+        manager->start_sequence("StopCutScene");
 }
 
 }  // namespace zd::game

@@ -7,12 +7,12 @@
 namespace zd::game {
 
 class Cutscene_reference : public Component {
-public:
+  public:
     ObjectRef Manager;
 
     static void describe(ClassBuilder<Cutscene_reference>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

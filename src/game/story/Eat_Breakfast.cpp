@@ -20,11 +20,17 @@ void Eat_Breakfast::describe(ClassBuilder<Eat_Breakfast>& c) {
         .op("Select_Dummy", &Eat_Breakfast::Select_Dummy);
 }
 
-void Eat_Breakfast::on_first_active() { Select_Dummy(); }
+void Eat_Breakfast::on_first_active() {
+    Select_Dummy();
+}
 
 // The trigger stays on after the press; only the destroyed prompt ends the offers.
-void Eat_Breakfast::on_trigger_stay(Collider& body) { station::guarded_stay(body, InteractButton); }
-void Eat_Breakfast::on_trigger_exit(Collider& body) { station::guarded_exit(body, InteractButton); }
+void Eat_Breakfast::on_trigger_stay(Collider& body) {
+    station::guarded_stay(body, InteractButton);
+}
+void Eat_Breakfast::on_trigger_exit(Collider& body) {
+    station::guarded_exit(body, InteractButton);
+}
 
 // Boy and Girl here are the table figures: the one who is not playing sits down.
 void Eat_Breakfast::Select_Dummy() {
@@ -40,10 +46,13 @@ void Eat_Breakfast::Select_Dummy() {
 void Eat_Breakfast::Interact_button() {
     Fadeimage.set_active(true);
     const auto player = chosen_player(world());
-    const char* version = player == keys::kPlayerGirl ? "GirlTimeLine" : player == keys::kPlayerBoy ? "BoyTimeLine" : nullptr;
+    const char* version = player == keys::kPlayerGirl  ? "GirlTimeLine"
+                          : player == keys::kPlayerBoy ? "BoyTimeLine"
+                                                       : nullptr;
     if (version) {
         Object* holder = TimelineManager.get();
-        if (auto* manager = holder ? holder->get_component<End_TimelIne>() : nullptr) manager->start_sequence(version);
+        if (auto* manager = holder ? holder->get_component<End_TimelIne>() : nullptr)
+            manager->start_sequence(version);
     }
     story::destroy(InteractButton);
 }

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Eat_Breakfast : public Component {
-public:
+  public:
     ObjectRef Boy;
     ObjectRef Girl;
     ObjectRef InteractButton;
@@ -22,7 +22,7 @@ public:
     void Interact_button();
     void Select_Dummy();
 
-protected:
+  protected:
     void on_first_active() override;
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;

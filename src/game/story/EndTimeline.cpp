@@ -19,7 +19,9 @@ void EndTimeline::describe(ClassBuilder<EndTimeline>& c) {
         .sequence("StopCutScene", &EndTimeline::StopCutScene);
 }
 
-void EndTimeline::Skip() { start_sequence("StopCutScene"); }
+void EndTimeline::Skip() {
+    start_sequence("StopCutScene");
+}
 
 Sequence EndTimeline::StopCutScene() {
     Skip_Button.set_active(false);

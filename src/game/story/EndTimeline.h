@@ -10,7 +10,7 @@
 namespace zd::game {
 
 class EndTimeline : public Component {
-public:
+  public:
     ObjectRef CutsceneObjects;
     ObjectRef Fading;
     ObjectRef GamePlay;

@@ -12,7 +12,9 @@ void End_Cutscene::describe(ClassBuilder<End_Cutscene>& c) {
         .op("Two", &End_Cutscene::Two);
 }
 
-void End_Cutscene::on_first_active() { Endd_Cutscene(); }
+void End_Cutscene::on_first_active() {
+    Endd_Cutscene();
+}
 
 void End_Cutscene::Endd_Cutscene() {
     FadeOff.set_active(true);
@@ -26,6 +28,8 @@ void End_Cutscene::One() {
     Character_Camera.set_active(true);
 }
 
-void End_Cutscene::Two() { FadeOff.set_active(false); }
+void End_Cutscene::Two() {
+    FadeOff.set_active(false);
+}
 
 }  // namespace zd::game

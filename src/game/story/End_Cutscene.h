@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class End_Cutscene : public Component {
-public:
+  public:
     ObjectRef Starting_Cutscene;
     ObjectRef Character_Select;
     ObjectRef FadeOff;
@@ -20,7 +20,7 @@ public:
     void One();
     void Two();
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

@@ -30,14 +30,21 @@ void End_TimelIne::describe(ClassBuilder<End_TimelIne>& c) {
 }
 
 // The chapter may come here straight from a frozen task-complete screen.
-void End_TimelIne::on_first_active() { world().set_time_scale(1); }
+void End_TimelIne::on_first_active() {
+    world().set_time_scale(1);
+}
 
-Sequence End_TimelIne::BoyTimeLine() { return play_version(Boy, BoyTimeLineObjects, Boytimeline); }
+Sequence End_TimelIne::BoyTimeLine() {
+    return play_version(Boy, BoyTimeLineObjects, Boytimeline);
+}
 
-Sequence End_TimelIne::GirlTimeLine() { return play_version(Girl, GirlTimeLineObjects, Girltimeline); }
+Sequence End_TimelIne::GirlTimeLine() {
+    return play_version(Girl, GirlTimeLineObjects, Girltimeline);
+}
 
 // Parameters by value: they live in the coroutine frame, not in the caller's.
-Sequence End_TimelIne::play_version(ObjectRef child, ObjectRef set, CompRef<CutscenePlayer> player) {
+Sequence End_TimelIne::play_version(ObjectRef child, ObjectRef set,
+                                    CompRef<CutscenePlayer> player) {
     task3.set_active(false);
     Controls.set_active(false);
     co_await wait(1.8f);

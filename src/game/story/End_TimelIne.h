@@ -10,7 +10,7 @@
 namespace zd::game {
 
 class End_TimelIne : public Component {
-public:
+  public:
     ObjectRef FadeImage;
     ObjectRef BoyTimeLineObjects;
     ObjectRef GirlTimeLineObjects;
@@ -34,10 +34,10 @@ public:
     Sequence GirlTimeLine();
     Sequence TimeLineEnd();
 
-protected:
+  protected:
     void on_first_active() override;
 
-private:
+  private:
     Sequence play_version(ObjectRef child, ObjectRef set, CompRef<CutscenePlayer> player);
 };
 

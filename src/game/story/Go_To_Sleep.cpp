@@ -24,10 +24,16 @@ void Go_To_Sleep::describe(ClassBuilder<Go_To_Sleep>& c) {
         .sequence("Sleep", &Go_To_Sleep::Sleep);
 }
 
-void Go_To_Sleep::on_trigger_stay(Collider& body) { station::prompt_stay(body, interact_button); }
-void Go_To_Sleep::on_trigger_exit(Collider& body) { station::prompt_exit(body, interact_button); }
+void Go_To_Sleep::on_trigger_stay(Collider& body) {
+    station::prompt_stay(body, interact_button);
+}
+void Go_To_Sleep::on_trigger_exit(Collider& body) {
+    station::prompt_exit(body, interact_button);
+}
 
-void Go_To_Sleep::Interaction() { start_sequence("Sleep"); }
+void Go_To_Sleep::Interaction() {
+    start_sequence("Sleep");
+}
 
 Sequence Go_To_Sleep::Sleep() {
     task4.set_active(false);

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Go_To_Sleep : public Component {
-public:
+  public:
     ObjectRef controls;
     ObjectRef task4;
     ObjectRef fadimage;
@@ -27,7 +27,7 @@ public:
     void Interaction();
     Sequence Sleep();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

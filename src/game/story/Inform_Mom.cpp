@@ -26,10 +26,16 @@ void Inform_Mom::describe(ClassBuilder<Inform_Mom>& c) {
         .sequence("Inform", &Inform_Mom::Inform);
 }
 
-void Inform_Mom::on_trigger_stay(Collider& body) { station::prompt_stay(body, interact_Button); }
-void Inform_Mom::on_trigger_exit(Collider& body) { station::prompt_exit(body, interact_Button); }
+void Inform_Mom::on_trigger_stay(Collider& body) {
+    station::prompt_stay(body, interact_Button);
+}
+void Inform_Mom::on_trigger_exit(Collider& body) {
+    station::prompt_exit(body, interact_Button);
+}
 
-void Inform_Mom::Interaction() { start_sequence("Inform"); }
+void Inform_Mom::Interaction() {
+    start_sequence("Inform");
+}
 
 Sequence Inform_Mom::Inform() {
     controls.set_active(false);

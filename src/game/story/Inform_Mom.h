@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Inform_Mom : public Component {
-public:
+  public:
     ObjectRef boy;
     ObjectRef girl;
     ObjectRef sub1;
@@ -30,7 +30,7 @@ public:
     void Interaction();
     Sequence Inform();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Level_1 : public Component {
-public:
+  public:
     ObjectRef Boy;
     ObjectRef Girl;
     ObjectRef imagination1;
@@ -23,7 +23,7 @@ public:
 
     Sequence Imaginations();
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

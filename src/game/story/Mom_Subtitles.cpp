@@ -26,8 +26,12 @@ void Mom_Subtitles::describe(ClassBuilder<Mom_Subtitles>& c) {
         .sequence("Moms_Permission", &Mom_Subtitles::Moms_Permission);
 }
 
-void Mom_Subtitles::on_trigger_stay(Collider& body) { station::prompt_stay(body, InteractButton); }
-void Mom_Subtitles::on_trigger_exit(Collider& body) { station::prompt_exit(body, InteractButton); }
+void Mom_Subtitles::on_trigger_stay(Collider& body) {
+    station::prompt_stay(body, InteractButton);
+}
+void Mom_Subtitles::on_trigger_exit(Collider& body) {
+    station::prompt_exit(body, InteractButton);
+}
 
 // The prompt stays up during the talk (the player is still beside Mom). A
 // second run would interleave its lines with the first and, stopped when the

@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Mom_Subtitles : public Component {
-public:
+  public:
     ObjectRef sub1;
     ObjectRef sub2;
     ObjectRef sub3;
@@ -31,7 +31,7 @@ public:
     void Interact_Function();
     Sequence Moms_Permission();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Return_Home : public Component {
-public:
+  public:
     ObjectRef Starting_Objects;
     ObjectRef gamePlayObjects;
     ObjectRef Camera;
@@ -25,7 +25,7 @@ public:
 
     Sequence Starting_Scene();
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

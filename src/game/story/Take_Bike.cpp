@@ -13,8 +13,12 @@ void Take_Bike::describe(ClassBuilder<Take_Bike>& c) {
         .op("Interact_button", &Take_Bike::Interact_button);
 }
 
-void Take_Bike::on_trigger_stay(Collider& body) { station::guarded_stay(body, InteractButton); }
-void Take_Bike::on_trigger_exit(Collider& body) { station::guarded_exit(body, InteractButton); }
+void Take_Bike::on_trigger_stay(Collider& body) {
+    station::guarded_stay(body, InteractButton);
+}
+void Take_Bike::on_trigger_exit(Collider& body) {
+    station::guarded_exit(body, InteractButton);
+}
 
 void Take_Bike::Interact_button() {
     fading.set_active(true);

@@ -7,7 +7,7 @@
 namespace zd::game {
 
 class Take_Bike : public Component {
-public:
+  public:
     ObjectRef InteractButton;
     ObjectRef Controls;
     ObjectRef UIManager;
@@ -17,7 +17,7 @@ public:
 
     void Interact_button();
 
-protected:
+  protected:
     void on_trigger_stay(Collider& body) override;
     void on_trigger_exit(Collider& body) override;
 };

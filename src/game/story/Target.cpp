@@ -47,7 +47,9 @@ void Target::describe(ClassBuilder<Target>& c) {
         .op("Level1", &Target::Level1);
 }
 
-void Target::on_first_active() { invoke("FadeingOff", kFadeDelay); }
+void Target::on_first_active() {
+    invoke("FadeingOff", kFadeDelay);
+}
 
 void Target::FadeingOff() {
     FadeOff.set_active(false);

@@ -17,7 +17,7 @@ class Button;
 namespace zd::game {
 
 class Target : public Component {
-public:
+  public:
     vec3 Offset{0};
     ObjectRef FadeOff;
     ObjectRef girl;
@@ -47,7 +47,7 @@ public:
     void FadeingOff();
     void Level1();
 
-protected:
+  protected:
     void on_first_active() override;
     void on_frame() override;
 };

@@ -8,12 +8,12 @@
 namespace zd::game {
 
 class Test_Script : public Component {
-public:
+  public:
     ObjectRef timeLineManager;
 
     static void describe(ClassBuilder<Test_Script>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

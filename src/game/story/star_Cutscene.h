@@ -7,12 +7,12 @@
 namespace zd::game {
 
 class star_Cutscene : public Component {
-public:
+  public:
     CompRef<CutscenePlayer> Starting_Scene;
 
     static void describe(ClassBuilder<star_Cutscene>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 
