@@ -10,7 +10,6 @@
 
 namespace {
 
-
 using e2e::run_script;
 using nlohmann::json;
 
@@ -21,8 +20,8 @@ const std::string kLater = "/RatingDialog/Modal/Panel/Later";
 // The prompt arrives at 2.5 s and the menu at 8 s.
 const std::string kToMenu = "wait 3\npress " + kLater + "\nwait 5.2\n";
 const std::string kToModes = kToMenu + "press @Main_Menu.Play_Button\nwait 7\n";
-const std::string kToChapters = kToModes + "press @Main_Menu.Chapter_Button\npress @Main_Menu.Next_Button\nframes 2\n";
-
+const std::string kToChapters =
+    kToModes + "press @Main_Menu.Chapter_Button\npress @Main_Menu.Next_Button\nframes 2\n";
 
 // The frame of the first event of kind ev with key == value; -1 when absent.
 long frame_of(const e2e::Run& r, const std::string& ev, const std::string& key, const json& value) {
@@ -56,7 +55,8 @@ TEST(Menu, SplashHandsOverToTheMenuAfterEightSecondsAndTheFacadeStays) {
     EXPECT_TRUE(r.where("destroy", "path", "/Ads").empty()) << "the facade survives the load";
     EXPECT_FALSE(r.where("destroy", "path", "/Splash").empty());
     EXPECT_EQ(r.stored("banner"), 1) << "the build's default banner kind, written at start";
-    EXPECT_EQ(r.first("sound", "path", "/Audio/Music")["gt"], scenes[1]["gt"]) << "music with the menu";
+    EXPECT_EQ(r.first("sound", "path", "/Audio/Music")["gt"], scenes[1]["gt"])
+        << "music with the menu";
 }
 
 TEST(Menu, RatingPromptAtEveryLaunchAndItsThreeAnswers) {
@@ -73,7 +73,8 @@ TEST(Menu, RatingPromptAtEveryLaunchAndItsThreeAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         std::string dir = e2e::fresh_data_dir();
-        std::string script = std::string("wait 3\npress /RatingDialog/Modal/Panel/") + c.button + "\nframes 2\nquit\n";
+        std::string script = std::string("wait 3\npress /RatingDialog/Modal/Panel/") + c.button +
+                             "\nframes 2\nquit\n";
         for (int launch = 0; launch < 2; ++launch) {
             e2e::Run r = run_script(script, {}, dir);
             ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -81,11 +82,13 @@ TEST(Menu, RatingPromptAtEveryLaunchAndItsThreeAnswers) {
             ASSERT_FALSE(shown.is_null()) << "launch " << launch;
             EXPECT_NEAR(shown["gt"].get<double>(), 2.5, 1.0 / 60 + 1e-6);
             EXPECT_EQ(activation_frame(r, "/RatingDialog/Modal"), shown["frame"]);
-            EXPECT_EQ(r.first("text", "path", "/RatingDialog/Modal/Panel/Title")["text"], "Like this game?");
+            EXPECT_EQ(r.first("text", "path", "/RatingDialog/Modal/Panel/Title")["text"],
+                      "Like this game?");
             auto logs = r.where("log", "level", "info");
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_EQ(logs[0]["text"], c.line);
-            EXPECT_GT(activation_frame(r, "/RatingDialog/Modal", false), shown["frame"].get<long>());
+            EXPECT_GT(activation_frame(r, "/RatingDialog/Modal", false),
+                      shown["frame"].get<long>());
             std::vector<json> urls;
             for (auto& u : r.of("url")) urls.push_back(u["url"]);
             EXPECT_EQ(urls, c.opens_store ? std::vector<json>{store_page} : std::vector<json>{});
@@ -100,7 +103,9 @@ TEST(Menu, TheOpenPromptCoversTheMenu) {
 }
 
 TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
-    e2e::Run r = run_script("store TAsk 5\n" + kToMenu + "press @Main_Menu.Play_Button\nwait 7\nquit\n", kOneStepFrames);
+    e2e::Run r =
+        run_script("store TAsk 5\n" + kToMenu + "press @Main_Menu.Play_Button\nwait 7\nquit\n",
+                   kOneStepFrames);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     long play = frame_of(r, "trace", "what", "Main_Menu.Play_Button");
     ASSERT_GE(play, 0);
@@ -118,10 +123,12 @@ TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
 }
 
 TEST(Menu, StoryModeOnAFreshInstallStoresChapterOneAndLoadsWithARisingBar) {
-    e2e::Run r = run_script(kToModes + "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n");
+    e2e::Run r = run_script(
+        kToModes + "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     long next = frame_of(r, "trace", "what", "Main_Menu.Next_Button");
-    EXPECT_EQ(activation_frame(r, "/Canvas/ModeSelection/StoryHighlight"), frame_of(r, "trace", "what", "Main_Menu.Story_Button"));
+    EXPECT_EQ(activation_frame(r, "/Canvas/ModeSelection/StoryHighlight"),
+              frame_of(r, "trace", "what", "Main_Menu.Story_Button"));
     EXPECT_EQ(r.stored("Level"), 1);
     EXPECT_EQ(r.where("store", "key", "Level").back()["frame"], next);
     EXPECT_EQ(activation_frame(r, "/Canvas/LoadingScreen"), next);
@@ -141,8 +148,10 @@ TEST(Menu, StoryModeOnAFreshInstallStoresChapterOneAndLoadsWithARisingBar) {
 
 TEST(Menu, StoryModeLaterKeepsTheChapterReached) {
     std::string dir = e2e::fresh_data_dir();
-    e2e::Run r = run_script("store Level 3\n" + kToModes + "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n",
-                       {}, dir);
+    e2e::Run r = run_script(
+        "store Level 3\n" + kToModes +
+            "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n",
+        {}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.where("store", "key", "Level").size(), 1u) << "only the script's own write";
     EXPECT_FALSE(r.first("scene", "name", "Main_Gameplay").is_null());
@@ -153,7 +162,9 @@ TEST(Menu, NextWaitsForAModeAndTheBackButtonsReturn) {
     EXPECT_EQ(locked.exit_code, 3);
     EXPECT_NE(locked.err.find("not interactable"), std::string::npos) << locked.err;
 
-    e2e::Run r = run_script(kToChapters + "press @Main_Menu.Chapter_Back\npress @Main_Menu.ModeSel_Back\nframes 2\nquit\n");
+    e2e::Run r = run_script(
+        kToChapters +
+        "press @Main_Menu.Chapter_Back\npress @Main_Menu.ModeSel_Back\nframes 2\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto opened = r.where("active", "path", "/Canvas/ChapterSelection");
     ASSERT_EQ(opened.size(), 2u);
@@ -166,10 +177,11 @@ TEST(Menu, NextWaitsForAModeAndTheBackButtonsReturn) {
 
 TEST(Menu, ChapterCardsOpenUpToTheStoredLevel) {
     struct Case {
-        const char* level;  // nullptr: a fresh install
+        const char* level;              // nullptr: a fresh install
         std::vector<std::string> open;  // lock icons hidden
     } cases[] = {
-        {nullptr, {}}, {"1", {}}, {"2", {"2"}}, {"3", {"2", "3"}}, {"4", {"2", "3", "4"}}, {"5", {}}, {"-2", {}},
+        {nullptr, {}},          {"1", {}}, {"2", {"2"}}, {"3", {"2", "3"}},
+        {"4", {"2", "3", "4"}}, {"5", {}}, {"-2", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level ? c.level : "absent");
@@ -180,7 +192,8 @@ TEST(Menu, ChapterCardsOpenUpToTheStoredLevel) {
         // The first locked card takes no press.
         std::string locked = "Chapter" + std::to_string(c.open.size() + 2);
         if (c.open.size() < 3) {
-            e2e::Run press = run_script(store + kToChapters + "press /Canvas/ChapterSelection/" + locked + "\n");
+            e2e::Run press =
+                run_script(store + kToChapters + "press /Canvas/ChapterSelection/" + locked + "\n");
             EXPECT_EQ(press.exit_code, 3);
             EXPECT_NE(press.err.find("not interactable"), std::string::npos) << press.err;
         }
@@ -193,14 +206,16 @@ TEST(Menu, EachChapterCardStoresItsChapterAndLoadsTheGame) {
         const char* is_ad_off;
         bool ad;
     } cases[] = {
-        {1, "0", true}, {2, "0", true}, {3, "0", true}, {4, "0", true},
-        {2, "1", false},  // only the chapter 2 card asks about play without interruptions
+        {1, "0", true}, {2, "0", true},  {3, "0", true},
+        {4, "0", true}, {2, "1", false},  // only the chapter 2 card asks about play without
+                                          // interruptions
         {3, "1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.chapter) + " IsAdOff " + c.is_ad_off);
-        std::string script = std::string("store Level 4\nstore IsAdOff ") + c.is_ad_off + "\n" + kToChapters +
-                             "press @Main_Menu.Chap" + std::to_string(c.chapter) + "\nwait 1\nquit\n";
+        std::string script = std::string("store Level 4\nstore IsAdOff ") + c.is_ad_off + "\n" +
+                             kToChapters + "press @Main_Menu.Chap" + std::to_string(c.chapter) +
+                             "\nwait 1\nquit\n";
         e2e::Run r = run_script(script);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         long pressed = frame_of(r, "trace", "what", "Main_Menu.Chap" + std::to_string(c.chapter));
@@ -213,7 +228,8 @@ TEST(Menu, EachChapterCardStoresItsChapterAndLoadsTheGame) {
 
 TEST(Menu, ChoosingALowerChapterLocksTheHigherOnesOnTheNextVisit) {
     std::string dir = e2e::fresh_data_dir();
-    e2e::Run first = run_script("store Level 3\n" + kToChapters + "press @Main_Menu.Chap1\nwait 1\nquit\n", {}, dir);
+    e2e::Run first = run_script(
+        "store Level 3\n" + kToChapters + "press @Main_Menu.Chap1\nwait 1\nquit\n", {}, dir);
     ASSERT_EQ(first.exit_code, 0) << first.err;
     EXPECT_EQ(lock_icons_hidden(first), (std::vector<std::string>{"2", "3"}));
     EXPECT_EQ(first.stored("Level"), 1);
@@ -224,27 +240,31 @@ TEST(Menu, ChoosingALowerChapterLocksTheHigherOnesOnTheNextVisit) {
 }
 
 TEST(Menu, SoundToggleMutesOnlyTheMusicAndTwiceRestoresIt) {
-    e2e::Run r = run_script(kToMenu + "press @Main_Menu.Sound_Button\npress @Main_Menu.Sound_Button\nframes 2\nquit\n");
+    e2e::Run r = run_script(
+        kToMenu + "press @Main_Menu.Sound_Button\npress @Main_Menu.Sound_Button\nframes 2\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto presses = r.where("trace", "what", "Main_Menu.Sound_Button");
     ASSERT_EQ(presses.size(), 2u);
     // The click still sounds while the music is muted.
     for (auto& p : presses) {
         bool clicked = false;
-        for (auto& s : r.where("sound", "path", "/Audio/Click")) clicked = clicked || s["frame"] == p["frame"];
+        for (auto& s : r.where("sound", "path", "/Audio/Click"))
+            clicked = clicked || s["frame"] == p["frame"];
         EXPECT_TRUE(clicked) << p.dump();
     }
 }
 
 TEST(Menu, RateAndMoreGamesOpenTheStoreAndPrivacyItsDocument) {
-    e2e::Run r = run_script(kToMenu + "press @Main_Menu.RateUs_Button\npress @Main_Menu.MoreGames_Button\n"
-                                 "press /Canvas/MainPanel/Privacy\nframes 2\nquit\n");
+    e2e::Run r = run_script(kToMenu +
+                            "press @Main_Menu.RateUs_Button\npress @Main_Menu.MoreGames_Button\n"
+                            "press /Canvas/MainPanel/Privacy\nframes 2\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<json> urls;
     for (auto& u : r.of("url")) urls.push_back(u["url"]);
-    EXPECT_EQ(urls, (std::vector<json>{"https://play.google.com/store/apps/details?id=org.zooday.game",
-                                       "https://play.google.com/store/apps/dev?id=7413520968231175",
-                                       "https://zooday.example.org/privacy-policy.html"}));
+    EXPECT_EQ(urls,
+              (std::vector<json>{"https://play.google.com/store/apps/details?id=org.zooday.game",
+                                 "https://play.google.com/store/apps/dev?id=7413520968231175",
+                                 "https://zooday.example.org/privacy-policy.html"}));
 }
 
 }  // namespace

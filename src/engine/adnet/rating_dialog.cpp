@@ -5,9 +5,9 @@
 #include "engine/object/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/ui/text.h"
 
 namespace zd {
 
@@ -44,8 +44,8 @@ Text* label(Object& o, const std::string& text, int size, Colour c) {
     return t;
 }
 
-Button* button(World& world, Object& parent, const char* name, vec2 at, vec2 size, std::shared_ptr<SpriteAsset> look,
-               const char* caption) {
+Button* button(World& world, Object& parent, const char* name, vec2 at, vec2 size,
+               std::shared_ptr<SpriteAsset> look, const char* caption) {
     Object* o = world.create_object(name, &parent);
     place(*o, at, size);
     o->add_component<UiImage>()->sprite = std::move(look);
@@ -71,7 +71,8 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
 
     Object* panel = world.create_object("Panel", modal);
     place(*panel, {0, 0}, {700, 400});
-    panel->add_component<UiImage>()->sprite = rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f, {700, 400});
+    panel->add_component<UiImage>()->sprite =
+        rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f, {700, 400});
 
     Object* title = world.create_object("Title", panel);
     place(*title, {0, -140}, {640, 60});
@@ -80,12 +81,15 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
     place(*message, {0, -60}, {620, 90});
     CompRef<Text> message_text = label(*message, "", 28, {0.25f, 0.25f, 0.3f, 1});
 
-    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90}, rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}, 0.45f, {240, 90}),
+    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90},
+                          rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}, 0.45f, {240, 90}),
                           RatingPrompt::kRateLabel);
-    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90}, rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}, 0.45f, {240, 90}),
+    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90},
+                           rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}, 0.45f, {240, 90}),
                            RatingPrompt::kLaterLabel);
     // The decline button has no label; a cross in the corner says what it does.
-    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64}, rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f, {64, 64}),
+    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64},
+                             rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f, {64, 64}),
                              RatingPrompt::kDeclineLabel);
     auto cross = std::make_shared<SpriteAsset>();
     cross->name = "rating/cross";

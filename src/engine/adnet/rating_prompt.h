@@ -13,7 +13,7 @@ namespace zd {
 enum class RateOutcome { Rated = 0, Remind = 1, Declined = 2 };
 
 class RatingPrompt : public Service {
-public:
+  public:
     using Listener = std::function<void(RateOutcome)>;
     using LinkOpener = std::function<void(const std::string&)>;
     // Told when the dialog opens (true) and closes (false): its visuals follow.
@@ -40,7 +40,7 @@ public:
     void set_open_hook(OpenHook hook) { open_hook_ = std::move(hook); }
     void set_link_opener(LinkOpener open_link) { open_link_ = std::move(open_link); }
 
-private:
+  private:
     LinkOpener open_link_;
     OpenHook open_hook_;
     bool open_ = false;

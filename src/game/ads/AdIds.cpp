@@ -51,22 +51,29 @@ bool is_ad_unit(const std::string& id) {
     return id.find('/', slash + 1) == std::string::npos;
 }
 
-bool starts_with(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+bool starts_with(const std::string& s, std::string_view p) {
+    return s.rfind(p, 0) == 0;
+}
 
 }  // namespace
 
 std::string AdIds::check(const nlohmann::json& j) {
     if (!j.is_object()) return "build settings are a JSON object";
-    static const std::string known[] = {"kind", "ads", "applicationId", "playStorePrefix", "amazonStorePrefix"};
+    static const std::string known[] = {"kind", "ads", "applicationId", "playStorePrefix",
+                                        "amazonStorePrefix"};
     for (auto& [key, value] : j.items()) {
         if (key.rfind('_', 0) == 0) continue;
-        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) return "unknown key \"" + key + "\"";
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+            return "unknown key \"" + key + "\"";
         if (key != "ads" && !value.is_string()) return "\"" + key + "\" must be a string";
     }
-    if (j.contains("applicationId") && j["applicationId"].get<std::string>().empty()) return "applicationId is empty";
+    if (j.contains("applicationId") && j["applicationId"].get<std::string>().empty())
+        return "applicationId is empty";
     for (const char* k : kPrefixes)
-        if (j.contains(k) && (j[k].get<std::string>().empty() || j[k].get<std::string>().back() != '='))
-            return std::string(k) + " must end with \"=\" so that the application identifier can follow";
+        if (j.contains(k) &&
+            (j[k].get<std::string>().empty() || j[k].get<std::string>().back() != '='))
+            return std::string(k) +
+                   " must end with \"=\" so that the application identifier can follow";
     if (!j.contains("ads")) return {};
     const nlohmann::json& ads = j["ads"];
     if (!ads.is_object()) return "\"ads\" is an object of identifiers and links";
@@ -74,12 +81,14 @@ std::string AdIds::check(const nlohmann::json& j) {
         if (key.rfind('_', 0) == 0) continue;
         if (!value.is_string()) return "ads." + key + " must be a string";
         const std::string v = value.get<std::string>();
-        bool unit = std::find_if(std::begin(kAdUnits), std::end(kAdUnits), [&](const char* n) { return key == n; }) !=
-                    std::end(kAdUnits);
-        bool link = std::find_if(std::begin(kWebLinks), std::end(kWebLinks), [&](const char* n) { return key == n; }) !=
-                    std::end(kWebLinks);
-        if (unit && !is_ad_unit(v)) return "ads." + key + " is not an ad unit identifier (publisher/unit number): " + v;
-        if (link && !starts_with(v, "https://")) return "ads." + key + " must be an https link: " + v;
+        bool unit = std::find_if(std::begin(kAdUnits), std::end(kAdUnits),
+                                 [&](const char* n) { return key == n; }) != std::end(kAdUnits);
+        bool link = std::find_if(std::begin(kWebLinks), std::end(kWebLinks),
+                                 [&](const char* n) { return key == n; }) != std::end(kWebLinks);
+        if (unit && !is_ad_unit(v))
+            return "ads." + key + " is not an ad unit identifier (publisher/unit number): " + v;
+        if (link && !starts_with(v, "https://"))
+            return "ads." + key + " must be an https link: " + v;
         if (!unit && !link) return "unknown key ads." + key;
     }
     return {};
@@ -88,7 +97,8 @@ std::string AdIds::check(const nlohmann::json& j) {
 void AdIds::load(const std::string& file) {
     std::ifstream in(file);
     if (!in) {
-        log_error("build settings " + file + " not found; using the built-in ad identifiers and links");
+        log_error("build settings " + file +
+                  " not found; using the built-in ad identifiers and links");
         return;
     }
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
@@ -115,17 +125,41 @@ void AdIds::load(const std::string& file) {
     take(j, "applicationId", v.application_id);
 }
 
-const std::string& AdIds::BannerId() { return values().banner; }
-const std::string& AdIds::NativeBannerId() { return values().native_banner; }
-const std::string& AdIds::InterstitialId() { return values().interstitial; }
-const std::string& AdIds::RewardedId() { return values().rewarded; }
-const std::string& AdIds::InterstitialRewardedId() { return values().interstitial_rewarded; }
-const std::string& AdIds::AppOpenId() { return values().app_open; }
-const std::string& AdIds::MoreGamesURL() { return values().more_games; }
-const std::string& AdIds::PrivacyURL() { return values().privacy; }
-const std::string& AdIds::propertyID() { return values().property; }
-const std::string& AdIds::PlayStorePrefix() { return values().play_prefix; }
-const std::string& AdIds::AmazonStorePrefix() { return values().amazon_prefix; }
-const std::string& AdIds::ApplicationId() { return values().application_id; }
+const std::string& AdIds::BannerId() {
+    return values().banner;
+}
+const std::string& AdIds::NativeBannerId() {
+    return values().native_banner;
+}
+const std::string& AdIds::InterstitialId() {
+    return values().interstitial;
+}
+const std::string& AdIds::RewardedId() {
+    return values().rewarded;
+}
+const std::string& AdIds::InterstitialRewardedId() {
+    return values().interstitial_rewarded;
+}
+const std::string& AdIds::AppOpenId() {
+    return values().app_open;
+}
+const std::string& AdIds::MoreGamesURL() {
+    return values().more_games;
+}
+const std::string& AdIds::PrivacyURL() {
+    return values().privacy;
+}
+const std::string& AdIds::propertyID() {
+    return values().property;
+}
+const std::string& AdIds::PlayStorePrefix() {
+    return values().play_prefix;
+}
+const std::string& AdIds::AmazonStorePrefix() {
+    return values().amazon_prefix;
+}
+const std::string& AdIds::ApplicationId() {
+    return values().application_id;
+}
 
 }  // namespace zd::game

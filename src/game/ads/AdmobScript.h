@@ -7,7 +7,7 @@
 namespace zd::game {
 
 class AdmobScript : public Component {
-public:
+  public:
     static AdmobScript* instance;
 
     enum class BannerSize { Standard, Smart, MediumRectangle };
@@ -26,7 +26,7 @@ public:
     virtual void LoadRewardedAd() {}
     virtual void LoadRewardedInterstitialAd() {}
 
-protected:
+  protected:
     void on_destroyed() override {
         if (instance == this) instance = nullptr;
     }

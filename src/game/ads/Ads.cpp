@@ -19,15 +19,23 @@ void Ads::describe(ClassBuilder<Ads>& c) {
         .enum_field("defaultBannerType", &Ads::defaultBannerType, {"Banner", "SmartBanner"})
         .enum_field("apkFor", &Ads::apkFor, {"Android", "Amazon"})
         .op("ShowAds", &Ads::ShowAds)
-        .op("ShowInterstitial", +[](Ads& a) { a.ShowInterstitial(); })
-        .op("ShowRewardedAd", +[](Ads& a) { a.ShowRewardedAd(); })
-        .op("ShowInterstitialRewardedAd", +[](Ads& a) { a.ShowInterstitialRewardedAd(); })
-        .op("AdOpenAd", +[](Ads& a) { a.AdOpenAd(); })
-        .op("ShowTopBanner", +[](Ads& a) { a.ShowTopBanner(); })
-        .op("ShowCustomBanner", +[](Ads& a) { a.ShowCustomBanner(); })
+        .op(
+            "ShowInterstitial", +[](Ads& a) { a.ShowInterstitial(); })
+        .op(
+            "ShowRewardedAd", +[](Ads& a) { a.ShowRewardedAd(); })
+        .op(
+            "ShowInterstitialRewardedAd", +[](Ads& a) { a.ShowInterstitialRewardedAd(); })
+        .op(
+            "AdOpenAd", +[](Ads& a) { a.AdOpenAd(); })
+        .op(
+            "ShowTopBanner", +[](Ads& a) { a.ShowTopBanner(); })
+        .op(
+            "ShowCustomBanner", +[](Ads& a) { a.ShowCustomBanner(); })
         .op("HideBanner", &Ads::HideBanner)
         .op("HideCustomBanner", &Ads::HideCustomBanner)
-        .op("HideGivenBanner", +[](Ads& a, int t) { a.HideGivenBanner(static_cast<BannerType>(t)); })
+        .op(
+            "HideGivenBanner",
+            +[](Ads& a, int t) { a.HideGivenBanner(static_cast<BannerType>(t)); })
         .op("Show_Rating", &Ads::Show_Rating)
         .op("More_Games", &Ads::More_Games)
         .op("ShowPrivacyDocument", &Ads::ShowPrivacyDocument)
@@ -43,14 +51,28 @@ void Ads::trace(const char* op) const {
     if (t.enabled()) t.emit("trace", {{"what", std::string("Ads.") + op}});
 }
 
-void Ads::open(const std::string& url) { open_url(world(), url); }
+void Ads::open(const std::string& url) {
+    open_url(world(), url);
+}
 
-bool Ads::AdsStatus() const { return read_int(world(), keys::kAdsStatus) != 0; }
-void Ads::set_AdsStatus(bool on) { write_int(world(), keys::kAdsStatus, on ? 1 : 0); }
-std::int32_t Ads::Banner() const { return read_int(world(), keys::kBanner); }
-void Ads::set_Banner(std::int32_t kind) { write_int(world(), keys::kBanner, kind); }
-bool Ads::AdsPurchased() const { return read_int(world(), keys::kAdsPurchased) != 0; }
-void Ads::set_AdsPurchased(bool on) { write_int(world(), keys::kAdsPurchased, on ? 1 : 0); }
+bool Ads::AdsStatus() const {
+    return read_int(world(), keys::kAdsStatus) != 0;
+}
+void Ads::set_AdsStatus(bool on) {
+    write_int(world(), keys::kAdsStatus, on ? 1 : 0);
+}
+std::int32_t Ads::Banner() const {
+    return read_int(world(), keys::kBanner);
+}
+void Ads::set_Banner(std::int32_t kind) {
+    write_int(world(), keys::kBanner, kind);
+}
+bool Ads::AdsPurchased() const {
+    return read_int(world(), keys::kAdsPurchased) != 0;
+}
+void Ads::set_AdsPurchased(bool on) {
+    write_int(world(), keys::kAdsPurchased, on ? 1 : 0);
+}
 
 void Ads::on_created() {
     if (Calling) return;  // a newcomer neither registers nor goes away
@@ -68,7 +90,8 @@ void Ads::on_enabled() {
 }
 
 void Ads::on_disabled() {
-    if (auto* prompt = world().service<RatingPrompt>(); prompt && rate_subscription_) prompt->unsubscribe(rate_subscription_);
+    if (auto* prompt = world().service<RatingPrompt>(); prompt && rate_subscription_)
+        prompt->unsubscribe(rate_subscription_);
     rate_subscription_ = 0;
 }
 
@@ -128,9 +151,10 @@ bool Ads::ShowTopBanner() {
     std::int32_t kind = Banner();
     if (kind != keys::kBannerStandard && kind != keys::kBannerSmart) return false;
     if (!AdmobScript::instance) return false;
-    AdmobScript::instance->RequestBannerAd(
-        kind == keys::kBannerStandard ? AdmobScript::BannerSize::Standard : AdmobScript::BannerSize::Smart,
-        AdmobScript::BannerPosition::Top);
+    AdmobScript::instance->RequestBannerAd(kind == keys::kBannerStandard
+                                               ? AdmobScript::BannerSize::Standard
+                                               : AdmobScript::BannerSize::Smart,
+                                           AdmobScript::BannerPosition::Top);
     return true;
 }
 
@@ -185,15 +209,22 @@ void Ads::ShowPrivacyDocument() {
 void Ads::OnRatePopUp() {
     trace("OnRatePopUp");
     if (auto* prompt = world().service<RatingPrompt>())
-        prompt->show("Like this game?", "Please take a moment to rate it. Thanks for your support!", app_link());
+        prompt->show("Like this game?", "Please take a moment to rate it. Thanks for your support!",
+                     app_link());
 }
 
 void Ads::OnRateUSPopupComplete(RateOutcome outcome) {
     trace("OnRateUSPopupComplete");
     switch (outcome) {
-        case RateOutcome::Rated: log_info("Rate Button pressed"); break;
-        case RateOutcome::Remind: log_info("Remind Button pressed"); break;
-        case RateOutcome::Declined: log_info("Declined Button pressed"); break;
+        case RateOutcome::Rated:
+            log_info("Rate Button pressed");
+            break;
+        case RateOutcome::Remind:
+            log_info("Remind Button pressed");
+            break;
+        case RateOutcome::Declined:
+            log_info("Declined Button pressed");
+            break;
     }
 }
 
@@ -202,8 +233,12 @@ void Ads::RemoveAds() {
     set_AdsPurchased(true);
 }
 
-void Ads::LogScreen(std::string) { trace("LogScreen"); }
+void Ads::LogScreen(std::string) {
+    trace("LogScreen");
+}
 
-void Ads::AmazonAds() { trace("AmazonAds"); }
+void Ads::AmazonAds() {
+    trace("AmazonAds");
+}
 
 }  // namespace zd::game

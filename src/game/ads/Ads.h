@@ -13,7 +13,7 @@
 namespace zd::game {
 
 class Ads : public Component {
-public:
+  public:
     enum class BannerType : std::int32_t { Banner = 0, SmartBanner = 1 };
     enum class APKFor : std::int32_t { Android = 0, Amazon = 1 };
 
@@ -57,14 +57,14 @@ public:
     // The application's store page: PathOnStore + the application identifier.
     std::string app_link() const;
 
-protected:
+  protected:
     void on_created() override;
     void on_enabled() override;
     void on_disabled() override;
     void on_first_active() override;
     void on_destroyed() override;
 
-private:
+  private:
     void trace(const char* op) const;
     void open(const std::string& url);
     int rate_subscription_ = 0;

@@ -13,7 +13,8 @@ void Ads_Forward::describe(ClassBuilder<Ads_Forward>& c) {
 void Ads_Forward::Call() {
     Ads* ads = Ads::Calling;
     if (!ads) return;  // no facade yet: like a missing ad, nothing happens
-    if (!ads->call(operation)) log_warning(object().path() + ": the ads facade has no operation " + operation);
+    if (!ads->call(operation))
+        log_warning(object().path() + ": the ads facade has no operation " + operation);
 }
 
 }  // namespace zd::game

@@ -10,7 +10,7 @@
 namespace zd::game {
 
 class Ads_Forward : public Component {
-public:
+  public:
     std::string operation;
 
     void Call();

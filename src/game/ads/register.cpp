@@ -19,12 +19,13 @@ struct BuildSettings : Asset {
 void register_game_ads(Registry& r) {
     r.add<Ads>("Ads");
     r.add<Ads_Forward>("Ads_Forward");
-    register_asset_kind(AdIds::kSettingsKind,
-                        [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
-                            error = AdIds::check(j);
-                            if (!error.empty()) return nullptr;
-                            return std::make_shared<BuildSettings>();
-                        });
+    register_asset_kind(
+        AdIds::kSettingsKind,
+        [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
+            error = AdIds::check(j);
+            if (!error.empty()) return nullptr;
+            return std::make_shared<BuildSettings>();
+        });
 }
 
 }  // namespace zd::game

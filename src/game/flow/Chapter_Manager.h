@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Chapter_Manager : public Component {
-public:
+  public:
     // A card's lock icon is its second child.
     static constexpr std::size_t kLockChild = 1;
 
@@ -21,10 +21,10 @@ public:
 
     static void describe(ClassBuilder<Chapter_Manager>& c);
 
-protected:
+  protected:
     void on_first_active() override { Chapter_Unlocker(); }
 
-private:
+  private:
     void unlock(const CompRef<Button>& card);
 };
 

@@ -8,6 +8,8 @@ void LoadScene::describe(ClassBuilder<LoadScene>& c) {
     c.field("sceneName", &LoadScene::sceneName).op("Load", &LoadScene::Load);
 }
 
-void LoadScene::Load() { load_scene(world(), sceneName); }
+void LoadScene::Load() {
+    load_scene(world(), sceneName);
+}
 
 }  // namespace zd::game

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class LoadScene : public Component {
-public:
+  public:
     std::string sceneName;
 
     void Load();

@@ -5,7 +5,9 @@
 namespace zd::game {
 
 void LoadingPercent::describe(ClassBuilder<LoadingPercent>& c) {
-    c.field("bar", &LoadingPercent::bar).field("label", &LoadingPercent::label).field("prefix", &LoadingPercent::prefix);
+    c.field("bar", &LoadingPercent::bar)
+        .field("label", &LoadingPercent::label)
+        .field("prefix", &LoadingPercent::prefix);
 }
 
 void LoadingPercent::on_enabled() {
@@ -25,7 +27,8 @@ void LoadingPercent::on_disabled() {
 }
 
 void LoadingPercent::show(float normalized) {
-    if (Text* t = label.get()) t->set_text(prefix + std::to_string(int(std::lround(normalized * 100))) + "%");
+    if (Text* t = label.get())
+        t->set_text(prefix + std::to_string(int(std::lround(normalized * 100))) + "%");
 }
 
 }  // namespace zd::game

@@ -11,18 +11,18 @@
 namespace zd::game {
 
 class LoadingPercent : public Component {
-public:
+  public:
     CompRef<Slider> bar;
     CompRef<Text> label;
     std::string prefix = "Loading ";
 
     static void describe(ClassBuilder<LoadingPercent>& c);
 
-protected:
+  protected:
     void on_enabled() override;
     void on_disabled() override;
 
-private:
+  private:
     void show(float normalized);
     int subscription_ = 0;
     CompRef<Slider> watched_;

@@ -10,10 +10,13 @@
 namespace zd::game {
 
 void Loading_Gameplay::describe(ClassBuilder<Loading_Gameplay>& c) {
-    c.field("sliderBar", &Loading_Gameplay::sliderBar).sequence("LoadAsync", &Loading_Gameplay::LoadAsync);
+    c.field("sliderBar", &Loading_Gameplay::sliderBar)
+        .sequence("LoadAsync", &Loading_Gameplay::LoadAsync);
 }
 
-void Loading_Gameplay::on_first_active() { start_sequence("LoadAsync"); }
+void Loading_Gameplay::on_first_active() {
+    start_sequence("LoadAsync");
+}
 
 Sequence Loading_Gameplay::LoadAsync() {
     SceneManager* scenes = world().service<SceneManager>();
@@ -23,7 +26,8 @@ Sequence Loading_Gameplay::LoadAsync() {
     }
     auto load = scenes->load_async(std::string(scenes::kMainGameplay));
     while (!load->done()) {
-        if (Slider* bar = sliderBar.get()) bar->set_value(std::clamp(load->progress() / kLoadedProgress, 0.0f, 1.0f));
+        if (Slider* bar = sliderBar.get())
+            bar->set_value(std::clamp(load->progress() / kLoadedProgress, 0.0f, 1.0f));
         co_await next_frame();
     }
 }

@@ -8,7 +8,7 @@
 namespace zd::game {
 
 class Loading_Gameplay : public Component {
-public:
+  public:
     // The scene manager reports this once everything is built and only
     // activation is left, so the bar reads full there.
     static constexpr float kLoadedProgress = 0.9f;
@@ -19,7 +19,7 @@ public:
 
     static void describe(ClassBuilder<Loading_Gameplay>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

@@ -9,7 +9,7 @@
 namespace zd::game {
 
 class Main_Loading : public Component {
-public:
+  public:
     static constexpr float kStep = 0.3f;
     static constexpr float kFull = 100.0f;
 
@@ -20,7 +20,7 @@ public:
 
     static void describe(ClassBuilder<Main_Loading>& c);
 
-protected:
+  protected:
     void on_physics_step() override;
 };
 

@@ -140,9 +140,17 @@ void Main_Menu::play_chapter(std::int32_t chapter, bool with_ad) {
     if (with_ad) show_ad();
 }
 
-void Main_Menu::Chap1() { play_chapter(1, true); }
-void Main_Menu::Chap2() { play_chapter(2, read_int(world(), keys::kIsAdOff) == 0); }
-void Main_Menu::Chap3() { play_chapter(3, true); }
-void Main_Menu::Chap4() { play_chapter(4, true); }
+void Main_Menu::Chap1() {
+    play_chapter(1, true);
+}
+void Main_Menu::Chap2() {
+    play_chapter(2, read_int(world(), keys::kIsAdOff) == 0);
+}
+void Main_Menu::Chap3() {
+    play_chapter(3, true);
+}
+void Main_Menu::Chap4() {
+    play_chapter(4, true);
+}
 
 }  // namespace zd::game

@@ -14,7 +14,7 @@
 namespace zd::game {
 
 class Main_Menu : public Component {
-public:
+  public:
     ObjectRef Loading;
     ObjectRef soundbutton;
     ObjectRef mainMenu;
@@ -47,10 +47,10 @@ public:
 
     static void describe(ClassBuilder<Main_Menu>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 
-private:
+  private:
     void click();
     void show_sound_icon(std::size_t index);
     void play_chapter(std::int32_t chapter, bool with_ad);

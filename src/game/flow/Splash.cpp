@@ -4,10 +4,16 @@
 
 namespace zd::game {
 
-void Splash::describe(ClassBuilder<Splash>& c) { c.op("MainMenu", &Splash::MainMenu); }
+void Splash::describe(ClassBuilder<Splash>& c) {
+    c.op("MainMenu", &Splash::MainMenu);
+}
 
-void Splash::on_first_active() { invoke("MainMenu", kDelay); }
+void Splash::on_first_active() {
+    invoke("MainMenu", kDelay);
+}
 
-void Splash::MainMenu() { load_scene(world(), scenes::kMainMenu); }
+void Splash::MainMenu() {
+    load_scene(world(), scenes::kMainMenu);
+}
 
 }  // namespace zd::game

@@ -6,14 +6,14 @@
 namespace zd::game {
 
 class Splash : public Component {
-public:
+  public:
     static constexpr float kDelay = 8.0f;
 
     void MainMenu();
 
     static void describe(ClassBuilder<Splash>& c);
 
-protected:
+  protected:
     void on_first_active() override;
 };
 

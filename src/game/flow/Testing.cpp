@@ -14,8 +14,14 @@ void Testing::play(int chapter) {
     load_scene(world(), scenes::kMainGameplay);
 }
 
-void Testing::Level1() { play(1); }
-void Testing::Level2() { play(2); }
-void Testing::Level3() { play(3); }
+void Testing::Level1() {
+    play(1);
+}
+void Testing::Level2() {
+    play(2);
+}
+void Testing::Level3() {
+    play(3);
+}
 
 }  // namespace zd::game

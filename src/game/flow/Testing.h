@@ -6,14 +6,14 @@
 namespace zd::game {
 
 class Testing : public Component {
-public:
+  public:
     void Level1();
     void Level2();
     void Level3();
 
     static void describe(ClassBuilder<Testing>& c);
 
-private:
+  private:
     void play(int chapter);
 };
 

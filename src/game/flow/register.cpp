@@ -2,8 +2,8 @@
 
 #include "game/flow/Chapter_Manager.h"
 #include "game/flow/LoadScene.h"
-#include "game/flow/Loading_Gameplay.h"
 #include "game/flow/LoadingPercent.h"
+#include "game/flow/Loading_Gameplay.h"
 #include "game/flow/Main_Loading.h"
 #include "game/flow/Main_Menu.h"
 #include "game/flow/Splash.h"

@@ -10,10 +10,13 @@
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/settings_store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
+#include "game/flow/LoadScene.h"
 #include "game/flow/Main_Loading.h"
 #include "game/flow/Main_Menu.h"
+#include "game/flow/Testing.h"
 
 namespace zd::game {
 namespace {
@@ -108,6 +111,39 @@ TEST_F(MenuScene, ArrivingFromAFrozenChapterPlaysAtNormalSpeedAndKeepsTheScreenA
     frames(2);
     EXPECT_EQ(world().time_scale(), 1);
     EXPECT_TRUE(world().service<Screen>()->keep_awake);
+}
+
+TEST_F(MenuScene, DevelopmentShortcutsStoreTheChapterAndLoadAtOnce) {
+    ASSERT_TRUE(started) << session->error();
+    struct Case {
+        const char* op;
+        std::int32_t level;
+    } cases[] = {{"Level1", 1}, {"Level2", 2}, {"Level3", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        world().service<SceneManager>()->load_now(world(), "Main_Menu");
+        Object* tools = world().create_object("Tools");
+        auto* testing = tools->add_component<Testing>();
+        ASSERT_TRUE(testing->call(c.op));
+        EXPECT_EQ(world().service<SettingsStore>()->get_int("Level"), c.level);
+        frames(1);  // no loading bar: the scene changes at the end of this frame
+        EXPECT_EQ(world().service<SceneManager>()->current_scene(), "Main_Gameplay");
+    }
+}
+
+TEST_F(MenuScene, LoadSceneLoadsTheSceneItIsGiven) {
+    ASSERT_TRUE(started) << session->error();
+    auto* loader = world().create_object("Loader")->add_component<LoadScene>();
+    loader->sceneName = "Splash";
+    loader->Load();
+    frames(1);
+    EXPECT_EQ(world().service<SceneManager>()->current_scene(), "Splash");
+    // A scene that does not exist leaves the current one running.
+    loader = world().create_object("Loader")->add_component<LoadScene>();
+    loader->sceneName = "No_Such_Scene";
+    loader->Load();
+    frames(1);
+    EXPECT_EQ(world().service<SceneManager>()->current_scene(), "Splash");
 }
 
 TEST(MainLoading, FillsForThreeHundredThirtyFourStepsAndSwitchesOnTheNext) {
