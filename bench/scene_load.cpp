@@ -13,33 +13,7 @@
 #include <sstream>
 
 #include "engine/object/world.h"
-#include "engine/render/register.h"
-// Every engine module this binary links registers its classes and asset kinds.
-#if __has_include("engine/anim/register.h")
-#include "engine/anim/anim_assets.h"
-#include "engine/anim/register.h"
-#define ZD_HAVE_ANIM 1
-#endif
-#if __has_include("engine/audio/register.h")
-#include "engine/audio/register.h"
-#define ZD_HAVE_AUDIO 1
-#endif
-#if __has_include("engine/physics/register.h")
-#include "engine/physics/register.h"
-#define ZD_HAVE_PHYSICS 1
-#endif
-#if __has_include("engine/ui/register.h")
-#include "engine/ui/register.h"
-#define ZD_HAVE_UI 1
-#endif
-#if __has_include("engine/nav/register.h")
-#include "engine/nav/register.h"
-#define ZD_HAVE_NAV 1
-#endif
-#if __has_include("engine/controllers/register.h")
-#include "engine/controllers/register.h"
-#define ZD_HAVE_CONTROLLERS 1
-#endif
+#include "app/session.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_compiler.h"
 
@@ -52,34 +26,8 @@ fs::path content_dir() {
     return fs::path(__FILE__).parent_path().parent_path() / "content";
 }
 
-void setup() {
-    static bool done = [] {
-        zd::Registry& r = zd::Registry::global();
-        zd::register_render(r);
-#ifdef ZD_HAVE_ANIM
-        zd::register_anim(r);
-        zd::register_anim_assets();
-#endif
-#ifdef ZD_HAVE_AUDIO
-        zd::register_audio(r);
-#endif
-#ifdef ZD_HAVE_PHYSICS
-        zd::register_physics(r);
-#endif
-#ifdef ZD_HAVE_UI
-        zd::register_ui(r);
-#endif
-#ifdef ZD_HAVE_NAV
-        zd::register_nav(r);
-#endif
-#ifdef ZD_HAVE_CONTROLLERS
-        zd::register_controllers(r);
-#endif
-        r.resolve_targets();
-        return true;
-    }();
-    (void)done;
-}
+// Every class of the engine and the game, as the game registers them.
+void setup() { zd::app::register_all_classes(); }
 
 struct Largest {
     std::string name;  // scene name
@@ -87,8 +35,7 @@ struct Largest {
     std::string label;
 };
 
-// The largest scene that loads with the classes of this binary (scenes of
-// game components need the game's registration, which the engine bench lacks).
+// The largest scene that loads.
 const Largest& largest_scene() {
     static Largest l = [] {
         setup();
