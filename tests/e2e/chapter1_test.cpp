@@ -4,6 +4,7 @@
 // to go down and another to come up).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -105,4 +106,363 @@ TEST(Countdown, PauseFreezesItAndResumeGoesOnFromTheSameSecond) {
     EXPECT_NEAR(controls_off["t"].get<double>(), 6.25 + 3, 3 * kSlack);
 }
 
+
+// --- chapter one on the real content ---
+
+const std::vector<std::string> kPlay = {"--scene", "Main_Gameplay"};
+
+// Script pieces of tests/e2e/scripts, joined in order.
+std::string play(std::initializer_list<const char*> pieces, const std::string& tail = {}) {
+    std::string s;
+    for (const char* p : pieces) s += e2e::script_file(std::string("ch1_") + p + ".zds");
+    return s + tail;
+}
+
+// Game time of the first call of Class.Operation through the registration.
+double called_at(const e2e::Run& r, const std::string& what, double from = -1) {
+    json e = first_from(r, "trace", "what", what, from);
+    EXPECT_FALSE(e.is_null()) << what << " was never called";
+    return e.is_null() ? -1e9 : gt(e);
+}
+
+// Game time at which path was first switched on (or off) from `from`.
+double shown_at(const e2e::Run& r, const std::string& path, bool on = true, double from = -1) {
+    json e = shown(r, path, on, from);
+    EXPECT_FALSE(e.is_null()) << path << (on ? " never shown" : " never hidden") << " after " << from;
+    return e.is_null() ? -1e9 : gt(e);
+}
+
+bool ever_shown(const e2e::Run& r, const std::string& path, double from = -1) {
+    return !shown(r, path, true, from).is_null();
+}
+
+// Values written to a key, in order.
+std::vector<json> writes(const e2e::Run& r, const std::string& key) {
+    std::vector<json> out;
+    for (auto& e : r.where("store", "key", key)) out.push_back(e["value"]);
+    return out;
+}
+
+struct Child {
+    const char* name;
+    const char* confirm;  // script piece
+    int player;           // what the confirmation stores
+    const char* shown;    // the playable child
+    const char* other;
+};
+const Child kChildren[] = {
+    {"boy", "boy", 2, "Boy", "Girl"},
+    {"girl", "girl", 1, "Girl", "Boy"},
+};
+
+TEST(ChapterOne, SelectionFadeGoesAfterTwoSecondsAndTheOpeningTakesFourteenAfterTheCelebration) {
+    for (const Child& c : kChildren) {
+        SCOPED_TRACE(c.name);
+        auto r = run_script(play({"start", c.confirm}), kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        double open = shown_at(r, "/Chapter1/Character_Select");
+        EXPECT_NEAR(called_at(r, "Target.FadeingOff") - open, 2, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Character_Select/Select_UI/StartFade", false) - open, 2, kSlack);
+
+        double confirm = called_at(r, "Target.Select_Button");
+        json player = first_from(r, "store", "key", "Player");
+        ASSERT_FALSE(player.is_null());
+        EXPECT_EQ(player["value"], c.player);
+        EXPECT_NEAR(gt(player), confirm, 1e-6);
+        EXPECT_FALSE(r.where("spawn", "from", "/Chapter1/Templates/Stars").empty()) << "no celebration";
+
+        double opening = called_at(r, "Target.Level1");
+        EXPECT_NEAR(opening - confirm, 3, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1"), opening, 1e-6);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Character_Select", false), opening, 1e-6);
+        std::string child = std::string("/Chapter1/Gameplay/") + c.shown;
+        EXPECT_NEAR(shown_at(r, child), opening, kSlack);
+        EXPECT_FALSE(ever_shown(r, std::string("/Chapter1/Gameplay/") + c.other));
+
+        // Daydreams: 2 s, 6 s, 6 s; then play with the first objective.
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination1") - opening, 2, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Fadeout", false) - opening, 2, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination2") - opening, 8, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination1", false) - opening, 8, kSlack);
+        for (const char* p : {"/Chapter1/HUD/Controls", "/Chapter1/Stations/Stage1", "/Chapter1/HUD/Tasks/Obj_Mom"})
+            EXPECT_NEAR(shown_at(r, p) - opening, 14, kSlack) << p;
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination2", false) - opening, 14, kSlack);
+    }
+}
+
+TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilContinue) {
+    auto r = run_script(play({"start", "boy", "mom"}), kPlay);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    double press = called_at(r, "Mom_Subtitles.Interact_Function");
+    // The controls go at once (and the prompt with them: it sits on the overlay).
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", false, press), press, 1e-6);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Subtitles/Mom_1", true, press) - press, 3, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Subtitles/Mom_2", true, press) - press, 9, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Subtitles/Mom_3", true, press) - press, 15, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage2", true, press) - press, 20, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Gameplay/Second_View", true, press) - press, 20, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Gameplay/Second_View", false, press) - press, 25, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks/Obj_Ready", true, press) - press, 25, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage1/Mom_Station", false, press) - press, 25, kSlack);
+    EXPECT_EQ(r.where("trace", "what", "Mom_Subtitles.Interact_Function").size(), 1u);
+
+    // The task-complete screen: frozen, counted once, until its continue button.
+    json freeze = first_from(r, "timescale", "value", 0.0, press);
+    ASSERT_FALSE(freeze.is_null());
+    EXPECT_NEAR(gt(freeze) - press, 25, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", true, press), gt(freeze), 1e-6);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks", false, press), gt(freeze), 1e-6);
+    EXPECT_EQ(writes(r, "TAsk"), std::vector<json>{1});
+    EXPECT_NEAR(gt(first_from(r, "store", "key", "TAsk")), gt(freeze), 1e-6);
+    json cont = first_from(r, "trace", "what", "Ui_Manager.ContinueGame");
+    ASSERT_FALSE(cont.is_null());
+    EXPECT_GT(cont["t"].get<double>() - freeze["t"].get<double>(), 0.9) << "the script waits a second on the screen";
+    EXPECT_DOUBLE_EQ(gt(cont), gt(freeze)) << "game time stood still behind the screen";
+    for (auto& e : r.events)
+        if (e["frame"] > freeze["frame"] && e["frame"] < cont["frame"]) ADD_FAILURE() << "moved while frozen: " << e.dump();
+    EXPECT_EQ(first_from(r, "timescale", "value", 1.0, gt(cont))["frame"], cont["frame"]);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", false, gt(cont)), gt(cont), 1e-6);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", true, press), gt(cont), 1e-6) << "the talk leaves the controls to the continue button";
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks", true, gt(cont)), gt(cont), 1e-6);
+}
+
+TEST(ChapterOne, WithAdsOffATaskCompletesWithoutStoppingPlay) {
+    auto r = run_script(play({"start", "boy"},
+                             "store IsAdOff 1\n"
+                             "enter /Chapter1/Stations/Stage1/Mom_Station\nframes 2\n"
+                             "press @Mom_Subtitles.Interact_Function\nwait 26\n"
+                             // no continue button: the next prompt is there at once
+                             "enter /Chapter1/Stations/Stage2/Inform_Station\nframes 2\n"
+                             "press @Inform_Mom.Interaction\nwait 1\n"),
+                        kPlay);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    double press = called_at(r, "Mom_Subtitles.Interact_Function");
+    json count = first_from(r, "store", "key", "TAsk");
+    ASSERT_FALSE(count.is_null());
+    EXPECT_EQ(count["value"], 1);
+    EXPECT_NEAR(gt(count) - press, 25, kSlack);
+    EXPECT_TRUE(r.where("timescale", "value", 0.0).empty());
+    EXPECT_FALSE(ever_shown(r, "/Chapter1/UI/TaskComplete"));
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", true, press), gt(count), 1e-6);
+    // Play went straight on: the next prompt took a press a second later, on both clocks.
+    json inform = first_from(r, "trace", "what", "Inform_Mom.Interaction");
+    ASSERT_FALSE(inform.is_null());
+    EXPECT_NEAR(gt(inform) - gt(count), inform["t"].get<double>() - count["t"].get<double>(), 1e-6);
+    EXPECT_NEAR(gt(inform) - gt(count), 1, 3 * kSlack);
+}
+
+TEST(ChapterOne, InformEnds21sAfterThePress) {
+    auto r = run_script(play({"start", "girl", "mom", "inform"}), kPlay);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    double press = called_at(r, "Inform_Mom.Interaction");
+    EXPECT_FALSE(r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Inform").empty());
+    for (int i = 1; i <= 5; ++i) {
+        std::string line = "/Chapter1/HUD/Subtitles/Inform_" + std::to_string(i);
+        EXPECT_NEAR(shown_at(r, line, true, press) - press, 1 + 4 * (i - 1), kSlack) << line;
+        EXPECT_NEAR(shown_at(r, line, false, press) - press, 5 + 4 * (i - 1), kSlack) << line;
+    }
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage3", true, press) - press, 21, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks/Obj_Clothes", true, press) - press, 21, kSlack);
+    json freeze = first_from(r, "timescale", "value", 0.0, press);
+    ASSERT_FALSE(freeze.is_null());
+    EXPECT_NEAR(gt(freeze) - press, 21, kSlack);
+    EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2}));
+}
+
+TEST(ChapterOne, TheDressedFigureStaysThreeAndAHalfSecondsAfterTheWardrobeButton) {
+    struct Case {
+        const Child& child;
+        const char* view;
+        const char* other_view;
+        const char* figure;
+    } cases[] = {
+        {kChildren[0], "BoyCloths", "GirlClothes", "Dummy_Boy"},
+        {kChildren[1], "GirlClothes", "BoyCloths", "Dummy_Girl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.child.name);
+        auto r = run_script(play({"start", c.child.confirm, "mom", "inform", "clothes"}), kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::string body = std::string("/Chapter1/Gameplay/") + c.child.shown;
+        double prompt = called_at(r, "Change_Clothes.Interact_Function");
+        double opened = called_at(r, "Change_Clothes.change_clothes");
+        EXPECT_NEAR(opened - prompt, kFrame, kSlack) << "a delayed call of 0 s runs on the next frame";
+        EXPECT_NEAR(shown_at(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.view, true, prompt), opened, 1e-6);
+        EXPECT_FALSE(ever_shown(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.other_view));
+        EXPECT_NEAR(shown_at(r, body, false, prompt), opened, 1e-6);
+
+        // Nothing goes on until the wardrobe's own button.
+        double button = called_at(r, "Change_Clothes.Change_Clothes_button");
+        EXPECT_GT(button - opened, 0.9);
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Stations/Stage4", opened) &&
+                     shown_at(r, "/Chapter1/Stations/Stage4", true, opened) < button);
+
+        std::string figure = std::string("/Chapter1/Gameplay/") + c.figure;
+        EXPECT_NEAR(shown_at(r, figure, true, button), button, 1e-6);
+        EXPECT_NEAR(called_at(r, "Change_Clothes.BreakFast", button) - button, 2, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage4", true, button) - button, 2, kSlack);
+        double back = called_at(r, "Change_Clothes.Gameplay", button);
+        EXPECT_NEAR(back - button, 3.5, kSlack);
+        EXPECT_NEAR(shown_at(r, figure, false, button), back, 1e-6);
+        EXPECT_NEAR(shown_at(r, body, true, button), back, 1e-6);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", true, button), back, 1e-6);
+        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+    }
+}
+
+TEST(ChapterOne, ExitConfirmationOverThePauseMenu) {
+    auto r = run_script(play({"start", "boy"},
+                             "press @Ui_Manager.pause_Button\nwait 1\n"
+                             "press @Ui_Manager.Exit_Button\nwait 1\n"
+                             "press @Ui_Manager.No_Button\nwait 1\n"
+                             "press @Ui_Manager.Exit_Button\nwait 1\n"
+                             "press @Ui_Manager.Yes_Button\nwait 1\n"),
+                        kPlay);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    double pause = called_at(r, "Ui_Manager.pause_Button");
+    json freeze = first_from(r, "timescale", "value", 0.0, pause);
+    ASSERT_FALSE(freeze.is_null());
+    EXPECT_NEAR(gt(freeze), pause, 1e-6);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/UI/PauseMenu", true, pause), pause, 1e-6);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", false, pause), pause, 1e-6);
+    json exit = first_from(r, "trace", "what", "Ui_Manager.Exit_Button");
+    json no = first_from(r, "trace", "what", "Ui_Manager.No_Button");
+    json yes = first_from(r, "trace", "what", "Ui_Manager.Yes_Button");
+    ASSERT_FALSE(exit.is_null() || no.is_null() || yes.is_null());
+    EXPECT_EQ(shown(r, "/Chapter1/UI/Exit_Menu", true)["frame"], exit["frame"]);
+    EXPECT_EQ(shown(r, "/Chapter1/UI/Exit_Menu", false)["frame"], no["frame"]);
+    // The pause menu stays under it, and the clock stays stopped, until yes.
+    EXPECT_TRUE(shown(r, "/Chapter1/UI/PauseMenu", false).is_null());
+    for (auto& e : r.of("timescale"))
+        if (e["frame"] > freeze["frame"] && e["frame"] <= yes["frame"]) ADD_FAILURE() << "time scale changed: " << e.dump();
+    EXPECT_DOUBLE_EQ(gt(yes), gt(freeze));
+    // Yes: the menu, which sets the clock going again.
+    json menu = first_from(r, "scene", "name", "Main_Menu");
+    ASSERT_FALSE(menu.is_null());
+    EXPECT_LE(menu["frame"].get<int>() - yes["frame"].get<int>(), 1);
+    EXPECT_FALSE(first_from(r, "timescale", "value", 1.0, gt(yes)).is_null());
+}
+
+// The three ways off the win screen, each from a full chapter.
+TEST(ChapterOne, WinScreenRestartExitAndNextChapter) {
+    const std::string full = play({"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"});
+    struct Case {
+        const char* name;
+        std::string tail;
+    } cases[] = {
+        {"restart", "press @Ui_Manager.Restart_Button\nwait 14\n"},
+        {"exit", "press @Ui_Manager.Exit_Button\nwait 0.5\npress @Ui_Manager.Yes_Button\nwait 1\n"},
+        {"next", "press @Ui_Manager.Chap1_Next_Button\nwait 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = run_script(full + c.tail, kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        // Every home task counted; the bike ends the chapter 2 s after its press.
+        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3, 4}));
+        double bike = called_at(r, "Take_Bike.Interact_button");
+        EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", false, bike), bike, 1e-6);
+        double win = shown_at(r, "/Chapter1/UI/YouWin", true, bike);
+        EXPECT_NEAR(win - bike, 2, kSlack);
+        EXPECT_NEAR(gt(first_from(r, "timescale", "value", 0.0, bike)), win, 1e-6);
+
+        std::string what = c.name;
+        if (what == "restart") {
+            // The loading screen reloads the gameplay scene; "Level" stays and
+            // chapter one plays from its opening again.
+            double restart = called_at(r, "Ui_Manager.Restart_Button");
+            EXPECT_NEAR(shown_at(r, "/Chapter1/UI/Loading", true, restart), restart, 1e-6);
+            EXPECT_EQ(r.where("scene", "name", "Main_Gameplay").size(), 2u);
+            EXPECT_EQ(writes(r, "Level"), std::vector<json>{1});
+            int plays = 0;
+            for (auto& e : r.where("timeline", "path", "/Chapter1/Opening/Starting_Cutscene"))
+                plays += e["action"] == "play";
+            EXPECT_EQ(plays, 2);
+            auto openings = r.where("trace", "what", "End_Cutscene.One");
+            EXPECT_EQ(openings.size(), 2u) << "the opening played again";
+            EXPECT_TRUE(r.where("active", "path", "/Chapter2").empty());
+        } else if (what == "exit") {
+            EXPECT_FALSE(first_from(r, "scene", "name", "Main_Menu").is_null());
+            EXPECT_EQ(writes(r, "Level"), std::vector<json>{1});
+        } else {
+            double next = called_at(r, "Ui_Manager.Chap1_Next_Button");
+            json level = first_from(r, "store", "key", "Level", next);
+            ASSERT_FALSE(level.is_null());
+            EXPECT_EQ(level["value"], 2);
+            EXPECT_NEAR(gt(level), next, 1e-6);
+            EXPECT_NEAR(gt(first_from(r, "timescale", "value", 1.0, next)), next, 1e-6);
+            EXPECT_NEAR(shown_at(r, "/Chapter2", true, next), next, 1e-6);
+            EXPECT_NEAR(shown_at(r, "/Chapter1", false, next), next, 1e-6);
+            // The win screen goes with its chapter root, not by itself.
+            EXPECT_TRUE(shown(r, "/Chapter1/UI/YouWin", false).is_null());
+            EXPECT_TRUE(r.where("scene", "name", "Main_Menu").empty());
+        }
+    }
+}
+
+TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
+    // The opening: neither child is shown, yet the daydreams run and play begins.
+    {
+        auto r = run_script(play({"start"}, "press @Target.Select_Button\nstore Player 3\nwait 18\n"), kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        double opening = called_at(r, "Target.Level1");
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Boy"));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Girl"));
+        EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls") - opening, 14, kSlack);
+    }
+    const std::string to_wardrobe = play({"start", "boy", "mom", "inform"},
+                                         "enter /Chapter1/Stations/Stage3/Clothes_Station\nframes 2\n"
+                                         "press @Change_Clothes.Interact_Function\nwait 1\n");
+    // The wardrobe button: no figure, but the common tail still leads on and
+    // counts the task; the table seats nobody, and no child comes back.
+    {
+        auto r = run_script(to_wardrobe + "store Player 3\npress @Change_Clothes.Change_Clothes_button\nwait 5\n", kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        double button = called_at(r, "Change_Clothes.Change_Clothes_button");
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Dummy_Boy"));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Dummy_Girl"));
+        EXPECT_TRUE(r.where("spawn", "from", "/Chapter1/Templates/Stars").size() == 1u) << "only the selection's";
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage4", true, button) - button, 2, kSlack);
+        EXPECT_NEAR(called_at(r, "Change_Clothes.Gameplay", button) - button, 3.5, kSlack);
+        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Boy", button));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Boy"));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Girl"));
+    }
+    const std::string to_breakfast = to_wardrobe + "press @Change_Clothes.Change_Clothes_button\nwait 4\n"
+                                                   "press @Ui_Manager.ContinueGame\n";
+    // The breakfast prompt: no cutscene, but the prompt is used up.
+    {
+        auto r = run_script(to_breakfast + "store Player 0\n"
+                                           "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
+                                           "press @Eat_Breakfast.Interact_button\nwait 12\n",
+                            kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Breakfast").empty());
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Breakfast/Boy_Breakfast"));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Breakfast/Girl_Breakfast"));
+        EXPECT_TRUE(r.where("timeline", "path", "/Chapter1/Breakfast/Boy_Breakfast").empty());
+        EXPECT_TRUE(r.where("timeline", "path", "/Chapter1/Breakfast/Girl_Breakfast").empty());
+        EXPECT_TRUE(ever_shown(r, "/Chapter1/Fades/Fade_Breakfast")) << "the fade comes in every case";
+        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+    }
+    // The breakfast close with the key changed during the cutscene: nobody
+    // comes back, and the task still completes 4 s into the close.
+    {
+        auto r = run_script(to_breakfast + "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
+                                           "press @Eat_Breakfast.Interact_button\nwait 5\nstore Player 0\nwait 20\n",
+                            kPlay);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        json hook = first_from(r, "active", "path", "/Chapter1/Breakfast/Boy_Breakfast/End_Hook");
+        ASSERT_FALSE(hook.is_null());
+        double close = gt(hook);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/PlayerCam", true, close) - close, 1.8, kSlack);
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Boy", close));
+        EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Girl", close));
+        json count = first_from(r, "store", "key", "TAsk", close);
+        ASSERT_FALSE(count.is_null());
+        EXPECT_EQ(count["value"], 4);
+        EXPECT_NEAR(gt(count) - close, 1.8 + 4, kSlack);
+    }
+}
 }  // namespace
