@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -24,6 +25,7 @@ void register_ui(Registry& registry) {
     registry.add<Slider>("Slider");
     registry.add<Scrollbar>("Scrollbar");
     registry.add<Dropdown>("Dropdown");
+    registry.add<Joystick>("Joystick");
 }
 
 }  // namespace zd
