@@ -78,7 +78,7 @@ quit"
 # what it is named after: the run stops there when it does not.
 shoot chapter1 "character_selection station_prompt station_subtitle task_complete" 90 "
 store Level 1
-wait 13
+wait 16
 key F12
 press @Target.Select_Button
 wait 8

@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/render/sprite_asset.h"
 #include "engine/ui/draw_list.h"
@@ -18,11 +20,68 @@ ImU32 to_imgui(const Colour& c) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
-ImVec2 aligned(const ScreenRect& r, ImVec2 size, TextAlign a) {
-    int col = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
-    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - size.x) * 0.5f : r.x + r.w - size.x;
-    float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - size.y) * 0.5f : r.y + r.h - size.y;
-    return {x, y};
+// Where along a span of `length` a piece of `size` starts: 0 start, 1 centre, 2 end.
+float place(float start, float length, float size, int where) {
+    return where == 0 ? start : where == 1 ? start + (length - size) * 0.5f : start + length - size;
+}
+
+struct TextLine {
+    const char* begin;
+    const char* end;
+};
+
+// The text broken at newlines and, with wrap > 0, between words so that no
+// line is wider than wrap; spaces at a break are dropped.
+std::vector<TextLine> break_lines(const ImFont& font, float size, const std::string& text, float wrap) {
+    std::vector<TextLine> lines;
+    const char* s = text.c_str();
+    const char* end = s + text.size();
+    const float scale = size / font.FontSize;
+    for (;;) {
+        const char* eol = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        if (!eol) eol = end;
+        const char* p = s;
+        do {
+            const char* brk = wrap > 0 ? font.CalcWordWrapPositionA(scale, p, eol, wrap) : eol;
+            if (brk <= p && p < eol) {
+                // Not even one character fits: give it a line of its own.
+                brk = p + 1;
+                while (brk < eol && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
+            }
+            const char* line_end = brk;
+            while (line_end > p && line_end[-1] == ' ') --line_end;
+            lines.push_back({p, line_end});
+            p = brk;
+            while (p < eol && *p == ' ') ++p;
+        } while (p < eol);
+        if (eol == end) break;
+        s = eol + 1;
+    }
+    return lines;
+}
+
+// A rounded-rect sprite drawn in nine pieces: the corners keep their shape
+// and the edges stretch, as if the sprite were made at the rect's size. A
+// stretched corner would turn a wide pill into a barrel on a square button.
+void draw_nine_slice(ImDrawList* dl, ImTextureID tex, const SpriteAsset& sprite, ImVec2 a, ImVec2 b, ImU32 tint) {
+    float sw = static_cast<float>(std::max(sprite.width, 1)), sh = static_cast<float>(std::max(sprite.height, 1));
+    float radius = std::clamp(sprite.radius, 0.0f, 0.5f);
+    float tex_corner = radius * std::min(sw, sh);
+    float corner = std::min(radius * std::min(b.x - a.x, b.y - a.y), std::min(b.x - a.x, b.y - a.y) * 0.5f);
+    if (corner < 0.5f || tex_corner < 0.5f) {
+        dl->AddImage(tex, a, b, {0, 0}, {1, 1}, tint);
+        return;
+    }
+    const float xs[4] = {a.x, a.x + corner, b.x - corner, b.x};
+    const float ys[4] = {a.y, a.y + corner, b.y - corner, b.y};
+    const float us[4] = {0, tex_corner / sw, 1 - tex_corner / sw, 1};
+    const float vs[4] = {0, tex_corner / sh, 1 - tex_corner / sh, 1};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            dl->AddImage(tex, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]},
+                         {us[col + 1], vs[row + 1]}, tint);
+        }
 }
 
 }  // namespace
@@ -34,7 +93,13 @@ UiPainter::~UiPainter() {
 unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
     auto it = textures_.find(&sprite);
     if (it != textures_.end()) return it->second;
-    const auto& px = sprite.pixels();
+    // Clear pixels take the sprite's own colour: linear filtering then blends
+    // an edge towards its fill, not towards black, and no dark rim shows.
+    std::vector<std::uint8_t> px = sprite.pixels();
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::uint8_t fill[3] = {channel(sprite.colour.r), channel(sprite.colour.g), channel(sprite.colour.b)};
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+        if (px[i + 3] == 0) std::copy_n(fill, 3, &px[i]);
     unsigned tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -59,17 +124,26 @@ void UiPainter::draw(const UiDrawItem& item) {
         ImVec2 a{r.x, r.y}, b{r.x + r.w * fill, r.y + r.h};
         if (item.sprite) {
             auto tex = static_cast<ImTextureID>(reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture_for(*item.sprite))));
-            dl->AddImage(tex, a, b, {0, 0}, {fill, 1}, to_imgui(item.colour));
+            if (item.sprite->shape == SpriteShape::RoundedRect)
+                draw_nine_slice(dl, tex, *item.sprite, a, b, to_imgui(item.colour));
+            else
+                dl->AddImage(tex, a, b, {0, 0}, {fill, 1}, to_imgui(item.colour));
         } else {
             dl->AddRectFilled(a, b, to_imgui(item.colour));
         }
     } else if (!item.text.empty()) {
-        ImFont* font = window_.font_for(item.font_size > 0 ? item.font_size : 24);
         float size = item.font_size > 0 ? item.font_size : 24;
-        float wrap = r.w > 0 ? r.w : 0;
-        ImVec2 extent = font->CalcTextSizeA(size, 1e9f, wrap, item.text.c_str());
-        ImVec2 at = aligned(r, extent, item.align);
-        dl->AddText(font, size, at, to_imgui(item.colour), item.text.c_str(), nullptr, wrap);
+        ImFont* font = window_.font_for(size);
+        // Each line is placed on its own, so centred text stays centred when it wraps.
+        std::vector<TextLine> lines = break_lines(*font, size, item.text, r.w > 0 ? r.w : 0);
+        int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
+        float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
+        ImU32 colour = to_imgui(item.colour);
+        for (const TextLine& line : lines) {
+            float w = font->CalcTextSizeA(size, 1e9f, 0, line.begin, line.end).x;
+            if (line.end > line.begin) dl->AddText(font, size, {place(r.x, r.w, w, col), y}, colour, line.begin, line.end);
+            y += size;
+        }
     }
     if (clipped) dl->PopClipRect();
 }

@@ -16,15 +16,19 @@ layout(location = 2) in mat4 i_model;
 layout(location = 6) in vec4 i_colour;
 layout(location = 7) in float i_unlit;
 uniform mat4 u_viewproj;
+uniform vec3 u_eye;
 out vec3 v_normal;
 out vec4 v_colour;
 out float v_unlit;
+out float v_distance;
 void main() {
     mat3 nm = transpose(inverse(mat3(i_model)));
     v_normal = normalize(nm * a_normal);
     v_colour = i_colour;
     v_unlit = i_unlit;
-    gl_Position = u_viewproj * i_model * vec4(a_pos, 1.0);
+    vec4 world = i_model * vec4(a_pos, 1.0);
+    v_distance = length(world.xyz - u_eye);
+    gl_Position = u_viewproj * world;
 }
 )";
 
@@ -32,16 +36,32 @@ const char* kFragment = R"(#version 330 core
 in vec3 v_normal;
 in vec4 v_colour;
 in float v_unlit;
+in float v_distance;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
+uniform vec3 u_fog_colour;
+uniform vec2 u_fog_range;
 out vec4 frag;
+// Light above about 0.75 rolls off towards 1.05 instead of clipping, so a
+// sunlit lawn keeps its colour and its shading.
+vec3 shoulder(vec3 x) {
+    vec3 over = max(x - 0.75, 0.0);
+    return min(x, vec3(0.75)) + 0.3 * (1.0 - exp(-over / 0.3));
+}
 void main() {
     vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    // A little wrap-around keeps the shadow side from going flat.
-    float wrap = max(dot(n, -u_light_dir) * 0.5 + 0.5, 0.0) * 0.25;
-    vec3 lit = v_colour.rgb * (u_ambient + u_light_colour * (diffuse * 0.75 + wrap));
+    float ndl = dot(n, -u_light_dir);
+    float diffuse = max(ndl, 0.0);
+    // Half-Lambert keeps the turn into shade soft; a sky-to-ground ambient
+    // gives the shaded side some shape instead of one flat tone.
+    float soft = ndl * 0.5 + 0.5;
+    vec3 ambient = u_ambient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
+    vec3 light = ambient + u_light_colour * (0.65 * diffuse + 0.25 * soft * soft);
+    vec3 lit = v_colour.rgb * shoulder(light);
+    // Far things fade a little towards the sky: depth on a flat-coloured world.
+    float fog = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1.0), 0.0, 1.0);
+    lit = mix(lit, u_fog_colour, fog * fog * 0.45);
     frag = vec4(mix(lit, v_colour.rgb, v_unlit), v_colour.a);
 }
 )";
@@ -91,6 +111,9 @@ bool GlMeshRenderer::init() {
     loc_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
     loc_light_col_ = glGetUniformLocation(program_, "u_light_colour");
     loc_ambient_ = glGetUniformLocation(program_, "u_ambient");
+    loc_eye_ = glGetUniformLocation(program_, "u_eye");
+    loc_fog_colour_ = glGetUniformLocation(program_, "u_fog_colour");
+    loc_fog_range_ = glGetUniformLocation(program_, "u_fog_range");
 
     glGenBuffers(1, &instance_vbo_);
     for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
@@ -146,6 +169,10 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std:
     glUniform3fv(loc_light_dir_, 1, &light.direction[0]);
     glUniform3fv(loc_light_col_, 1, &light.colour[0]);
     glUniform3fv(loc_ambient_, 1, &light.ambient[0]);
+    vec3 eye = vec3(glm::inverse(view.view)[3]);
+    glUniform3fv(loc_eye_, 1, &eye[0]);
+    glUniform3fv(loc_fog_colour_, 1, &view.clear_colour[0]);
+    glUniform2f(loc_fog_range_, view.fog_start, view.fog_end);
 
     build_batches(instances, staging_, batches_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);

@@ -22,6 +22,8 @@ struct ViewSetup {
     mat4 projection{1};
     vec4 clear_colour{0.55f, 0.78f, 0.95f, 1};
     int width = 1280, height = 720;  // framebuffer pixels
+    // Distances from the eye where the haze towards clear_colour starts and is full.
+    float fog_start = 60, fog_end = 1000;
 };
 
 class GlMeshRenderer {
@@ -44,6 +46,7 @@ private:
     unsigned program_ = 0;
     unsigned instance_vbo_ = 0;
     int loc_viewproj_ = -1, loc_light_dir_ = -1, loc_light_col_ = -1, loc_ambient_ = -1;
+    int loc_eye_ = -1, loc_fog_colour_ = -1, loc_fog_range_ = -1;
     std::vector<float> staging_;
     std::vector<DrawBatch> batches_;
 };

@@ -99,9 +99,13 @@ bool Window::open(const std::string& title, int width, int height) {
             font_file = p;
             break;
         }
-    for (float size : {16.0f, 24.0f, 36.0f, 56.0f}) {
+    // Latin-1 plus the punctuation that story text uses (dashes, curly quotes,
+    // the ellipsis), which would otherwise show as question marks.
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC, 0};
+    // Sizes up to the largest titles, so big text is drawn from a big font and stays sharp.
+    for (float size : {16.0f, 24.0f, 36.0f, 56.0f, 84.0f}) {
         ImFont* f = nullptr;
-        if (font_file) f = io.Fonts->AddFontFromFileTTF(font_file, size);
+        if (font_file) f = io.Fonts->AddFontFromFileTTF(font_file, size, nullptr, kRanges);
         if (!f) {
             ImFontConfig cfg;
             cfg.SizePixels = size;
