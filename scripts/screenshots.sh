@@ -76,19 +76,19 @@ quit"
 # cutscene, the first station's prompt and subtitle, and the task-complete
 # screen that ends it. The press after each picture proves the picture shows
 # what it is named after: the run stops there when it does not.
-shoot chapter1 "character_selection station_prompt station_subtitle task_complete" 90 "
+shoot chapter1 "character_selection station_prompt station_subtitle task_complete" 100 "
 store Level 1
 wait 16
 key F12
 press @Target.Select_Button
-wait 8
+wait 19
 enter #Mom_Subtitles
 wait 1.5
 key F12
 press @Mom_Subtitles.Interact_Function
-wait 4
+wait 5
 key F12
-wait 26
+wait 22.5
 key F12
 press @Ui_Manager.ContinueGame
 quit" --scene Main_Gameplay

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -139,9 +140,18 @@ void UiPainter::draw(const UiDrawItem& item) {
         int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
         float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
         ImU32 colour = to_imgui(item.colour);
+        // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
+        const Colour& k = item.colour;
+        bool shadow = 0.3f * k.r + 0.59f * k.g + 0.11f * k.b > 0.6f && k.a > 0.05f;
+        ImU32 shadow_colour = IM_COL32(0, 0, 0, static_cast<int>(std::clamp(k.a, 0.0f, 1.0f) * 90.0f));
+        float offset = std::max(1.0f, std::round(size / 22.0f));
         for (const TextLine& line : lines) {
             float w = font->CalcTextSizeA(size, 1e9f, 0, line.begin, line.end).x;
-            if (line.end > line.begin) dl->AddText(font, size, {place(r.x, r.w, w, col), y}, colour, line.begin, line.end);
+            ImVec2 at{place(r.x, r.w, w, col), y};
+            if (line.end > line.begin) {
+                if (shadow) dl->AddText(font, size, {at.x + offset, at.y + offset}, shadow_colour, line.begin, line.end);
+                dl->AddText(font, size, at, colour, line.begin, line.end);
+            }
             y += size;
         }
     }
