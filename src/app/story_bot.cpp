@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/controllers/third_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
@@ -42,6 +43,50 @@ std::string first_op(const Button& b) {
     for (auto& bind : b.onClick)
         if (!bind.operation.empty()) return bind.operation;
     return {};
+}
+
+// "Class.Operation" of a button's first binding, as the event stream names it.
+std::string bound_name(const Button& b) {
+    for (auto& bind : b.onClick) {
+        if (bind.operation.empty()) continue;
+        std::string cls = bind.component;
+        if (Object* t = bind.target.try_get(); t && cls.empty())
+            for (auto& comp : t->components())
+                if (comp->class_info() && comp->class_info()->operation(bind.operation)) {
+                    cls = comp->class_info()->name;
+                    break;
+                }
+        return (cls.empty() ? std::string("?") : cls) + "." + bind.operation;
+    }
+    return {};
+}
+
+// The task station a button belongs to: the object its binding targets,
+// when that object carries a trigger volume. nullptr for screens and menus.
+Object* station_of(const Button& b) {
+    for (auto& bind : b.onClick) {
+        Object* t = bind.target.try_get();
+        if (!t) continue;
+        for (Collider* c : t->get_components_in_children<Collider>(true))
+            if (c->isTrigger) return t;
+    }
+    return nullptr;
+}
+
+// Where the body should head next: the first turn of the navigation path
+// that is not already underfoot (the path starts, and may turn, right at
+// the body), or the goal itself without a usable path.
+vec3 next_waypoint(World& world, vec3 from, vec3 goal) {
+    auto* nav = world.service<NavMesh>();
+    if (!nav || !nav->ready()) return goal;
+    NavPath path;
+    if (nav->find_path(from, goal, path) == NavPathStatus::Invalid) return goal;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        vec3 d = path.corners[i] - from;
+        d.y = 0;
+        if (glm::length(d) > 0.3f) return path.corners[i];
+    }
+    return goal;
 }
 
 int score(const Button& b, const std::string& label) {
@@ -83,7 +128,12 @@ void StoryBot::watch() {
     }
     auto* store = world_.service<SettingsStore>();
     int tasks = store ? store->get_int("TAsk") : 0;
-    if (last_tasks_ >= 0 && tasks > last_tasks_) note("task completed");
+    if (last_tasks_ >= 0 && tasks > last_tasks_) {
+        note("task " + std::to_string(tasks) + " completed" +
+             (current_task_.empty() ? std::string() : ": " + current_task_));
+        task_under_way_ = nullptr;
+        current_task_.clear();
+    }
     last_tasks_ = tasks;
     // The objective: the first visible text of the objective panel.
     std::string objective;
@@ -114,6 +164,10 @@ bool StoryBot::press_best_button() {
         if (ui->control_at(UiSystem::press_point(b->object())) != b) continue;
         auto recent = pressed_at_.find(b->object().path());
         if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
+        // One task at a time: a station's hand-over may give back the
+        // controls before the task counts, and the next station waits.
+        if (Object* st = station_of(*b); st && task_under_way_.try_get() && st != task_under_way_.try_get())
+            continue;
         std::string label = label_of(b->object());
         int s = score(*b, label);
         if (s > best_score) {
@@ -127,7 +181,19 @@ bool StoryBot::press_best_button() {
     if (!r) return false;
     pressed_at_[best->object().path()] = world_.time().real;
     std::string op = first_op(*best);
-    note("press " + (best_label.empty() ? op : "\"" + best_label + "\"") + " (" + best->object().path() + ")");
+    std::string what = bound_name(*best);
+    note("press " + (best_label.empty() ? op : "\"" + best_label + "\"") + " (" + best->object().path() + ")" +
+         (what.empty() ? std::string() : " -> " + what));
+    if (Object* st = station_of(*best); st && !task_under_way_.try_get()) {
+        task_under_way_ = st;
+        current_task_ = last_objective_.empty() ? what : last_objective_ + " (" + what + ")";
+    }
+    if (op.find("_Next_Button") != std::string::npos) {
+        // A chapter's last station ends on the win screen, not on the counter.
+        if (!current_task_.empty()) note("chapter won by: " + current_task_);
+        task_under_way_ = nullptr;
+        current_task_.clear();
+    }
     if (goal_.last_chapter > 0 && op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button") done_ = true;
     press_cooldown_ = 3;
     return true;
@@ -187,12 +253,7 @@ void StoryBot::walk_to_station() {
         best_distance_ = best;
         last_progress_ = world_.time().real;
     }
-    vec3 goal = target->world_center();
-    if (auto* nav = world_.service<NavMesh>(); nav && nav->ready()) {
-        NavPath path;
-        if (nav->find_path(from, goal, path) != NavPathStatus::Invalid && path.corners.size() > 1)
-            goal = path.corners[1];
-    }
+    vec3 goal = next_waypoint(world_, from, target->world_center());
     vec3 dir = goal - from;
     dir.y = 0;
     if (glm::length(dir) < 0.05f) {
@@ -200,14 +261,17 @@ void StoryBot::walk_to_station() {
         return;
     }
     dir = glm::normalize(dir);
-    // The controller walks relative to the camera: turn the wish into its axes.
-    vec3 fwd{0, 0, 1}, right{1, 0, 0};
-    if (Camera* cam = active_camera(world_)) {
+    // The controller turns the stick by the heading of its own camera (world
+    // axes without one): turn the wish into the same axes.
+    vec3 fwd = kForward;
+    if (auto* walker = player->get_component<ThirdPersonController>()) {
+        if (Object* cam = walker->cameraTransform.try_get()) fwd = cam->forward();
+    } else if (Camera* cam = active_camera(world_)) {
         fwd = cam->object().forward();
-        fwd.y = 0;
-        if (glm::length(fwd) > 1e-3f) fwd = glm::normalize(fwd);
-        right = glm::normalize(glm::cross(vec3(0, 1, 0), fwd));
     }
+    fwd.y = 0;
+    fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : kForward;
+    vec3 right = glm::cross(vec3(0, 1, 0), fwd);
     input->set_axis("Horizontal", glm::dot(dir, right));
     input->set_axis("Vertical", glm::dot(dir, fwd));
     walking_ = true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "engine/object/handle.h"
 
 namespace zd::app {
 
@@ -39,6 +40,10 @@ private:
     double last_progress_ = 0;
     std::string waiting_for_ = "the game to start";
     std::string last_objective_, last_scene_;
+    // The station whose task runs (its prompt was pressed, the counter has
+    // not moved yet) and what the transcript calls that task.
+    ObjectRef task_under_way_;
+    std::string current_task_;
     int last_tasks_ = -1;
     int press_cooldown_ = 0;
     bool walking_ = false;

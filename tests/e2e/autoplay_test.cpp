@@ -1,0 +1,95 @@
+// The story bot from a fresh install: its exit code and its transcript.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run.h"
+
+namespace {
+
+struct Played {
+    int exit_code = -1;
+    std::vector<std::string> lines;  // the transcript, stderr mixed in
+    std::string text;
+};
+
+Played autoplay(const std::vector<std::string>& args) {
+    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" + e2e::fresh_data_dir() + "'";
+    for (auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    Played p;
+    std::FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return p;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) p.text += buf;
+    int status = pclose(f);
+    p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::istringstream in(p.text);
+    for (std::string l; std::getline(in, l);) p.lines.push_back(l);
+    return p;
+}
+
+// Index of the first line at or after `from` holding every piece, or -1.
+int find_line(const Played& p, std::initializer_list<std::string> pieces, int from = 0) {
+    for (int i = from; i < static_cast<int>(p.lines.size()); ++i) {
+        bool all = true;
+        for (auto& piece : pieces) all = all && p.lines[i].find(piece) != std::string::npos;
+        if (all) return i;
+    }
+    return -1;
+}
+
+TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
+    Played p = autoplay({"--max-time", "900"});
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    // The way in: the menu's story mode, then the character.
+    int at = 0;
+    for (const char* step : {"scene Main_Menu", "Main_Menu.Story_Button", "scene Main_Gameplay", "Target.Select_Button"}) {
+        int i = find_line(p, {step}, at);
+        ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
+        at = i + 1;
+    }
+    // The home tasks, each completed and counted before the next one starts.
+    struct Task {
+        const char* station;
+        const char* count;
+    } tasks[] = {
+        {"Mom_Subtitles.Interact_Function", "TAsk 1"},
+        {"Inform_Mom.Interaction", "TAsk 2"},
+        {"Change_Clothes.Interact_Function", "TAsk 3"},
+        {"Eat_Breakfast.Interact_button", "TAsk 4"},
+    };
+    for (const Task& t : tasks) {
+        int press = find_line(p, {"press", t.station}, at);
+        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n" << p.text;
+        int done = find_line(p, {"completed", t.station, t.count}, press);
+        ASSERT_GE(done, 0) << t.station << " never completed as " << t.count << "\n" << p.text;
+        at = done + 1;
+    }
+    // The last station ends the chapter on the win screen, then the next chapter.
+    int bike = find_line(p, {"press", "Take_Bike.Interact_button"}, at);
+    ASSERT_GE(bike, 0) << p.text;
+    int won = find_line(p, {"chapter won by", "Take_Bike.Interact_button"}, bike);
+    int next = find_line(p, {"press", "Ui_Manager.Chap1_Next_Button"}, bike);
+    ASSERT_GE(won, 0) << p.text;
+    ASSERT_GE(next, 0) << p.text;
+    EXPECT_GE(find_line(p, {"reached the end of chapter 1"}, next), 0) << p.text;
+    // Nothing else counted as a task, and no task counted twice.
+    int counted = 0;
+    for (auto& l : p.lines) counted += l.find(" completed") != std::string::npos;
+    EXPECT_EQ(counted, 4) << p.text;
+}
+
+TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
+    // A scene with a countdown and screens but no button to press or station to reach.
+    Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content", "--max-time", "600"});
+    EXPECT_NE(p.exit_code, 0) << p.text;
+    int stuck = find_line(p, {"stuck: waited", "for a button to press"});
+    EXPECT_GE(stuck, 0) << p.text;
+}
+
+}  // namespace
