@@ -21,9 +21,10 @@ bool collect_scene(const World& world, int width, int height, std::vector<gfx::D
     view.view = cam->view_matrix();
     view.projection = cam->projection_matrix(aspect);
     view.clear_colour = {cam->clear_colour.r, cam->clear_colour.g, cam->clear_colour.b, 1};
-    // The haze ends where the camera stops drawing, so nothing pops out of a clear sky.
-    view.fog_end = std::max(cam->far, 1.0f);
-    view.fog_start = std::min(60.0f, view.fog_end * 0.25f);
+    // The haze is full by the camera's far plane at the latest, so nothing pops
+    // out of a clear sky, and softens the far edge of the ground before that.
+    view.fog_end = std::clamp(cam->far, 1.0f, 250.0f);
+    view.fog_start = std::min(40.0f, view.fog_end * 0.25f);
     if (Light* l = active_light(world)) {
         light.direction = l->direction();
         light.colour = vec3(l->colour.r, l->colour.g, l->colour.b) * l->intensity;

@@ -71,17 +71,25 @@ bool Window::open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error_ = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    gl_ = SDL_GL_CreateContext(window_);
-    if (!gl_) {
+    // 4x multisampling smooths the edges of fences, poles and roofs; a driver
+    // without it still gets a window, just with sharper edges.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error_ = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        gl_ = SDL_GL_CreateContext(window_);
+        if (gl_) break;
         error_ = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-        return false;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
+    if (!window_ || !gl_) return false;
+    error_.clear();
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(1);
     SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
