@@ -226,6 +226,30 @@ TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilC
     EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks", true, gt(cont)), gt(cont), 1e-6);
 }
 
+// From a fresh install through the menu: the ads facade of the splash is
+// still there, and resuming and completing a task each ask it for an ad.
+TEST(ChapterOne, FromTheMenuResumeAndTaskCompleteAskForAnInterstitial) {
+    auto r = run_script(play({"from_menu", "boy"},
+                             "press @Ui_Manager.pause_Button\nwait 1\npress @Ui_Manager.Resume_Button\nwait 1\n") +
+                        e2e::script_file("ch1_mom.zds"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(writes(r, "Level"), std::vector<json>{1}) << "story mode on a fresh install starts at chapter one";
+    auto ad_frames = [&](double from) {
+        std::vector<long> out;
+        for (auto& e : r.where("trace", "what", "Ads.ShowAds"))
+            if (gt(e) >= from) out.push_back(e["frame"].get<long>());
+        return out;
+    };
+    json pause = first_from(r, "trace", "what", "Ui_Manager.pause_Button");
+    json resume = first_from(r, "trace", "what", "Ui_Manager.Resume_Button");
+    ASSERT_FALSE(pause.is_null() || resume.is_null());
+    json freeze = first_from(r, "timescale", "value", 0.0, called_at(r, "Mom_Subtitles.Interact_Function"));
+    ASSERT_FALSE(freeze.is_null());
+    // Pausing asks for nothing; resuming and the task-complete screen do, once each.
+    std::vector<long> want = {resume["frame"].get<long>(), freeze["frame"].get<long>()};
+    EXPECT_EQ(ad_frames(gt(pause)), want);
+}
+
 TEST(ChapterOne, WithAdsOffATaskCompletesWithoutStoppingPlay) {
     auto r = run_script(play({"start", "boy"},
                              "store IsAdOff 1\n"
