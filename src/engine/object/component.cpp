@@ -8,8 +8,6 @@ namespace zd {
 
 World& Component::world() const { return object_->world(); }
 
-const Time& Component::time() const { return object_->world().time(); }
-
 const std::string& Component::class_name() const {
     static const std::string unnamed = "Component";
     return info_ ? info_->name : unnamed;

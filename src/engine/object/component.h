@@ -1,9 +1,11 @@
 #pragma once
 // Base of every behaviour. The engine calls the on_* hooks in the order of the
 // frame loop (see World::frame); a component never frees anything by hand.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/object/handle.h"
 #include "engine/reflect/arg.h"
@@ -17,6 +19,22 @@ class Collider;
 struct ClassInfo;
 struct Time;
 
+// The per-frame hooks, as bits: the world lists a component for a hook only
+// when its class overrides it, so empty hooks cost nothing each frame.
+enum FrameHook : std::uint8_t {
+    kHookPhysicsStep = 1 << 0,
+    kHookFrame = 1 << 1,
+    kHookAfterFrame = 1 << 2,
+    kHookGui = 1 << 3,
+    kAllFrameHooks = kHookPhysicsStep | kHookFrame | kHookAfterFrame | kHookGui,
+};
+constexpr int kFrameHookCount = 4;
+
+namespace detail {
+template <class C>
+struct FrameHooksOf;
+}
+
 class Component {
 public:
     Component() = default;
@@ -26,7 +44,7 @@ public:
 
     Object& object() const { return *object_; }
     World& world() const;
-    const Time& time() const;
+    const Time& time() const { return *time_; }
     const Life& life() const { return life_; }
     const ClassInfo* class_info() const { return info_; }
     // Registered class name, or "Component" for unregistered test classes.
@@ -77,10 +95,13 @@ private:
     friend class World;
     friend class Scheduler;
     friend class ComponentEvents;
+    template <class C>
+    friend struct detail::FrameHooksOf;
 
     void refresh_live();
 
     Object* object_ = nullptr;
+    const Time* time_ = nullptr;  // the world's: read in every hook, kept beside the hot flags
     const ClassInfo* info_ = nullptr;
     Life life_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
@@ -89,9 +110,44 @@ private:
     bool started_ = false;
     bool start_queued_ = false;
     bool removed_ = false;
-    int update_slot_ = -1;
+    bool listed_ = false;  // in the world's live lists
+    std::uint8_t frame_hooks_ = kAllFrameHooks;  // which the world calls; see FrameHooksOf
+    int hook_slot_[kFrameHookCount] = {-1, -1, -1, -1};  // place in each of the world's hook lists
     int running_sequences_ = 0;
 };
+
+namespace detail {
+
+// Which per-frame hooks C overrides. The hook as seen from C is Component's
+// own exactly when &C::hook is reachable from here with Component's member
+// type; an override anywhere below Component changes the type, or, when
+// declared protected or private, makes the name unreachable from this friend.
+// Either way it counts as overridden, so a doubt only costs a call.
+template <class C>
+struct FrameHooksOf {
+    using Own = void (Component::*)();
+#define ZD_INHERITS_HOOK(hook)                                                          \
+    static constexpr bool inherits_##hook() {                                           \
+        if constexpr (requires { &C::hook; }) return std::is_same_v<decltype(&C::hook), Own>; \
+        return false;                                                                   \
+    }
+    ZD_INHERITS_HOOK(on_physics_step)
+    ZD_INHERITS_HOOK(on_frame)
+    ZD_INHERITS_HOOK(on_after_frame)
+    ZD_INHERITS_HOOK(on_gui)
+#undef ZD_INHERITS_HOOK
+    static constexpr std::uint8_t value = static_cast<std::uint8_t>(
+        (inherits_on_physics_step() ? 0 : kHookPhysicsStep) | (inherits_on_frame() ? 0 : kHookFrame) |
+        (inherits_on_after_frame() ? 0 : kHookAfterFrame) | (inherits_on_gui() ? 0 : kHookGui));
+};
+
+}  // namespace detail
+
+template <class C>
+constexpr std::uint8_t frame_hooks_of() {
+    static_assert(std::is_base_of_v<Component, C>);
+    return detail::FrameHooksOf<C>::value;
+}
 
 // Lets engine services deliver hooks that are protected to game code.
 class ComponentEvents {

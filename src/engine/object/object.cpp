@@ -157,6 +157,7 @@ vec3 Object::inverse_transform_point(vec3 w) const { return vec3(glm::inverse(wo
 Component* Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->time_ = &world_->time();
     if (!raw->info_) raw->info_ = Registry::global().find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(c));
     if (active_in_hierarchy_) {
@@ -172,6 +173,7 @@ Component* Object::add_component(const ClassInfo& info) {
     if (!info.make) return nullptr;
     auto c = info.make();
     c->info_ = &info;
+    c->frame_hooks_ = info.frame_hooks;
     return attach(std::move(c));
 }
 

@@ -144,6 +144,7 @@ namespace zd {
 template <class T, class... Args>
 T* Object::add_component(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->frame_hooks_ = frame_hooks_of<T>();
     T* raw = c.get();
     attach(std::move(c));
     return raw;

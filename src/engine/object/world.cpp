@@ -23,11 +23,23 @@ void World::set_time_scale(float scale) {
     if (trace_.enabled()) trace_.emit("timescale", {{"value", scale}});
 }
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+constexpr int kPhysicsList = 0, kFrameList = 1, kAfterFrameList = 2, kGuiList = 3;
+static_assert(kHookPhysicsStep == 1 << kPhysicsList && kHookFrame == 1 << kFrameList &&
+              kHookAfterFrame == 1 << kAfterFrameList && kHookGui == 1 << kGuiList);
+}  // namespace
+
 template <class F>
-void World::each_live(F&& f) {
-    std::size_t n = updates_.size();
+void World::each_live(int hook, F&& f) {
+    // Components listed by a hook of this pass wait for the next one.
+    auto& list = hook_lists_[hook];
+    std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updates_[i];
+        // Components live apart on the heap: ask for one a few places ahead
+        // while this one runs.
+        if (i + kPrefetchAhead < n) __builtin_prefetch(list[i + kPrefetchAhead]);
+        Component* c = list[i];
         if (c && c->started_ && c->live_) f(*c);
     }
 }
@@ -53,22 +65,22 @@ void World::frame(float real_delta) {
         physics_accumulator_ -= Time::kPhysicsStep;
         ++time_.physics_steps;
         time_.in_physics_step = true;
-        each_live([](Component& c) { c.on_physics_step(); });
+        each_live(kPhysicsList, [](Component& c) { c.on_physics_step(); });
         for (auto& s : services_) s->physics_step(*this, Time::kPhysicsStep);
         time_.in_physics_step = false;
     }
     if (physics_accumulator_ < 0) physics_accumulator_ = 0;
 
     run_starts();
-    each_live([](Component& c) { c.on_frame(); });
+    each_live(kFrameList, [](Component& c) { c.on_frame(); });
     scheduler_.resume_frame_waits();
     scheduler_.fire_due_calls();
-    each_live([](Component& c) { c.on_after_frame(); });
+    each_live(kAfterFrameList, [](Component& c) { c.on_after_frame(); });
     for (auto& s : services_) s->render(*this);
-    each_live([](Component& c) { c.on_gui(); });
+    each_live(kGuiList, [](Component& c) { c.on_gui(); });
     scheduler_.resume_end_of_frame();
     process_destroys();
-    compact_updates();
+    compact_hook_lists();
     for (auto& s : services_) s->end_frame(*this);
 }
 
@@ -101,28 +113,45 @@ void World::queue_start(Component& c) {
 
 void World::component_live_changed(Component& c) {
     if (c.live_) {
-        if (c.update_slot_ < 0) {
-            c.update_slot_ = static_cast<int>(updates_.size());
-            updates_.push_back(&c);
+        if (c.listed_) return;
+        c.listed_ = true;
+        ++live_count_;
+        for (int h = 0; h < kFrameHookCount; ++h) {
+            if (!(c.frame_hooks_ & (1 << h))) continue;
+            c.hook_slot_[h] = static_cast<int>(hook_lists_[h].size());
+            hook_lists_[h].push_back(&c);
         }
-    } else if (c.update_slot_ >= 0) {
-        updates_[static_cast<std::size_t>(c.update_slot_)] = nullptr;
-        c.update_slot_ = -1;
-        updates_dirty_ = true;
+    } else {
+        unlist(c);
     }
 }
 
-void World::compact_updates() {
-    if (!updates_dirty_) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < updates_.size(); ++i) {
-        if (!updates_[i]) continue;
-        updates_[out] = updates_[i];
-        updates_[out]->update_slot_ = static_cast<int>(out);
-        ++out;
+void World::unlist(Component& c) {
+    if (!c.listed_) return;
+    c.listed_ = false;
+    --live_count_;
+    for (int h = 0; h < kFrameHookCount; ++h) {
+        if (c.hook_slot_[h] < 0) continue;
+        hook_lists_[h][static_cast<std::size_t>(c.hook_slot_[h])] = nullptr;
+        c.hook_slot_[h] = -1;
+        hook_list_dirty_[h] = true;
     }
-    updates_.resize(out);
-    updates_dirty_ = false;
+}
+
+void World::compact_hook_lists() {
+    for (int h = 0; h < kFrameHookCount; ++h) {
+        if (!hook_list_dirty_[h]) continue;
+        auto& list = hook_lists_[h];
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            list[out] = list[i];
+            list[out]->hook_slot_[h] = static_cast<int>(out);
+            ++out;
+        }
+        list.resize(out);
+        hook_list_dirty_[h] = false;
+    }
 }
 
 Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
@@ -284,11 +313,7 @@ void World::kill_tree(Object& obj) {
     for (auto& c : obj.components_) {
         if (c->created_ && c->life_->alive) c->on_destroyed();
         c->life_->alive = false;
-        if (c->update_slot_ >= 0) {
-            updates_[static_cast<std::size_t>(c->update_slot_)] = nullptr;
-            c->update_slot_ = -1;
-            updates_dirty_ = true;
-        }
+        unlist(*c);
     }
     obj.life_->alive = false;
 }
@@ -321,7 +346,7 @@ void World::destroy_scene_objects() {
     for (auto& r : roots_)
         if (!r->persistent_) doomed.push_back(r.get());
     for (Object* o : doomed) destroy_now(o);
-    compact_updates();
+    compact_hook_lists();
 }
 
 Object* World::find(std::string_view path) const {

@@ -108,7 +108,7 @@ public:
     void component_live_changed(Component& c);
     void queue_start(Component& c);
     void queue_component_removal(Component& c);
-    std::size_t live_component_count() const { return updates_.size(); }
+    std::size_t live_component_count() const { return live_count_; }
 
 private:
     friend class Object;
@@ -117,12 +117,13 @@ private:
     void tear_down(Object& obj);
     void kill_tree(Object& obj);
     void run_starts();
-    void compact_updates();
+    void unlist(Component& c);
+    void compact_hook_lists();
     void process_destroys();
     Object* adopt(std::unique_ptr<Object> obj, Object* parent);
     std::unique_ptr<Object> detach(Object* obj);
     template <class F>
-    void each_live(F&& f);
+    void each_live(int hook, F&& f);
 
     Time time_;
     Scheduler scheduler_{time_};
@@ -131,8 +132,11 @@ private:
     float physics_accumulator_ = 0;
 
     std::vector<std::unique_ptr<Object>> roots_;
-    std::vector<Component*> updates_;  // live components; nullptr = removed slot
-    bool updates_dirty_ = false;
+    // Per frame hook (bit index of FrameHook): the live components whose class
+    // overrides it, in the order they became live; nullptr = removed slot.
+    std::vector<Component*> hook_lists_[kFrameHookCount];
+    bool hook_list_dirty_[kFrameHookCount] = {};
+    std::size_t live_count_ = 0;
     struct Pending {
         Component* c;
         Life life;

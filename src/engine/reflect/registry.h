@@ -83,6 +83,7 @@ struct ClassInfo {
     std::vector<SequenceInfo> sequences;
     std::vector<std::string> bases;  // registered base classes, nearest first
     bool self_traced = false;        // its operations write their own trace events
+    std::uint8_t frame_hooks = kAllFrameHooks;  // per-frame hooks the class overrides
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
@@ -336,6 +337,7 @@ public:
     template <class C>
     ClassBuilder<C> add(std::string name) {
         ClassInfo& info = make_entry(std::move(name), typeid(C));
+        info.frame_hooks = frame_hooks_of<C>();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             info.make = [] { return std::unique_ptr<Component>(new C()); };
         ClassBuilder<C> b(info);
