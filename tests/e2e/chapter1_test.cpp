@@ -190,6 +190,48 @@ TEST(ChapterOne, SelectionFadeGoesAfterTwoSecondsAndTheOpeningTakesFourteenAfter
     }
 }
 
+// The script's enter / leave move the player body through the physics
+// world, so the station hears real trigger events.
+TEST(ChapterOne, WalkingInAndOutOfAStationShowsAndHidesItsPrompt) {
+    const std::string mom = "/Chapter1/Stations/Stage1/Mom_Station";
+    const std::string prompt = "/Chapter1/HUD/Controls/Prompts/Prompt_Mom";
+    auto r = run_script(play({"start", "girl"}, "enter " + mom + "\nwait 1\nleave " + mom + "\nwait 1\nenter " + mom +
+                                                   "\nwait 0.5\nleave " + mom + "\nwait 0.5\n"),
+                        kPlay);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<bool> seen;
+    std::vector<double> at;
+    for (auto& e : r.where("active", "path", prompt)) {
+        seen.push_back(e["on"].get<bool>());
+        at.push_back(gt(e));
+    }
+    ASSERT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+    // Shown from the first physics step inside, kept while staying, gone on the way out.
+    EXPECT_NEAR(at[1] - at[0], 1, 3 * kSlack);
+    EXPECT_NEAR(at[2] - at[1], 1, 3 * kSlack);
+    EXPECT_NEAR(at[3] - at[2], 0.5, 3 * kSlack);
+    EXPECT_TRUE(r.where("trace", "what", "Mom_Subtitles.Interact_Function").empty());
+}
+
+TEST(ChapterOne, EnterAndLeaveRefuseWhatTheyCannotDo) {
+    struct Case {
+        std::string script;
+        const char* why;
+    } cases[] = {
+        // the screens carry no trigger
+        {"store Level 1\nframes 2\nenter /Chapter1/UI\n", "has no enabled trigger"},
+        // an open station but nobody to walk in: neither child was chosen
+        {play({"start"}, "press @Target.Select_Button\nstore Player 3\nwait 18\n"
+                         "enter /Chapter1/Stations/Stage1/Mom_Station\n"),
+         "no active object tagged Player"},
+    };
+    for (auto& c : cases) {
+        auto r = run_script(c.script, kPlay);
+        EXPECT_EQ(r.exit_code, 3) << c.script;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+}
+
 TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilContinue) {
     auto r = run_script(play({"start", "boy", "mom"}), kPlay);
     ASSERT_EQ(r.exit_code, 0) << r.err;
