@@ -293,6 +293,8 @@ bool StoryBot::act() {
         return true;
     }
     if (world_.time_scale() > 0) walk_to_station();
+    if (task_under_way_.try_get() && waiting_for_.find("; the task under way") == std::string::npos)
+        waiting_for_ += "; the task under way: " + current_task_;
     return true;
 }
 
