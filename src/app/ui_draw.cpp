@@ -61,28 +61,37 @@ std::vector<TextLine> break_lines(const ImFont& font, float size, const std::str
     return lines;
 }
 
-// A rounded-rect sprite drawn in nine pieces: the corners keep their shape
-// and the edges stretch, as if the sprite were made at the rect's size. A
-// stretched corner would turn a wide pill into a barrel on a square button.
-void draw_nine_slice(ImDrawList* dl, ImTextureID tex, const SpriteAsset& sprite, ImVec2 a, ImVec2 b, ImU32 tint) {
-    float sw = static_cast<float>(std::max(sprite.width, 1)), sh = static_cast<float>(std::max(sprite.height, 1));
-    float radius = std::clamp(sprite.radius, 0.0f, 0.5f);
-    float tex_corner = radius * std::min(sw, sh);
-    float corner = std::min(radius * std::min(b.x - a.x, b.y - a.y), std::min(b.x - a.x, b.y - a.y) * 0.5f);
-    if (corner < 0.5f || tex_corner < 0.5f) {
-        dl->AddImage(tex, a, b, {0, 0}, {1, 1}, tint);
-        return;
+Colour tinted(const Colour& a, const Colour& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Rounded rects and circles are drawn as antialiased shapes at the size they
+// appear, not as their small sprite stretched: corners keep their shape on a
+// square button and their edges stay smooth at any scale. False for other
+// sprites, which are drawn from their pixels.
+bool draw_as_shape(ImDrawList* dl, const SpriteAsset& sprite, ImVec2 a, ImVec2 b, const Colour& tint, bool whole) {
+    float w = b.x - a.x, h = b.y - a.y;
+    if (w <= 0 || h <= 0) return true;
+    ImU32 fill = to_imgui(tinted(sprite.colour, tint));
+    bool backed = sprite.background.a > 0.001f;
+    if (sprite.shape == SpriteShape::RoundedRect) {
+        if (backed) dl->AddRectFilled(a, b, to_imgui(tinted(sprite.background, tint)));
+        float rounding = std::clamp(sprite.radius, 0.0f, 0.5f) * std::min(w, h);
+        dl->AddRectFilled(a, b, fill, rounding);
+        return true;
     }
-    const float xs[4] = {a.x, a.x + corner, b.x - corner, b.x};
-    const float ys[4] = {a.y, a.y + corner, b.y - corner, b.y};
-    const float us[4] = {0, tex_corner / sw, 1 - tex_corner / sw, 1};
-    const float vs[4] = {0, tex_corner / sh, 1 - tex_corner / sh, 1};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col) {
-            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            dl->AddImage(tex, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]},
-                         {us[col + 1], vs[row + 1]}, tint);
+    if (sprite.shape == SpriteShape::Circle && whole) {
+        if (backed) dl->AddRectFilled(a, b, to_imgui(tinted(sprite.background, tint)));
+        // The circle fills its rect, so a wide rect shows an ellipse, as the sprite would.
+        ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+        int segments = std::clamp(static_cast<int>(std::max(w, h) * 0.5f), 24, 128);
+        dl->PathClear();
+        for (int i = 0; i < segments; ++i) {
+            float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+            dl->PathLineTo({c.x + std::cos(t) * w * 0.5f, c.y + std::sin(t) * h * 0.5f});
         }
+        dl->PathFillConvex(fill);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -124,11 +133,11 @@ void UiPainter::draw(const UiDrawItem& item) {
         float fill = std::clamp(item.fill, 0.0f, 1.0f);
         ImVec2 a{r.x, r.y}, b{r.x + r.w * fill, r.y + r.h};
         if (item.sprite) {
-            auto tex = static_cast<ImTextureID>(reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture_for(*item.sprite))));
-            if (item.sprite->shape == SpriteShape::RoundedRect)
-                draw_nine_slice(dl, tex, *item.sprite, a, b, to_imgui(item.colour));
-            else
+            if (!draw_as_shape(dl, *item.sprite, a, b, item.colour, fill >= 1.0f)) {
+                auto tex = static_cast<ImTextureID>(
+                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture_for(*item.sprite))));
                 dl->AddImage(tex, a, b, {0, 0}, {fill, 1}, to_imgui(item.colour));
+            }
         } else {
             dl->AddRectFilled(a, b, to_imgui(item.colour));
         }

@@ -82,7 +82,6 @@ int run_windowed(Session& session) {
     for (;;) {
         gfx::WindowEvents ev = window.poll(input, screen);
         if (ev.quit) return 0;
-        if (ev.toggle_overlay) overlay = !overlay;
         if (ev.focus_lost) world.notify_app_state(false);
         if (ev.focus_gained) world.notify_app_state(true);
         if (script && !script->before_frame()) {
@@ -98,6 +97,8 @@ int run_windowed(Session& session) {
         last = now;
         frame_ms = frame_ms * 0.9f + dt * 1000.0f * 0.1f;
         world.frame(dt);
+        // F3 from the keyboard or a script: both reach Input.
+        if (ev.toggle_overlay || input.key_pressed("F3")) overlay = !overlay;
         if (input.key_pressed("Escape")) {
             // Escape pauses: the same path as pressing the on-screen pause button.
             if (Object* pause = session.find_bound_button("Ui_Manager", "pause_Button")) session.press(*pause);
