@@ -1,24 +1,14 @@
 // The names scenes and buttons use: every field in declaration order, every
 // operation and sequence, exactly as the content spells them.
 #include "screens_fixture.h"
+#include "common/class_contract.h"
 
 namespace zd::test {
 namespace {
 
-struct Contract {
-    const char* cls;
-    std::vector<std::string> fields, ops, sequences;
-};
-
-std::vector<std::string> names_of(const auto& items) {
-    std::vector<std::string> out;
-    for (auto& i : items) out.push_back(i.name);
-    return out;
-}
-
 TEST(ScreensRegistration, NamesMatchTheScenes) {
     register_screen_classes();
-    const std::vector<Contract> contracts = {
+    const std::vector<ClassContract> contracts = {
         {"Level_Manager",
          {"Chapter1", "Chapter2", "Chapter3", "Chapter4", "city"},
          {"Start_Chap1", "Start_Chap2", "Start_Chap3", "Start_Chap4"},
@@ -37,13 +27,7 @@ TEST(ScreensRegistration, NamesMatchTheScenes) {
         {"Actors_Manager", {"Girls", "Boys"}, {}, {}},
         {"Alternate_Pause", {"controls"}, {"Pause", "Resume"}, {}},
     };
-    for (const Contract& c : contracts) {
-        const ClassInfo* info = Registry::global().find(c.cls);
-        ASSERT_NE(info, nullptr) << c.cls;
-        EXPECT_EQ(names_of(info->fields), c.fields) << c.cls;
-        EXPECT_EQ(names_of(info->operations), c.ops) << c.cls;
-        EXPECT_EQ(names_of(info->sequences), c.sequences) << c.cls;
-    }
+    expect_contracts(contracts);
     EXPECT_EQ(Registry::global().find("Timer")->field("timerLabel")->target, "Text");
 }
 

@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "story_fixture.h"
+#include "common/class_contract.h"
 
 namespace zd::test {
 namespace {
 
-struct Contract {
-    const char* cls;
-    std::vector<std::string> fields, ops, sequences;
-};
-
-std::vector<std::string> names_of(const auto& items) {
-    std::vector<std::string> out;
-    for (auto& i : items) out.push_back(i.name);
-    return out;
-}
-
 TEST(StoryRegistration, NamesMatchTheScenes) {
     register_story_classes();
-    const std::vector<Contract> contracts = {
+    const std::vector<ClassContract> contracts = {
         {"Target",
          {"Offset", "FadeOff", "girl", "boy", "Stars", "Fade_In", "StartFade", "Select",
           "buttonSound", "StarsSound", "pointA", "pointB", "count", "Right_Button", "Left_Button",
@@ -96,13 +86,7 @@ TEST(StoryRegistration, NamesMatchTheScenes) {
          {"Interaction"},
          {"Sleep"}},
     };
-    for (const Contract& c : contracts) {
-        const ClassInfo* info = Registry::global().find(c.cls);
-        ASSERT_NE(info, nullptr) << c.cls;
-        EXPECT_EQ(names_of(info->fields), c.fields) << c.cls;
-        EXPECT_EQ(names_of(info->operations), c.ops) << c.cls;
-        EXPECT_EQ(names_of(info->sequences), c.sequences) << c.cls;
-    }
+    expect_contracts(contracts);
 }
 
 TEST(StoryRegistration, FieldsThatAreNotObjectReferences) {

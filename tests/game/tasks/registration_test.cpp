@@ -2,24 +2,14 @@
 // operation and sequence, exactly as the content spells them.
 #include "game/tasks/Trail.h"
 #include "tasks_fixture.h"
+#include "common/class_contract.h"
 
 namespace zd::test {
 namespace {
 
-struct Contract {
-    const char* cls;
-    std::vector<std::string> fields, ops, sequences;
-};
-
-std::vector<std::string> names_of(const auto& items) {
-    std::vector<std::string> out;
-    for (auto& i : items) out.push_back(i.name);
-    return out;
-}
-
 TEST(TasksRegistration, NamesMatchTheScenes) {
     register_task_classes();
-    const std::vector<Contract> contracts = {
+    const std::vector<ClassContract> contracts = {
         {"Home_Checkpoint",
          {"InteractButton", "Fading", "Controls", "Task", "HomeTask", "gameplay", "population"},
          {"Interact_Function", "Home_Tasks"},
@@ -45,13 +35,7 @@ TEST(TasksRegistration, NamesMatchTheScenes) {
          {},
          {"AnimationAlpha", "AnimationColor"}},
     };
-    for (const Contract& c : contracts) {
-        const ClassInfo* info = Registry::global().find(c.cls);
-        ASSERT_NE(info, nullptr) << c.cls;
-        EXPECT_EQ(names_of(info->fields), c.fields) << c.cls;
-        EXPECT_EQ(names_of(info->operations), c.ops) << c.cls;
-        EXPECT_EQ(names_of(info->sequences), c.sequences) << c.cls;
-    }
+    expect_contracts(contracts);
     const ClassInfo* trail = Registry::global().find("Trail");
     EXPECT_TRUE(trail->field("Pair")->is_array);
     EXPECT_EQ(trail->field("Pair")->target, "SpriteRenderer");
