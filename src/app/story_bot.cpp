@@ -194,7 +194,9 @@ bool StoryBot::press_best_button() {
         task_under_way_ = nullptr;
         current_task_.clear();
     }
-    if (goal_.last_chapter > 0 && op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button") done_ = true;
+    // A press lands over two frames (down, then up): play on until it has.
+    if (goal_.last_chapter > 0 && op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button")
+        finish_in_ = 3;
     press_cooldown_ = 3;
     return true;
 }
@@ -279,7 +281,8 @@ void StoryBot::walk_to_station() {
 
 bool StoryBot::act() {
     watch();
-    if (done_) return false;
+    if (finish_in_ > 0 && --finish_in_ == 0) return false;
+    if (finish_in_ > 0) return true;
     if (press_cooldown_ > 0) {
         --press_cooldown_;
         return true;

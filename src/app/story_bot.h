@@ -47,7 +47,7 @@ private:
     int last_tasks_ = -1;
     int press_cooldown_ = 0;
     bool walking_ = false;
-    bool done_ = false;
+    int finish_in_ = 0;  // frames left once the goal's last button is pressed
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;

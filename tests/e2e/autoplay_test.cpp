@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct Played {
     std::string text;
 };
 
-Played autoplay(const std::vector<std::string>& args) {
-    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" + e2e::fresh_data_dir() + "'";
+Played autoplay(const std::vector<std::string>& args, const std::string& events = "/dev/null") {
+    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" + e2e::fresh_data_dir() +
+                      "' --events '" + events + "'";
     for (auto& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     Played p;
@@ -44,7 +46,8 @@ int find_line(const Played& p, std::initializer_list<std::string> pieces, int fr
 }
 
 TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
-    Played p = autoplay({"--max-time", "900"});
+    const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
+    Played p = autoplay({"--max-time", "900"}, events);
     ASSERT_EQ(p.exit_code, 0) << p.text;
     // The way in: the menu's story mode, then the character.
     int at = 0;
@@ -82,6 +85,19 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
     int counted = 0;
     for (auto& l : p.lines) counted += l.find(" completed") != std::string::npos;
     EXPECT_EQ(counted, 4) << p.text;
+
+    // The game agrees: four tasks counted, and chapter two reached and stored.
+    std::ifstream in(events);
+    std::vector<nlohmann::json> tasks_written, levels;
+    for (std::string line; std::getline(in, line);) {
+        auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_discarded() || e.value("ev", "") != "store") continue;
+        if (e["key"] == "TAsk") tasks_written.push_back(e["value"]);
+        if (e["key"] == "Level") levels.push_back(e["value"]);
+    }
+    ASSERT_FALSE(tasks_written.empty());
+    EXPECT_EQ(tasks_written.back(), 4);
+    EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2}));
 }
 
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
