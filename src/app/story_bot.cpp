@@ -22,16 +22,32 @@ namespace {
 
 // Buttons a player on the story's way never needs.
 const std::set<std::string, std::less<>> kNeverPress = {
-    "pause_Button", "Exit_Button",      "Restart_Button", "Yes_Button",     "Sound_Button",
-    "RateUs_Button", "MoreGames_Button", "Chapter_Button", "ModeSel_Back",   "Chapter_Back",
-    "Left",          "Right",            "ShowPrivacyDocument", "Show_Rating", "More_Games",
-    "Chap1",         "Chap2",            "Chap3",          "Chap4",          "Skip",
+    "pause_Button",
+    "Exit_Button",
+    "Restart_Button",
+    "Yes_Button",
+    "Sound_Button",
+    "RateUs_Button",
+    "MoreGames_Button",
+    "Chapter_Button",
+    "ModeSel_Back",
+    "Chapter_Back",
+    "Left",
+    "Right",
+    "ShowPrivacyDocument",
+    "Show_Rating",
+    "More_Games",
+    "Chap1",
+    "Chap2",
+    "Chap3",
+    "Chap4",
+    "Skip",
     "Load",
 };
 
 // Station classes that end a task by being walked into.
 const std::set<std::string, std::less<>> kWalkInStations = {"Home_Checkpoint", "Zoo_Checkpoint",
-                                                             "Final_Checkpoint", "Final_Task"};
+                                                            "Final_Checkpoint", "Final_Task"};
 
 // The text on a button, from the first Text at or under it.
 std::string label_of(Object& o) {
@@ -113,8 +129,8 @@ void StoryBot::note(const std::string& what) {
     int chapter = store ? store->get_int("Level") : 0;
     int tasks = store ? store->get_int("TAsk") : 0;
     std::ostringstream line;
-    line << std::fixed << std::setprecision(1) << std::setw(7) << world_.time().real << "s  chapter " << chapter
-         << "  TAsk " << tasks << "  " << what;
+    line << std::fixed << std::setprecision(1) << std::setw(7) << world_.time().real
+         << "s  chapter " << chapter << "  TAsk " << tasks << "  " << what;
     out_ << line.str() << "\n";
     out_.flush();
     last_progress_ = world_.time().real;
@@ -166,7 +182,8 @@ bool StoryBot::press_best_button() {
         if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
         // One task at a time: a station's hand-over may give back the
         // controls before the task counts, and the next station waits.
-        if (Object* st = station_of(*b); st && task_under_way_.try_get() && st != task_under_way_.try_get())
+        if (Object* st = station_of(*b);
+            st && task_under_way_.try_get() && st != task_under_way_.try_get())
             continue;
         std::string label = label_of(b->object());
         int s = score(*b, label);
@@ -182,8 +199,8 @@ bool StoryBot::press_best_button() {
     pressed_at_[best->object().path()] = world_.time().real;
     std::string op = first_op(*best);
     std::string what = bound_name(*best);
-    note("press " + (best_label.empty() ? op : "\"" + best_label + "\"") + " (" + best->object().path() + ")" +
-         (what.empty() ? std::string() : " -> " + what));
+    note("press " + (best_label.empty() ? op : "\"" + best_label + "\"") + " (" +
+         best->object().path() + ")" + (what.empty() ? std::string() : " -> " + what));
     if (Object* st = station_of(*best); st && !task_under_way_.try_get()) {
         task_under_way_ = st;
         current_task_ = last_objective_.empty() ? what : last_objective_ + " (" + what + ")";
@@ -195,7 +212,8 @@ bool StoryBot::press_best_button() {
         current_task_.clear();
     }
     // A press lands over two frames (down, then up): play on until it has.
-    if (goal_.last_chapter > 0 && op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button")
+    if (goal_.last_chapter > 0 &&
+        op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button")
         finish_in_ = 3;
     press_cooldown_ = 3;
     return true;
@@ -231,7 +249,8 @@ void StoryBot::walk_to_station() {
         Object& o = c->object();
         bool station = bound.count(&o) > 0;
         for (auto& comp : o.components())
-            if (comp->class_info() && kWalkInStations.count(comp->class_info()->name)) station = true;
+            if (comp->class_info() && kWalkInStations.count(comp->class_info()->name))
+                station = true;
         if (!station) continue;
         float d = glm::length(c->world_center() - from);
         if (d < best) {

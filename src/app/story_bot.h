@@ -21,12 +21,12 @@ struct BotGoal {
 };
 
 class StoryBot {
-public:
+  public:
     StoryBot(Session& session, std::ostream& transcript, BotGoal goal = {});
     // Runs until the goal, a stall or max_seconds. Returns the exit code.
     int run(double max_seconds);
 
-private:
+  private:
     bool act();  // before each frame; false when finished
     bool press_best_button();
     void walk_to_station();

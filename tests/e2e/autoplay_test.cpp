@@ -19,8 +19,8 @@ struct Played {
 };
 
 Played autoplay(const std::vector<std::string>& args, const std::string& events = "/dev/null") {
-    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" + e2e::fresh_data_dir() +
-                      "' --events '" + events + "'";
+    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" +
+                      e2e::fresh_data_dir() + "' --events '" + events + "'";
     for (auto& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     Played p;
@@ -51,7 +51,8 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
     ASSERT_EQ(p.exit_code, 0) << p.text;
     // The way in: the menu's story mode, then the character.
     int at = 0;
-    for (const char* step : {"scene Main_Menu", "Main_Menu.Story_Button", "scene Main_Gameplay", "Target.Select_Button"}) {
+    for (const char* step : {"scene Main_Menu", "Main_Menu.Story_Button", "scene Main_Gameplay",
+                             "Target.Select_Button"}) {
         int i = find_line(p, {step}, at);
         ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
         at = i + 1;
@@ -68,7 +69,8 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
     };
     for (const Task& t : tasks) {
         int press = find_line(p, {"press", t.station}, at);
-        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n" << p.text;
+        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n"
+                            << p.text;
         int done = find_line(p, {"completed", t.station, t.count}, press);
         ASSERT_GE(done, 0) << t.station << " never completed as " << t.count << "\n" << p.text;
         at = done + 1;
@@ -102,7 +104,8 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
 
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.
-    Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content", "--max-time", "600"});
+    Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content",
+                         "--max-time", "600"});
     EXPECT_NE(p.exit_code, 0) << p.text;
     int stuck = find_line(p, {"stuck: waited", "for a button to press"});
     EXPECT_GE(stuck, 0) << p.text;

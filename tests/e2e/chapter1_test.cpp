@@ -18,9 +18,13 @@ using nlohmann::json;
 constexpr double kFrame = 1.0 / 60;
 constexpr double kSlack = 2 * kFrame + 1e-6;
 
-std::string countdown_content() { return std::string(E2E_SCRIPTS) + "/ch1_countdown_content"; }
+std::string countdown_content() {
+    return std::string(E2E_SCRIPTS) + "/ch1_countdown_content";
+}
 
-double gt(const json& e) { return e.at("gt").get<double>(); }
+double gt(const json& e) {
+    return e.at("gt").get<double>();
+}
 
 // The first event of a kind with key == value at or after game time `from`.
 json first_from(const e2e::Run& r, const std::string& ev, const std::string& key, const json& value,
@@ -60,7 +64,8 @@ TEST(Countdown, LabelsLagAFrameAndTheLevelFailsAtMinusOneSecond) {
     EXPECT_EQ(texts_of(r, "/Canvas/Countdown"), want);
     // Each whole second shows one frame after the clock passes it.
     EXPECT_NEAR(gt(labels[5]), 5.25 - 2 + kFrame, kSlack);
-    EXPECT_NEAR(gt(labels[6]), 5.25 - 1 + kFrame, kSlack) << "0:00 shows once less than a second is left";
+    EXPECT_NEAR(gt(labels[6]), 5.25 - 1 + kFrame, kSlack)
+        << "0:00 shows once less than a second is left";
 
     // At 0 nothing fails; at -1 s the failing sequence hides the controls,
     // and 2 s later play freezes behind the level-failed screen.
@@ -106,7 +111,6 @@ TEST(Countdown, PauseFreezesItAndResumeGoesOnFromTheSameSecond) {
     EXPECT_NEAR(controls_off["t"].get<double>(), 6.25 + 3, 3 * kSlack);
 }
 
-
 // --- chapter one on the real content ---
 
 const std::vector<std::string> kPlay = {"--scene", "Main_Gameplay"};
@@ -128,7 +132,8 @@ double called_at(const e2e::Run& r, const std::string& what, double from = -1) {
 // Game time at which path was first switched on (or off) from `from`.
 double shown_at(const e2e::Run& r, const std::string& path, bool on = true, double from = -1) {
     json e = shown(r, path, on, from);
-    EXPECT_FALSE(e.is_null()) << path << (on ? " never shown" : " never hidden") << " after " << from;
+    EXPECT_FALSE(e.is_null()) << path << (on ? " never shown" : " never hidden") << " after "
+                              << from;
     return e.is_null() ? -1e9 : gt(e);
 }
 
@@ -162,14 +167,16 @@ TEST(ChapterOne, SelectionFadeGoesAfterTwoSecondsAndTheOpeningTakesFourteenAfter
         ASSERT_EQ(r.exit_code, 0) << r.err;
         double open = shown_at(r, "/Chapter1/Character_Select");
         EXPECT_NEAR(called_at(r, "Target.FadeingOff") - open, 2, kSlack);
-        EXPECT_NEAR(shown_at(r, "/Chapter1/Character_Select/Select_UI/StartFade", false) - open, 2, kSlack);
+        EXPECT_NEAR(shown_at(r, "/Chapter1/Character_Select/Select_UI/StartFade", false) - open, 2,
+                    kSlack);
 
         double confirm = called_at(r, "Target.Select_Button");
         json player = first_from(r, "store", "key", "Player");
         ASSERT_FALSE(player.is_null());
         EXPECT_EQ(player["value"], c.player);
         EXPECT_NEAR(gt(player), confirm, 1e-6);
-        EXPECT_FALSE(r.where("spawn", "from", "/Chapter1/Templates/Stars").empty()) << "no celebration";
+        EXPECT_FALSE(r.where("spawn", "from", "/Chapter1/Templates/Stars").empty())
+            << "no celebration";
 
         double opening = called_at(r, "Target.Level1");
         EXPECT_NEAR(opening - confirm, 3, kSlack);
@@ -184,7 +191,8 @@ TEST(ChapterOne, SelectionFadeGoesAfterTwoSecondsAndTheOpeningTakesFourteenAfter
         EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Fadeout", false) - opening, 2, kSlack);
         EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination2") - opening, 8, kSlack);
         EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination1", false) - opening, 8, kSlack);
-        for (const char* p : {"/Chapter1/HUD/Controls", "/Chapter1/Stations/Stage1", "/Chapter1/HUD/Tasks/Obj_Mom"})
+        for (const char* p :
+             {"/Chapter1/HUD/Controls", "/Chapter1/Stations/Stage1", "/Chapter1/HUD/Tasks/Obj_Mom"})
             EXPECT_NEAR(shown_at(r, p) - opening, 14, kSlack) << p;
         EXPECT_NEAR(shown_at(r, "/Chapter1/Level_1/Imagination2", false) - opening, 14, kSlack);
     }
@@ -195,9 +203,10 @@ TEST(ChapterOne, SelectionFadeGoesAfterTwoSecondsAndTheOpeningTakesFourteenAfter
 TEST(ChapterOne, WalkingInAndOutOfAStationShowsAndHidesItsPrompt) {
     const std::string mom = "/Chapter1/Stations/Stage1/Mom_Station";
     const std::string prompt = "/Chapter1/HUD/Controls/Prompts/Prompt_Mom";
-    auto r = run_script(play({"start", "girl"}, "enter " + mom + "\nwait 1\nleave " + mom + "\nwait 1\nenter " + mom +
-                                                   "\nwait 0.5\nleave " + mom + "\nwait 0.5\n"),
-                        kPlay);
+    auto r = run_script(
+        play({"start", "girl"}, "enter " + mom + "\nwait 1\nleave " + mom + "\nwait 1\nenter " +
+                                    mom + "\nwait 0.5\nleave " + mom + "\nwait 0.5\n"),
+        kPlay);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<bool> seen;
     std::vector<double> at;
@@ -221,8 +230,9 @@ TEST(ChapterOne, EnterAndLeaveRefuseWhatTheyCannotDo) {
         // the screens carry no trigger
         {"store Level 1\nframes 2\nenter /Chapter1/UI\n", "has no enabled trigger"},
         // an open station but nobody to walk in: neither child was chosen
-        {play({"start"}, "press @Target.Select_Button\nstore Player 3\nwait 18\n"
-                         "enter /Chapter1/Stations/Stage1/Mom_Station\n"),
+        {play({"start"},
+              "press @Target.Select_Button\nstore Player 3\nwait 18\n"
+              "enter /Chapter1/Stations/Stage1/Mom_Station\n"),
          "no active object tagged Player"},
     };
     for (auto& c : cases) {
@@ -245,7 +255,8 @@ TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilC
     EXPECT_NEAR(shown_at(r, "/Chapter1/Gameplay/Second_View", true, press) - press, 20, kSlack);
     EXPECT_NEAR(shown_at(r, "/Chapter1/Gameplay/Second_View", false, press) - press, 25, kSlack);
     EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks/Obj_Ready", true, press) - press, 25, kSlack);
-    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage1/Mom_Station", false, press) - press, 25, kSlack);
+    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage1/Mom_Station", false, press) - press, 25,
+                kSlack);
     EXPECT_EQ(r.where("trace", "what", "Mom_Subtitles.Interact_Function").size(), 1u);
 
     // The task-complete screen: frozen, counted once, until its continue button.
@@ -258,24 +269,29 @@ TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilC
     EXPECT_NEAR(gt(first_from(r, "store", "key", "TAsk")), gt(freeze), 1e-6);
     json cont = first_from(r, "trace", "what", "Ui_Manager.ContinueGame");
     ASSERT_FALSE(cont.is_null());
-    EXPECT_GT(cont["t"].get<double>() - freeze["t"].get<double>(), 0.9) << "the script waits a second on the screen";
+    EXPECT_GT(cont["t"].get<double>() - freeze["t"].get<double>(), 0.9)
+        << "the script waits a second on the screen";
     EXPECT_DOUBLE_EQ(gt(cont), gt(freeze)) << "game time stood still behind the screen";
     for (auto& e : r.events)
-        if (e["frame"] > freeze["frame"] && e["frame"] < cont["frame"]) ADD_FAILURE() << "moved while frozen: " << e.dump();
+        if (e["frame"] > freeze["frame"] && e["frame"] < cont["frame"])
+            ADD_FAILURE() << "moved while frozen: " << e.dump();
     EXPECT_EQ(first_from(r, "timescale", "value", 1.0, gt(cont))["frame"], cont["frame"]);
     EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", false, gt(cont)), gt(cont), 1e-6);
-    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", true, press), gt(cont), 1e-6) << "the talk leaves the controls to the continue button";
+    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", true, press), gt(cont), 1e-6)
+        << "the talk leaves the controls to the continue button";
     EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks", true, gt(cont)), gt(cont), 1e-6);
 }
 
 // From a fresh install through the menu: the ads facade of the splash is
 // still there, and resuming and completing a task each ask it for an ad.
 TEST(ChapterOne, FromTheMenuResumeAndTaskCompleteAskForAnInterstitial) {
-    auto r = run_script(play({"from_menu", "boy"},
-                             "press @Ui_Manager.pause_Button\nwait 1\npress @Ui_Manager.Resume_Button\nwait 1\n") +
-                        e2e::script_file("ch1_mom.zds"));
+    auto r = run_script(
+        play({"from_menu", "boy"},
+             "press @Ui_Manager.pause_Button\nwait 1\npress @Ui_Manager.Resume_Button\nwait 1\n") +
+        e2e::script_file("ch1_mom.zds"));
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(writes(r, "Level"), std::vector<json>{1}) << "story mode on a fresh install starts at chapter one";
+    EXPECT_EQ(writes(r, "Level"), std::vector<json>{1})
+        << "story mode on a fresh install starts at chapter one";
     auto ad_frames = [&](double from) {
         std::vector<long> out;
         for (auto& e : r.where("trace", "what", "Ads.ShowAds"))
@@ -285,7 +301,8 @@ TEST(ChapterOne, FromTheMenuResumeAndTaskCompleteAskForAnInterstitial) {
     json pause = first_from(r, "trace", "what", "Ui_Manager.pause_Button");
     json resume = first_from(r, "trace", "what", "Ui_Manager.Resume_Button");
     ASSERT_FALSE(pause.is_null() || resume.is_null());
-    json freeze = first_from(r, "timescale", "value", 0.0, called_at(r, "Mom_Subtitles.Interact_Function"));
+    json freeze =
+        first_from(r, "timescale", "value", 0.0, called_at(r, "Mom_Subtitles.Interact_Function"));
     ASSERT_FALSE(freeze.is_null());
     // Pausing asks for nothing; resuming and the task-complete screen do, once each.
     std::vector<long> want = {resume["frame"].get<long>(), freeze["frame"].get<long>()};
@@ -321,7 +338,8 @@ TEST(ChapterOne, InformEnds21sAfterThePress) {
     auto r = run_script(play({"start", "girl", "mom", "inform"}), kPlay);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     double press = called_at(r, "Inform_Mom.Interaction");
-    EXPECT_FALSE(r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Inform").empty());
+    EXPECT_FALSE(
+        r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Inform").empty());
     for (int i = 1; i <= 5; ++i) {
         std::string line = "/Chapter1/HUD/Subtitles/Inform_" + std::to_string(i);
         EXPECT_NEAR(shown_at(r, line, true, press) - press, 1 + 4 * (i - 1), kSlack) << line;
@@ -352,9 +370,13 @@ TEST(ChapterOne, TheDressedFigureStaysThreeAndAHalfSecondsAfterTheWardrobeButton
         std::string body = std::string("/Chapter1/Gameplay/") + c.child.shown;
         double prompt = called_at(r, "Change_Clothes.Interact_Function");
         double opened = called_at(r, "Change_Clothes.change_clothes");
-        EXPECT_NEAR(opened - prompt, kFrame, kSlack) << "a delayed call of 0 s runs on the next frame";
-        EXPECT_NEAR(shown_at(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.view, true, prompt), opened, 1e-6);
-        EXPECT_FALSE(ever_shown(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.other_view));
+        EXPECT_NEAR(opened - prompt, kFrame, kSlack)
+            << "a delayed call of 0 s runs on the next frame";
+        EXPECT_NEAR(
+            shown_at(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.view, true, prompt),
+            opened, 1e-6);
+        EXPECT_FALSE(
+            ever_shown(r, std::string("/Chapter1/Gameplay/Wardrobe_View/") + c.other_view));
         EXPECT_NEAR(shown_at(r, body, false, prompt), opened, 1e-6);
 
         // Nothing goes on until the wardrobe's own button.
@@ -400,7 +422,8 @@ TEST(ChapterOne, ExitConfirmationOverThePauseMenu) {
     // The pause menu stays under it, and the clock stays stopped, until yes.
     EXPECT_TRUE(shown(r, "/Chapter1/UI/PauseMenu", false).is_null());
     for (auto& e : r.of("timescale"))
-        if (e["frame"] > freeze["frame"] && e["frame"] <= yes["frame"]) ADD_FAILURE() << "time scale changed: " << e.dump();
+        if (e["frame"] > freeze["frame"] && e["frame"] <= yes["frame"])
+            ADD_FAILURE() << "time scale changed: " << e.dump();
     EXPECT_DOUBLE_EQ(gt(yes), gt(freeze));
     // Yes: the menu, which sets the clock going again.
     json menu = first_from(r, "scene", "name", "Main_Menu");
@@ -411,7 +434,8 @@ TEST(ChapterOne, ExitConfirmationOverThePauseMenu) {
 
 // The three ways off the win screen, each from a full chapter.
 TEST(ChapterOne, WinScreenRestartExitAndNextChapter) {
-    const std::string full = play({"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"});
+    const std::string full =
+        play({"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"});
     struct Case {
         const char* name;
         std::string tail;
@@ -469,25 +493,30 @@ TEST(ChapterOne, WinScreenRestartExitAndNextChapter) {
 TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
     // The opening: neither child is shown, yet the daydreams run and play begins.
     {
-        auto r = run_script(play({"start"}, "press @Target.Select_Button\nstore Player 3\nwait 18\n"), kPlay);
+        auto r = run_script(
+            play({"start"}, "press @Target.Select_Button\nstore Player 3\nwait 18\n"), kPlay);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         double opening = called_at(r, "Target.Level1");
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Boy"));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Girl"));
         EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls") - opening, 14, kSlack);
     }
-    const std::string to_wardrobe = play({"start", "boy", "mom", "inform"},
-                                         "enter /Chapter1/Stations/Stage3/Clothes_Station\nframes 2\n"
-                                         "press @Change_Clothes.Interact_Function\nwait 1\n");
+    const std::string to_wardrobe =
+        play({"start", "boy", "mom", "inform"},
+             "enter /Chapter1/Stations/Stage3/Clothes_Station\nframes 2\n"
+             "press @Change_Clothes.Interact_Function\nwait 1\n");
     // The wardrobe button: no figure, but the common tail still leads on and
     // counts the task; the table seats nobody, and no child comes back.
     {
-        auto r = run_script(to_wardrobe + "store Player 3\npress @Change_Clothes.Change_Clothes_button\nwait 5\n", kPlay);
+        auto r = run_script(
+            to_wardrobe + "store Player 3\npress @Change_Clothes.Change_Clothes_button\nwait 5\n",
+            kPlay);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         double button = called_at(r, "Change_Clothes.Change_Clothes_button");
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Dummy_Boy"));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Dummy_Girl"));
-        EXPECT_TRUE(r.where("spawn", "from", "/Chapter1/Templates/Stars").size() == 1u) << "only the selection's";
+        EXPECT_TRUE(r.where("spawn", "from", "/Chapter1/Templates/Stars").size() == 1u)
+            << "only the selection's";
         EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage4", true, button) - button, 2, kSlack);
         EXPECT_NEAR(called_at(r, "Change_Clothes.Gameplay", button) - button, 3.5, kSlack);
         EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
@@ -495,29 +524,35 @@ TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Boy"));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Girl"));
     }
-    const std::string to_breakfast = to_wardrobe + "press @Change_Clothes.Change_Clothes_button\nwait 4\n"
-                                                   "press @Ui_Manager.ContinueGame\n";
+    const std::string to_breakfast = to_wardrobe +
+                                     "press @Change_Clothes.Change_Clothes_button\nwait 4\n"
+                                     "press @Ui_Manager.ContinueGame\n";
     // The breakfast prompt: no cutscene, but the prompt is used up.
     {
-        auto r = run_script(to_breakfast + "store Player 0\n"
-                                           "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
-                                           "press @Eat_Breakfast.Interact_button\nwait 12\n",
+        auto r = run_script(to_breakfast +
+                                "store Player 0\n"
+                                "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
+                                "press @Eat_Breakfast.Interact_button\nwait 12\n",
                             kPlay);
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_FALSE(r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Breakfast").empty());
+        EXPECT_FALSE(
+            r.where("destroy", "path", "/Chapter1/HUD/Controls/Prompts/Prompt_Breakfast").empty());
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Breakfast/Boy_Breakfast"));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Breakfast/Girl_Breakfast"));
         EXPECT_TRUE(r.where("timeline", "path", "/Chapter1/Breakfast/Boy_Breakfast").empty());
         EXPECT_TRUE(r.where("timeline", "path", "/Chapter1/Breakfast/Girl_Breakfast").empty());
-        EXPECT_TRUE(ever_shown(r, "/Chapter1/Fades/Fade_Breakfast")) << "the fade comes in every case";
+        EXPECT_TRUE(ever_shown(r, "/Chapter1/Fades/Fade_Breakfast"))
+            << "the fade comes in every case";
         EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
     }
     // The breakfast close with the key changed during the cutscene: nobody
     // comes back, and the task still completes 4 s into the close.
     {
-        auto r = run_script(to_breakfast + "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
-                                           "press @Eat_Breakfast.Interact_button\nwait 5\nstore Player 0\nwait 20\n",
-                            kPlay);
+        auto r = run_script(
+            to_breakfast +
+                "enter /Chapter1/Stations/Stage4/Breakfast_Station\nframes 2\n"
+                "press @Eat_Breakfast.Interact_button\nwait 5\nstore Player 0\nwait 20\n",
+            kPlay);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         json hook = first_from(r, "active", "path", "/Chapter1/Breakfast/Boy_Breakfast/End_Hook");
         ASSERT_FALSE(hook.is_null());
