@@ -8,11 +8,11 @@
 // gameplay scene at each chapter) is played for a few seconds headless and the
 // one whose camera sees the most model parts is measured.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/scene_draw.h"
 #include "app/session.h"
@@ -81,7 +81,8 @@ View& busiest() {
         }
         View top;
         for (const std::string& s : scenes)
-            for (int level : s == "Main_Gameplay" ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{0}) {
+            for (int level :
+                 s == "Main_Gameplay" ? std::vector<int>{1, 2, 3, 4} : std::vector<int>{0}) {
                 View v = play(s, level);
                 if (v.session && (!top.session || v.instances > top.instances)) top = std::move(v);
             }

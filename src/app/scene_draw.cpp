@@ -10,14 +10,16 @@
 
 namespace zd::app {
 
-bool collect_scene(const World& world, int width, int height, std::vector<gfx::DrawInstance>& instances,
-                   gfx::ViewSetup& view, gfx::SceneLighting& light) {
+bool collect_scene(const World& world, int width, int height,
+                   std::vector<gfx::DrawInstance>& instances, gfx::ViewSetup& view,
+                   gfx::SceneLighting& light) {
     instances.clear();
     view.width = width;
     view.height = height;
     Camera* cam = active_camera(world);
     if (!cam) return false;
-    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
+    float aspect =
+        height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
     view.view = cam->view_matrix();
     view.projection = cam->projection_matrix(aspect);
     view.clear_colour = {cam->clear_colour.r, cam->clear_colour.g, cam->clear_colour.b, 1};

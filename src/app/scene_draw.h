@@ -15,7 +15,8 @@ struct FrameStats {
 
 // Fills instances, view and light from the active camera and light.
 // Returns false when no camera is active (the screen is cleared only).
-bool collect_scene(const World& world, int width, int height, std::vector<gfx::DrawInstance>& instances,
-                   gfx::ViewSetup& view, gfx::SceneLighting& light);
+bool collect_scene(const World& world, int width, int height,
+                   std::vector<gfx::DrawInstance>& instances, gfx::ViewSetup& view,
+                   gfx::SceneLighting& light);
 
 }  // namespace zd::app

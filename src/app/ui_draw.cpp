@@ -33,13 +33,15 @@ struct TextLine {
 
 // The text broken at newlines and, with wrap > 0, between words so that no
 // line is wider than wrap; spaces at a break are dropped.
-std::vector<TextLine> break_lines(const ImFont& font, float size, const std::string& text, float wrap) {
+std::vector<TextLine> break_lines(const ImFont& font, float size, const std::string& text,
+                                  float wrap) {
     std::vector<TextLine> lines;
     const char* s = text.c_str();
     const char* end = s + text.size();
     const float scale = size / font.FontSize;
     for (;;) {
-        const char* eol = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        const char* eol =
+            static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
         if (!eol) eol = end;
         const char* p = s;
         do {
@@ -61,13 +63,16 @@ std::vector<TextLine> break_lines(const ImFont& font, float size, const std::str
     return lines;
 }
 
-Colour tinted(const Colour& a, const Colour& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Colour tinted(const Colour& a, const Colour& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Rounded rects and circles are drawn as antialiased shapes at the size they
 // appear, not as their small sprite stretched: corners keep their shape on a
 // square button and their edges stay smooth at any scale. False for other
 // sprites, which are drawn from their pixels.
-bool draw_as_shape(ImDrawList* dl, const SpriteAsset& sprite, ImVec2 a, ImVec2 b, const Colour& tint, bool whole) {
+bool draw_as_shape(ImDrawList* dl, const SpriteAsset& sprite, ImVec2 a, ImVec2 b,
+                   const Colour& tint, bool whole) {
     float w = b.x - a.x, h = b.y - a.y;
     if (w <= 0 || h <= 0) return true;
     ImU32 fill = to_imgui(tinted(sprite.colour, tint));
@@ -106,8 +111,11 @@ unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
     // Clear pixels take the sprite's own colour: linear filtering then blends
     // an edge towards its fill, not towards black, and no dark rim shows.
     std::vector<std::uint8_t> px = sprite.pixels();
-    auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const std::uint8_t fill[3] = {channel(sprite.colour.r), channel(sprite.colour.g), channel(sprite.colour.b)};
+    auto channel = [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    const std::uint8_t fill[3] = {channel(sprite.colour.r), channel(sprite.colour.g),
+                                  channel(sprite.colour.b)};
     for (std::size_t i = 0; i + 3 < px.size(); i += 4)
         if (px[i + 3] == 0) std::copy_n(fill, 3, &px[i]);
     unsigned tex = 0;
@@ -118,7 +126,8 @@ unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sprite.width, sprite.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sprite.width, sprite.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, px.data());
     textures_[&sprite] = tex;
     return tex;
 }
@@ -134,8 +143,8 @@ void UiPainter::draw(const UiDrawItem& item) {
         ImVec2 a{r.x, r.y}, b{r.x + r.w * fill, r.y + r.h};
         if (item.sprite) {
             if (!draw_as_shape(dl, *item.sprite, a, b, item.colour, fill >= 1.0f)) {
-                auto tex = static_cast<ImTextureID>(
-                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(texture_for(*item.sprite))));
+                auto tex = static_cast<ImTextureID>(reinterpret_cast<void*>(
+                    static_cast<std::uintptr_t>(texture_for(*item.sprite))));
                 dl->AddImage(tex, a, b, {0, 0}, {fill, 1}, to_imgui(item.colour));
             }
         } else {
@@ -152,13 +161,16 @@ void UiPainter::draw(const UiDrawItem& item) {
         // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
         const Colour& k = item.colour;
         bool shadow = 0.3f * k.r + 0.59f * k.g + 0.11f * k.b > 0.6f && k.a > 0.05f;
-        ImU32 shadow_colour = IM_COL32(0, 0, 0, static_cast<int>(std::clamp(k.a, 0.0f, 1.0f) * 90.0f));
+        ImU32 shadow_colour =
+            IM_COL32(0, 0, 0, static_cast<int>(std::clamp(k.a, 0.0f, 1.0f) * 90.0f));
         float offset = std::max(1.0f, std::round(size / 22.0f));
         for (const TextLine& line : lines) {
             float w = font->CalcTextSizeA(size, 1e9f, 0, line.begin, line.end).x;
             ImVec2 at{place(r.x, r.w, w, col), y};
             if (line.end > line.begin) {
-                if (shadow) dl->AddText(font, size, {at.x + offset, at.y + offset}, shadow_colour, line.begin, line.end);
+                if (shadow)
+                    dl->AddText(font, size, {at.x + offset, at.y + offset}, shadow_colour,
+                                line.begin, line.end);
                 dl->AddText(font, size, at, colour, line.begin, line.end);
             }
             y += size;

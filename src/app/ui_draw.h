@@ -12,7 +12,7 @@
 namespace zd::app {
 
 class UiPainter {
-public:
+  public:
     explicit UiPainter(gfx::Window& window) : window_(window) {}
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -21,7 +21,7 @@ public:
     // Between Window::begin_ui and ImGui::Render. Returns the draw lists used.
     int paint(World& world);
 
-private:
+  private:
     void draw(const UiDrawItem& item);
     unsigned texture_for(const SpriteAsset& sprite);
 

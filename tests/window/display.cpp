@@ -26,7 +26,8 @@ namespace {
 std::vector<std::string> env_with_display(const std::string& display) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+            env.emplace_back(*e);
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     return env;
 }
@@ -40,13 +41,15 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // Forks and execs argv; the child's stdout goes to out_fd (or /dev/null when
 // -1) and stderr to err_path (or /dev/null). extra_fd stays open in the child.
-pid_t spawn(std::vector<std::string> argv, const std::string& display, int out_fd, const std::string& err_path,
-            int extra_fd = -1) {
-    std::vector<std::string> env = display.empty() ? std::vector<std::string>{} : env_with_display(display);
+pid_t spawn(std::vector<std::string> argv, const std::string& display, int out_fd,
+            const std::string& err_path, int extra_fd = -1) {
+    std::vector<std::string> env =
+        display.empty() ? std::vector<std::string>{} : env_with_display(display);
     bool keep_env = display.empty();
     std::vector<char*> av = pointers(argv);
     std::vector<char*> ev = pointers(env);
-    int err_fd = open(err_path.empty() ? "/dev/null" : err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err_fd = open(err_path.empty() ? "/dev/null" : err_path.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t pid = fork();
     if (pid == 0) {
@@ -65,7 +68,9 @@ pid_t spawn(std::vector<std::string> argv, const std::string& display, int out_f
     return pid;
 }
 
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int exit_code(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace
 
@@ -76,8 +81,9 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
         return;
     }
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"}, "", -1,
-                 "", fds[1]);
+    pid_ = spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        "", -1, "", fds[1]);
     close(fds[1]);
     if (pid_ <= 0) {
         error_ = "cannot start Xvfb";
@@ -125,7 +131,8 @@ VirtualDisplay::~VirtualDisplay() {
     waitpid(pid_, &status, 0);
 }
 
-Process::Process(const std::vector<std::string>& argv, const std::string& display, const fs::path& err_file) {
+Process::Process(const std::vector<std::string>& argv, const std::string& display,
+                 const fs::path& err_file) {
     pid_ = spawn(argv, display, -1, err_file.string());
 }
 
@@ -166,7 +173,8 @@ void Process::terminate() {
     if (pid_ > 0) kill(pid_, SIGTERM);
 }
 
-std::string run_captured(const std::vector<std::string>& argv, const std::string& display, bool& ok) {
+std::string run_captured(const std::vector<std::string>& argv, const std::string& display,
+                         bool& ok) {
     ok = false;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return {};
@@ -209,12 +217,15 @@ bool wait_for_event(const fs::path& file, Process& proc, std::chrono::seconds ti
 
 std::function<bool(const nlohmann::json&)> became_active(const std::string& path, bool on) {
     return [=](const nlohmann::json& e) {
-        return e.value("ev", "") == "active" && e.value("path", "") == path && e.value("on", !on) == on;
+        return e.value("ev", "") == "active" && e.value("path", "") == path &&
+               e.value("on", !on) == on;
     };
 }
 
 std::function<bool(const nlohmann::json&)> scene_loaded(const std::string& name) {
-    return [=](const nlohmann::json& e) { return e.value("ev", "") == "scene" && e.value("name", "") == name; };
+    return [=](const nlohmann::json& e) {
+        return e.value("ev", "") == "scene" && e.value("name", "") == name;
+    };
 }
 
 std::string fresh_dir(const std::string& stem) {

@@ -5,17 +5,16 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace wintest {
 
 // Xvfb on a display number it picks itself (-displayfd), so parallel test
 // runs never collide. Stopped when this goes away.
 class VirtualDisplay {
-public:
+  public:
     VirtualDisplay(int width, int height);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -25,15 +24,16 @@ public:
     const std::string& error() const { return error_; }
     const std::string& name() const { return name_; }  // ":N"
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string name_, error_;
 };
 
 // A child process with DISPLAY set; stderr goes to a file.
 class Process {
-public:
-    Process(const std::vector<std::string>& argv, const std::string& display, const std::filesystem::path& err_file);
+  public:
+    Process(const std::vector<std::string>& argv, const std::string& display,
+            const std::filesystem::path& err_file);
     ~Process();  // terminates it if still running
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -44,14 +44,15 @@ public:
     int wait(std::chrono::milliseconds timeout);
     void terminate();  // SIGTERM: SDL turns it into a quit
 
-private:
+  private:
     pid_t pid_ = -1;
     int code_ = -1;
 };
 
 // Runs a command to its end on the display; its standard output, or empty
 // with ok false when it failed.
-std::string run_captured(const std::vector<std::string>& argv, const std::string& display, bool& ok);
+std::string run_captured(const std::vector<std::string>& argv, const std::string& display,
+                         bool& ok);
 
 // The JSON lines written to the event file so far.
 std::vector<nlohmann::json> read_events(const std::filesystem::path& file);

@@ -1,7 +1,7 @@
 // Batching the scene's instances into draw calls, without GL.
-#include <gtest/gtest.h>
-
 #include "engine/window/instance_batch.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(InstanceBatch, OneCallPerShapeOpaqueFirstAndOrderKeptWithinARun) {
     // Ids in the red channel follow each instance through the reordering.
     std::vector<DrawInstance> in = {
         part(Shape::Sphere, 1, 0), part(Shape::Box, 0.5f, 1), part(Shape::Box, 1, 2),
-        part(Shape::Sphere, 1, 3), part(Shape::Box, 1, 4),   part(Shape::Sphere, 0.5f, 5),
+        part(Shape::Sphere, 1, 3), part(Shape::Box, 1, 4),    part(Shape::Sphere, 0.5f, 5),
     };
     std::vector<float> staging;
     std::vector<DrawBatch> batches;
@@ -30,8 +30,10 @@ TEST(InstanceBatch, OneCallPerShapeOpaqueFirstAndOrderKeptWithinARun) {
         Shape shape;
         bool translucent;
         std::size_t first, count;
-    } want[] = {
-        {Shape::Box, false, 0, 2}, {Shape::Sphere, false, 2, 2}, {Shape::Box, true, 4, 1}, {Shape::Sphere, true, 5, 1}};
+    } want[] = {{Shape::Box, false, 0, 2},
+                {Shape::Sphere, false, 2, 2},
+                {Shape::Box, true, 4, 1},
+                {Shape::Sphere, true, 5, 1}};
     ASSERT_EQ(batches.size(), std::size(want));
     for (std::size_t i = 0; i < batches.size(); ++i) {
         EXPECT_EQ(batches[i].shape, want[i].shape) << i;

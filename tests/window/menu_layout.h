@@ -10,10 +10,10 @@
 namespace wintest {
 
 struct MenuLayout {
-    std::string error;         // empty when the rects are known
-    zd::ScreenRect play;       // the main panel's Play button
-    zd::ScreenRect later;      // the rating dialog's "Later" button
-    zd::ScreenRect mode_title; // the mode selection's title, shown after Play
+    std::string error;          // empty when the rects are known
+    zd::ScreenRect play;        // the main panel's Play button
+    zd::ScreenRect later;       // the rating dialog's "Later" button
+    zd::ScreenRect mode_title;  // the mode selection's title, shown after Play
 };
 
 MenuLayout menu_layout(int width, int height);

@@ -23,11 +23,16 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
-    double distance(const Rgb& o) const { return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b)); }
+    double distance(const Rgb& o) const {
+        return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b));
+    }
 };
 
 Rgb pixel(const zd::Image& img, int x, int y) {
-    const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                   static_cast<std::size_t>(x)) *
+                  4];
     return {double(p[0]), double(p[1]), double(p[2])};
 }
 
@@ -48,7 +53,7 @@ Rgb mean_where(const zd::Image& img, int x0, int y0, int x1, int y1, Pred inside
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         display_ = std::make_unique<wintest::VirtualDisplay>(kWidth, kHeight);
         if (!display_->running()) GTEST_SKIP() << "no virtual X server: " << display_->error();
@@ -63,9 +68,11 @@ protected:
     }
 
     std::unique_ptr<wintest::Process> start_game(std::vector<std::string> extra) {
-        std::vector<std::string> argv = {ZOODAY_BIN, "--data-dir", dir_ + "/data", "--events", events()};
+        std::vector<std::string> argv = {ZOODAY_BIN, "--data-dir", dir_ + "/data", "--events",
+                                         events()};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        return std::make_unique<wintest::Process>(argv, display_->name(), fs::path(dir_) / "stderr.txt");
+        return std::make_unique<wintest::Process>(argv, display_->name(),
+                                                  fs::path(dir_) / "stderr.txt");
     }
     std::string events() const { return dir_ + "/events.jsonl"; }
     std::string stderr_text() const { return wintest::read_text(fs::path(dir_) / "stderr.txt"); }
@@ -90,7 +97,8 @@ protected:
     }
     bool click(const std::string& window, const zd::ScreenRect& r) {
         zd::vec2 c = r.centre();
-        return xdotool({"mousemove", "--window", window, std::to_string(int(c.x)), std::to_string(int(c.y))}) &&
+        return xdotool({"mousemove", "--window", window, std::to_string(int(c.x)),
+                        std::to_string(int(c.y))}) &&
                xdotool({"click", "1"});
     }
 
@@ -105,7 +113,8 @@ TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
     std::string script = dir_ + "/menu.zds";
     std::ofstream(script) << "wait 8.6\npress /RatingDialog/Modal/Panel/Later\n";
     std::string shot = dir_ + "/menu.png";
-    auto game = start_game({"--script", script, "--screenshot-at", "10", shot, "--max-time", "10.5"});
+    auto game =
+        start_game({"--script", script, "--screenshot-at", "10", shot, "--max-time", "10.5"});
     ASSERT_TRUE(game->started());
     ASSERT_EQ(game->wait(90s), 0) << stderr_text();
 
@@ -125,7 +134,8 @@ TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
             double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
             lo = std::min(lo, lum), hi = std::max(hi, lum);
         }
-    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 40) << "too few colours: the frame looks blank";
+    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 40)
+        << "too few colours: the frame looks blank";
     EXPECT_GT(hi - lo, 120) << "too little contrast: the frame looks blank";
 
     // The button stands out from what lies around it.
@@ -134,12 +144,15 @@ TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
     ASSERT_GT(p.h, 20);
     int x0 = int(p.x), y0 = int(p.y), x1 = int(p.x + p.w), y1 = int(p.y + p.h);
     const int band = 12;
-    Rgb inside = mean_where(img, x0 + band, y0 + band, x1 - band, y1 - band, [](int, int) { return true; });
-    Rgb around = mean_where(img, x0 - 2 * band, y0 - 2 * band, x1 + 2 * band, y1 + 2 * band, [&](int x, int y) {
-        return x < x0 - band || x >= x1 + band || y < y0 - band || y >= y1 + band;
-    });
-    EXPECT_GT(inside.distance(around), 40) << "Play (" << inside.r << "," << inside.g << "," << inside.b
-                                           << ") vs around (" << around.r << "," << around.g << "," << around.b << ")";
+    Rgb inside =
+        mean_where(img, x0 + band, y0 + band, x1 - band, y1 - band, [](int, int) { return true; });
+    Rgb around = mean_where(
+        img, x0 - 2 * band, y0 - 2 * band, x1 + 2 * band, y1 + 2 * band, [&](int x, int y) {
+            return x < x0 - band || x >= x1 + band || y < y0 - band || y >= y1 + band;
+        });
+    EXPECT_GT(inside.distance(around), 40)
+        << "Play (" << inside.r << "," << inside.g << "," << inside.b << ") vs around (" << around.r
+        << "," << around.g << "," << around.b << ")";
 
     // Its label is drawn: a good share of the inside is far from the button's fill.
     Rgb fill = pixel(img, x0 + band, int(p.y + p.h / 2));
@@ -153,19 +166,23 @@ TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
 TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     auto game = start_game({"--max-time", "60"});
     ASSERT_TRUE(game->started());
-    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 40s, wintest::scene_loaded("Main_Menu"))) << stderr_text();
-    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal")));
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 40s, wintest::scene_loaded("Main_Menu")))
+        << stderr_text();
+    ASSERT_TRUE(
+        wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal")));
     std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window is not on the display";
 
     // The rating dialog covers the menu at start: "Later" first, as a player would.
     ASSERT_TRUE(click(win, layout_.later));
-    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal", false)))
+    ASSERT_TRUE(
+        wintest::wait_for_event(events(), *game, 10s, became_active("/RatingDialog/Modal", false)))
         << "the click on Later did not close the rating dialog";
     ASSERT_TRUE(click(win, layout_.play));
     ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/Canvas/Loading")))
         << "the click on Play did not start the menu's loading bar";
-    EXPECT_TRUE(wintest::wait_for_event(events(), *game, 20s, became_active("/Canvas/ModeSelection")))
+    EXPECT_TRUE(
+        wintest::wait_for_event(events(), *game, 20s, became_active("/Canvas/ModeSelection")))
         << "no mode selection after the loading bar";
 
     // F12 writes a screenshot into the data folder.
@@ -174,7 +191,9 @@ TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     for (int i = 0; i < 50 && !written; ++i) {
         std::this_thread::sleep_for(100ms);
         for (auto& f : fs::directory_iterator(dir_ + "/data"))
-            if (f.path().filename().string().starts_with("screenshot-") && f.path().extension() == ".png") written = true;
+            if (f.path().filename().string().starts_with("screenshot-") &&
+                f.path().extension() == ".png")
+                written = true;
     }
     EXPECT_TRUE(written) << "F12 wrote no screenshot into the data folder";
 

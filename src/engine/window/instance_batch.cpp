@@ -7,18 +7,21 @@ namespace zd::gfx {
 namespace {
 
 // Anything the player can see through needs what lies behind it drawn first.
-bool translucent(const DrawInstance& d) { return d.colour.a < 0.999f; }
+bool translucent(const DrawInstance& d) {
+    return d.colour.a < 0.999f;
+}
 
 }  // namespace
 
 void build_batches(std::vector<DrawInstance>& instances, std::vector<float>& staging,
                    std::vector<DrawBatch>& batches) {
     batches.clear();
-    std::stable_sort(instances.begin(), instances.end(), [](const DrawInstance& a, const DrawInstance& b) {
-        bool ta = translucent(a), tb = translucent(b);
-        if (ta != tb) return tb;
-        return a.shape < b.shape;
-    });
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const DrawInstance& a, const DrawInstance& b) {
+                         bool ta = translucent(a), tb = translucent(b);
+                         if (ta != tb) return tb;
+                         return a.shape < b.shape;
+                     });
     staging.resize(instances.size() * kInstanceFloats);
     for (std::size_t i = 0; i < instances.size(); ++i) {
         const DrawInstance& d = instances[i];

@@ -132,29 +132,34 @@ bool GlMeshRenderer::init() {
                               reinterpret_cast<void*>(3 * sizeof(float)));
         glGenBuffers(1, &m.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         m.index_count = static_cast<int>(data.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
         const GLsizei stride = kInstanceFloats * sizeof(float);
         for (int col = 0; col < 4; ++col) {
             glEnableVertexAttribArray(static_cast<unsigned>(2 + col));
-            glVertexAttribPointer(static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(static_cast<std::size_t>(col * 4) * sizeof(float)));
+            glVertexAttribPointer(
+                static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(static_cast<std::size_t>(col * 4) * sizeof(float)));
             glVertexAttribDivisor(static_cast<unsigned>(2 + col), 1);
         }
         glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16 * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(16 * sizeof(float)));
         glVertexAttribDivisor(6, 1);
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20 * sizeof(float)));
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(20 * sizeof(float)));
         glVertexAttribDivisor(7, 1);
     }
     glBindVertexArray(0);
     return true;
 }
 
-int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std::vector<DrawInstance>& instances) {
+int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light,
+                         std::vector<DrawInstance>& instances) {
     glViewport(0, 0, view.width, view.height);
     glClearColor(view.clear_colour.r, view.clear_colour.g, view.clear_colour.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -176,8 +181,8 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std:
 
     build_batches(instances, staging_, batches_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+                 staging_.data(), GL_STREAM_DRAW);
     int calls = 0;
     const GLsizei stride = kInstanceFloats * sizeof(float);
     for (const DrawBatch& b : batches_) {
@@ -188,10 +193,13 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, std:
         // Point this shape's instance attributes at its run of the buffer.
         std::size_t base = b.first * kInstanceFloats * sizeof(float);
         for (int col = 0; col < 4; ++col)
-            glVertexAttribPointer(static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + static_cast<std::size_t>(col * 4) * sizeof(float)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * sizeof(float)));
-        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 20 * sizeof(float)));
+            glVertexAttribPointer(
+                static_cast<unsigned>(2 + col), 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(base + static_cast<std::size_t>(col * 4) * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + 16 * sizeof(float)));
+        glVertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + 20 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++calls;

@@ -27,7 +27,7 @@ struct ViewSetup {
 };
 
 class GlMeshRenderer {
-public:
+  public:
     GlMeshRenderer() = default;
     ~GlMeshRenderer();
     GlMeshRenderer(const GlMeshRenderer&) = delete;
@@ -35,9 +35,10 @@ public:
 
     bool init();  // needs a current GL 3.3 context
     // Batches the instances (build_batches) and draws them. Returns the draw calls made.
-    int draw(const ViewSetup& view, const SceneLighting& light, std::vector<DrawInstance>& instances);
+    int draw(const ViewSetup& view, const SceneLighting& light,
+             std::vector<DrawInstance>& instances);
 
-private:
+  private:
     struct ShapeMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int index_count = 0;

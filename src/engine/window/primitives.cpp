@@ -11,7 +11,9 @@ void vertex(MeshData& m, vec3 p, vec3 n) {
     m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
 }
 
-std::uint32_t count(const MeshData& m) { return static_cast<std::uint32_t>(m.vertices.size() / 6); }
+std::uint32_t count(const MeshData& m) {
+    return static_cast<std::uint32_t>(m.vertices.size() / 6);
+}
 
 void quad(MeshData& m, vec3 a, vec3 b, vec3 c, vec3 d, vec3 n) {
     std::uint32_t i = count(m);
@@ -133,13 +135,20 @@ MeshData plane() {
 
 MeshData make_shape(Shape shape) {
     switch (shape) {
-        case Shape::Box: return box();
-        case Shape::Sphere: return sphere();
-        case Shape::Cylinder: return tube(0.5f, 0.5f);
-        case Shape::Capsule: return capsule();
-        case Shape::Cone: return tube(0.5f, 0.0f);
-        case Shape::Plane: return plane();
-        case Shape::Count: break;
+        case Shape::Box:
+            return box();
+        case Shape::Sphere:
+            return sphere();
+        case Shape::Cylinder:
+            return tube(0.5f, 0.5f);
+        case Shape::Capsule:
+            return capsule();
+        case Shape::Cone:
+            return tube(0.5f, 0.0f);
+        case Shape::Plane:
+            return plane();
+        case Shape::Count:
+            break;
     }
     return box();
 }

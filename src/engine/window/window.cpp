@@ -1,9 +1,9 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,20 +19,32 @@ namespace {
 std::string key_name(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+        return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
     if (k == SDLK_KP_0) return "0";
     if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_RETURN: case SDLK_KP_ENTER: return "Return";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_TAB: return "Tab";
-        case SDLK_BACKSPACE: return "Backspace";
-        default: return {};
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        default:
+            return {};
     }
 }
 
@@ -76,8 +88,9 @@ bool Window::open(const std::string& title, int width, int height) {
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(
+            title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error_ = std::string("cannot open a window: ") + SDL_GetError();
             continue;
@@ -109,7 +122,8 @@ bool Window::open(const std::string& title, int width, int height) {
         }
     // Latin-1 plus the punctuation that story text uses (dashes, curly quotes,
     // the ellipsis), which would otherwise show as question marks.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC, 0};
+    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030,
+                                      0x203A, 0x20AC, 0x20AC, 0};
     // Sizes up to the largest titles, so big text is drawn from a big font and stays sharp.
     for (float size : {16.0f, 24.0f, 36.0f, 56.0f, 84.0f}) {
         ImFont* f = nullptr;
@@ -146,7 +160,9 @@ WindowEvents Window::poll(Input& input, Screen& screen) {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
-            case SDL_QUIT: out.quit = true; break;
+            case SDL_QUIT:
+                out.quit = true;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
@@ -161,23 +177,29 @@ WindowEvents Window::poll(Input& input, Screen& screen) {
                 }
                 break;
             }
-            case SDL_TEXTINPUT: input.type_text(e.text.text); break;
+            case SDL_TEXTINPUT:
+                input.type_text(e.text.text);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    input.pointer_down(0, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy});
+                    input.pointer_down(0, {static_cast<float>(e.button.x) * sx,
+                                           static_cast<float>(e.button.y) * sy});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    input.pointer_up(0, {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy});
+                    input.pointer_up(0, {static_cast<float>(e.button.x) * sx,
+                                         static_cast<float>(e.button.y) * sy});
                 break;
             case SDL_MOUSEMOTION:
-                input.pointer_move(0, {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy});
+                input.pointer_move(
+                    0, {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
                 int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-                vec2 p{e.tfinger.x * static_cast<float>(dw_), e.tfinger.y * static_cast<float>(dh_)};
+                vec2 p{e.tfinger.x * static_cast<float>(dw_),
+                       e.tfinger.y * static_cast<float>(dh_)};
                 if (e.type == SDL_FINGERDOWN) input.pointer_down(id, p);
                 if (e.type == SDL_FINGERUP) input.pointer_up(id, p);
                 if (e.type == SDL_FINGERMOTION) input.pointer_move(id, p);
@@ -187,7 +209,8 @@ WindowEvents Window::poll(Input& input, Screen& screen) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus_lost = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.focus_gained = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     screen.width = dw_;
@@ -214,12 +237,15 @@ void Window::render_ui() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void Window::present() { SDL_GL_SwapWindow(window_); }
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 std::vector<std::uint8_t> Window::read_pixels(int& width, int& height) const {
     width = dw_;
     height = dh_;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(dw_) * static_cast<std::size_t>(dh_) * 4);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(dw_) * static_cast<std::size_t>(dh_) *
+                                   4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, dw_, dh_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -11,7 +11,7 @@ struct ImFont;
 namespace zd {
 class Input;
 class Screen;
-}
+}  // namespace zd
 
 namespace zd::gfx {
 
@@ -23,7 +23,7 @@ struct WindowEvents {
 };
 
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -46,7 +46,7 @@ public:
     // A font for UI text of about this many pixels (fonts are loaded at a few sizes).
     ImFont* font_for(float pixels) const;
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     int dw_ = 0, dh_ = 0;
