@@ -134,10 +134,17 @@ unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
 
 void UiPainter::draw(const UiDrawItem& item) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const ScreenRect& c = item.clip;
+    // The UI is laid out in framebuffer pixels; ImGui draws in window points,
+    // which are fewer on a high-density screen.
+    ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
+    const float k = fb.x > 0 ? 1.0f / fb.x : 1.0f;
+    auto points = [k](const ScreenRect& p) {
+        return ScreenRect{p.x * k, p.y * k, p.w * k, p.h * k};
+    };
+    const ScreenRect c = points(item.clip);
     bool clipped = c.w > 0 && c.h > 0;
     if (clipped) dl->PushClipRect({c.x, c.y}, {c.x + c.w, c.y + c.h}, true);
-    const ScreenRect& r = item.rect;
+    const ScreenRect r = points(item.rect);
     if (item.kind == UiDrawItem::Rect) {
         float fill = std::clamp(item.fill, 0.0f, 1.0f);
         ImVec2 a{r.x, r.y}, b{r.x + r.w * fill, r.y + r.h};
@@ -151,18 +158,20 @@ void UiPainter::draw(const UiDrawItem& item) {
             dl->AddRectFilled(a, b, to_imgui(item.colour));
         }
     } else if (!item.text.empty()) {
-        float size = item.font_size > 0 ? item.font_size : 24;
-        ImFont* font = window_.font_for(size);
+        float pixels = item.font_size > 0 ? item.font_size : 24;
+        // The font is picked by its size in pixels, so its glyphs stay sharp once scaled up.
+        ImFont* font = window_.font_for(pixels);
+        float size = pixels * k;
         // Each line is placed on its own, so centred text stays centred when it wraps.
         std::vector<TextLine> lines = break_lines(*font, size, item.text, r.w > 0 ? r.w : 0);
         int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
         float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
         ImU32 colour = to_imgui(item.colour);
         // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
-        const Colour& k = item.colour;
-        bool shadow = 0.3f * k.r + 0.59f * k.g + 0.11f * k.b > 0.6f && k.a > 0.05f;
+        const Colour& tc = item.colour;
+        bool shadow = 0.3f * tc.r + 0.59f * tc.g + 0.11f * tc.b > 0.6f && tc.a > 0.05f;
         ImU32 shadow_colour =
-            IM_COL32(0, 0, 0, static_cast<int>(std::clamp(k.a, 0.0f, 1.0f) * 90.0f));
+            IM_COL32(0, 0, 0, static_cast<int>(std::clamp(tc.a, 0.0f, 1.0f) * 90.0f));
         float offset = std::max(1.0f, std::round(size / 22.0f));
         for (const TextLine& line : lines) {
             float w = font->CalcTextSizeA(size, 1e9f, 0, line.begin, line.end).x;
