@@ -1,5 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
+#include <unistd.h>
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -44,9 +46,10 @@ bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash,
                      const std::vector<unsigned char>& data) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    // Write beside and rename, so a crash never leaves half a file under the real name.
+    // Write beside and rename, so a crash never leaves half a file under the real
+    // name; the process id keeps games baking at the same time apart.
     auto tmp = file;
-    tmp += ".tmp";
+    tmp += "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
