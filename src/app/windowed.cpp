@@ -79,6 +79,35 @@ int run_windowed(Session& session) {
     std::size_t next_shot = 0;
     float frame_ms = 0;
 
+    // The scene and the UI into the back buffer, with or without the F3 stats.
+    auto render = [&](bool with_overlay) {
+        collect_scene(world, window.drawable_width(), window.drawable_height(), instances, view, light);
+        stats.instances = static_cast<int>(instances.size());
+        stats.draw_calls = renderer.draw(view, light, instances);
+        stats.objects = world.object_count();
+        window.begin_ui();
+        stats.draw_calls += painter.paint(world);
+        if (with_overlay) draw_overlay(stats, frame_ms);
+        ImGui::Render();
+        window.render_ui();
+    };
+    // The game's own captures (the selfie) fall due at the end of a frame,
+    // before the loop draws it: the frame is drawn for them as it stands then,
+    // without the stats overlay. The loop draws it again for the screen.
+    System* sys = world.service<System>();
+    struct GrabGuard {
+        System* sys;
+        ~GrabGuard() {
+            if (sys) sys->grab_frame = nullptr;
+        }
+    } grab_guard{sys};
+    if (sys)
+        sys->grab_frame = [&](Image& frame) {
+            render(false);
+            frame.rgba = window.read_pixels(frame.width, frame.height);
+            return !frame.rgba.empty();
+        };
+
     for (;;) {
         gfx::WindowEvents ev = window.poll(input, screen);
         if (ev.quit) return 0;
@@ -104,15 +133,7 @@ int run_windowed(Session& session) {
             if (Object* pause = session.find_bound_button("Ui_Manager", "pause_Button")) session.press(*pause);
         }
 
-        collect_scene(world, window.drawable_width(), window.drawable_height(), instances, view, light);
-        stats.instances = static_cast<int>(instances.size());
-        stats.draw_calls = renderer.draw(view, light, instances);
-        stats.objects = world.object_count();
-        window.begin_ui();
-        stats.draw_calls += painter.paint(world);
-        if (overlay) draw_overlay(stats, frame_ms);
-        ImGui::Render();
-        window.render_ui();
+        render(overlay);
 
         bool shot_due = next_shot < o.screenshots.size() && world.time().real >= o.screenshots[next_shot].at_seconds;
         // F12 from the keyboard or from a script's "key F12": both reach Input.
@@ -124,7 +145,7 @@ int run_windowed(Session& session) {
                 std::string error;
                 if (!write_png(o.screenshots[next_shot].file, frame, &error)) log_error("screenshot: " + error);
                 ++next_shot;
-            } else if (System* sys = world.service<System>()) {
+            } else if (sys) {
                 sys->write_capture("screenshot-" + sys->file_timestamp() + ".png", frame);
             }
         }
