@@ -1,0 +1,23 @@
+#pragma once
+// A flat sprite in the world (the pieces of a guide trail on the ground),
+// tinted by a colour. Kept with the tasks until the renderer has its own.
+#include <memory>
+
+#include "engine/object/component.h"
+#include "engine/object/math.h"
+#include "engine/reflect/registry.h"
+#include "engine/render/sprite_asset.h"
+
+namespace zd::game {
+
+class SpriteRenderer : public Component {
+  public:
+    std::shared_ptr<SpriteAsset> sprite;
+    Colour color;
+
+    static void describe(ClassBuilder<SpriteRenderer>& c) {
+        c.field("sprite", &SpriteRenderer::sprite).field("color", &SpriteRenderer::color);
+    }
+};
+
+}  // namespace zd::game
