@@ -7,6 +7,7 @@
 #include "engine/render/material_asset.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_asset.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace zd::app {
 
@@ -47,6 +48,18 @@ bool collect_scene(const World& world, int width, int height,
             d.colour = c;
             instances.push_back(d);
         }
+    }
+    // Flat sprites (guide trails): a unit plane in the object's XZ plane, in the
+    // sprite's fill colour times the tint, unlit so that trails read clearly.
+    for (SpriteRenderer* s : world.find_components<SpriteRenderer>()) {
+        if (!s->active_and_enabled() || s->color.a <= 0) continue;
+        gfx::DrawInstance d;
+        d.shape = gfx::Shape::Plane;
+        d.model = s->object().world_matrix();
+        Colour fill = s->sprite ? s->sprite->colour : Colour{};
+        d.colour = vec4(fill.r * s->color.r, fill.g * s->color.g, fill.b * s->color.b, fill.a * s->color.a);
+        d.unlit = 1;
+        instances.push_back(d);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/register.h"
 
+#include "engine/render/sprite_renderer.h"
+
 #include <string>
 
 #include "engine/render/camera.h"
@@ -126,6 +128,7 @@ void register_render(Registry& registry) {
     registry.add<MeshRenderer>("MeshRenderer");
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
+    registry.add<SpriteRenderer>("SpriteRenderer");
     register_render_assets();
 }
 

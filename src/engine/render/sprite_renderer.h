@@ -1,6 +1,6 @@
 #pragma once
 // A flat sprite in the world (the pieces of a guide trail on the ground),
-// tinted by a colour. Kept with the tasks until the renderer has its own.
+// tinted by a colour. The renderer lays it flat in its object's XZ plane.
 #include <memory>
 
 #include "engine/object/component.h"
@@ -8,7 +8,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/sprite_asset.h"
 
-namespace zd::game {
+namespace zd {
 
 class SpriteRenderer : public Component {
   public:
@@ -20,4 +20,4 @@ class SpriteRenderer : public Component {
     }
 };
 
-}  // namespace zd::game
+}  // namespace zd

@@ -9,7 +9,7 @@
 #include "engine/object/handle.h"
 #include "engine/object/math.h"
 #include "engine/reflect/registry.h"
-#include "game/tasks/sprite_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace zd::game {
 

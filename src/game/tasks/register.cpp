@@ -8,12 +8,11 @@
 #include "game/tasks/Trail.h"
 #include "game/tasks/Water_Detection.h"
 #include "game/tasks/Zoo_Checkpoint.h"
-#include "game/tasks/sprite_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace zd::game {
 
 void register_game_tasks(Registry& registry) {
-    registry.add<SpriteRenderer>("SpriteRenderer");
     registry.add<Home_Checkpoint>("Home_Checkpoint");
     registry.add<Zoo_Checkpoint>("Zoo_Checkpoint");
     registry.add<Final_Checkpoint>("Final_Checkpoint");

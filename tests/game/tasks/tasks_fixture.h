@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/register.h"
 #include "engine/store/settings_store.h"
 #include "game/ads/Ads.h"
 #include "game/core/keys.h"
@@ -25,6 +26,7 @@ inline void register_task_classes() {
     static bool done = [] {
         Registry& r = Registry::global();
         register_physics(r);
+        register_render(r);
         register_anim(r);
         game::register_game_screens(r);
         game::register_game_tasks(r);

@@ -1,13 +1,12 @@
 // The guide trail's two waves: which pieces are hidden and shown when.
 #include "game/tasks/Trail.h"
 
-#include "game/tasks/sprite_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "tasks_fixture.h"
 
 namespace zd::test {
 namespace {
 
-using game::SpriteRenderer;
 using game::Trail;
 
 class TrailTest : public TasksTest {
