@@ -51,7 +51,14 @@ void Component::stop_sequences() { world().scheduler().stop_all(*this); }
 
 void Component::invoke(std::string_view operation, float delay) {
     if (removed_ || object_->destroy_pending()) return;
-    world().scheduler().schedule_call(*this, operation, delay);
+    // Resolved now: a misspelt name is reported where it is written, and
+    // firing needs no look-up.
+    const OperationInfo* op = info_ ? info_->operation(operation) : nullptr;
+    if (!op) {
+        log_error(class_name() + " has no operation \"" + std::string(operation) + "\"");
+        return;
+    }
+    world().scheduler().schedule_call(*this, *op, delay);
 }
 
 void Component::cancel_invoke(std::string_view operation) { world().scheduler().cancel_calls(*this, operation); }
@@ -66,10 +73,14 @@ bool Component::call(std::string_view operation, const Arg& arg) {
         log_error(class_name() + " has no operation \"" + std::string(operation) + "\"");
         return false;
     }
-    Trace& t = world().trace();
-    if (t.enabled() && !info_->self_traced) t.emit("trace", {{"what", class_name() + "." + std::string(operation)}});
-    op->call(*this, arg);
+    run_operation(*op, arg);
     return true;
+}
+
+void Component::run_operation(const OperationInfo& op, const Arg& arg) {
+    Trace& t = world().trace();
+    if (t.enabled() && !info_->self_traced) t.emit("trace", {{"what", class_name() + "." + op.name}});
+    op.call(*this, arg);
 }
 
 }  // namespace zd

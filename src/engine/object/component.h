@@ -17,6 +17,7 @@ class Object;
 class World;
 class Collider;
 struct ClassInfo;
+struct OperationInfo;
 struct Time;
 
 // The per-frame hooks, as bits: the world lists a component for a hook only
@@ -99,6 +100,7 @@ private:
     friend struct detail::FrameHooksOf;
 
     void refresh_live();
+    void run_operation(const OperationInfo& op, const Arg& arg);
 
     Object* object_ = nullptr;
     const Time* time_ = nullptr;  // the world's: read in every hook, kept beside the hot flags

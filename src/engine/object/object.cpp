@@ -197,8 +197,10 @@ int Object::send_message(std::string_view operation, const Arg& arg) {
     int n = 0;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->removed_ || !c->info_ || !c->info_->operation(operation)) continue;
-        c->call(operation, arg);
+        if (c->removed_ || !c->info_) continue;
+        const OperationInfo* op = c->info_->operation(operation);
+        if (!op) continue;
+        c->run_operation(*op, arg);
         ++n;
     }
     return n;

@@ -322,6 +322,7 @@ void World::tear_down(Object& obj) {
     obj.destroy_pending_ = true;
     obj.refresh_hierarchy();  // disabled events while the tree is still whole
     kill_tree(obj);
+    scheduler_.owners_destroyed();
 }
 
 void World::destroy_now(Object* obj) {

@@ -22,6 +22,17 @@ const char* field_kind_name(FieldKind k) {
     return "?";
 }
 
+namespace {
+// Names are short: a plain loop beats a call into the library's memcmp, and
+// delayed calls and messages look operations up by name every time.
+bool same_name(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
 const FieldInfo* ClassInfo::field(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
@@ -30,7 +41,7 @@ const FieldInfo* ClassInfo::field(std::string_view n) const {
 
 const OperationInfo* ClassInfo::operation(std::string_view n) const {
     for (auto& o : operations)
-        if (o.name == n) return &o;
+        if (same_name(o.name, n)) return &o;
     return nullptr;
 }
 
@@ -59,6 +70,7 @@ ClassInfo& Registry::make_entry(std::string name, std::type_index type) {
     if (it != by_name_.end()) {
         ClassInfo& old = *it->second;
         if (old.type != type) by_type_.erase(old.type);
+        if (!old.operations.empty()) retired_operations_.push_back(std::move(old.operations));
         old = ClassInfo{};
         old.name = name;
         old.type = type;

@@ -11,6 +11,7 @@
 //   }
 //   registry.add<Main_Menu>("Main_Menu");   // calls describe
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,7 +80,9 @@ struct ClassInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;  // empty for abstract classes
     std::vector<FieldInfo> fields;
-    std::vector<OperationInfo> operations;
+    // A deque: pending delayed calls point at their operation, so adding one
+    // must not move the others.
+    std::deque<OperationInfo> operations;
     std::vector<SequenceInfo> sequences;
     std::vector<std::string> bases;  // registered base classes, nearest first
     bool self_traced = false;        // its operations write their own trace events
@@ -361,6 +364,9 @@ private:
     ClassInfo& make_entry(std::string name, std::type_index type);
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, ClassInfo*> by_type_;
+    // Operations of entries registered again: delayed calls scheduled before
+    // still point at them.
+    std::vector<std::deque<OperationInfo>> retired_operations_;
 };
 
 template <class C>

@@ -5,6 +5,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/object.h"
+#include "engine/reflect/registry.h"
 #include "engine/time/time.h"
 #include "engine/trace/log.h"
 
@@ -98,38 +99,61 @@ void Scheduler::resume_where(bool eof) {
 void Scheduler::resume_frame_waits() { resume_where(false); }
 void Scheduler::resume_end_of_frame() { resume_where(true); }
 
-void Scheduler::schedule_call(Component& owner, std::string_view op, float delay) {
-    calls_.push_back({&owner, owner.life(), std::string(op), time_.game + std::max(0.0f, delay), time_.frame});
+void Scheduler::schedule_call(Component& owner, const OperationInfo& op, float delay) {
+    const double due = time_.game + std::max(0.0f, delay);
+    Life life;
+    if (firing_ != kNotFiring && calls_[firing_].owner_life == owner.life())
+        life = std::move(calls_[firing_].owner_life);  // that call is spent: only its flag is read again
+    else
+        life = owner.life();
+    calls_.push_back({&owner, std::move(life), &op, due, time_.frame});
+    next_due_ = std::min(next_due_, due);
 }
 
 void Scheduler::cancel_calls(Component& owner, std::string_view op) {
     for (auto& c : calls_)
-        if (c.owner == &owner && (op.empty() || c.op == op)) c.cancelled = true;
+        if (!c.cancelled && c.owner == &owner && (op.empty() || c.op->name == op)) c.cancelled = calls_dirty_ = true;
 }
 
 bool Scheduler::has_calls(const Component& owner, std::string_view op) const {
     for (auto& c : calls_)
-        if (!c.cancelled && c.owner == &owner && c.owner_life->alive && (op.empty() || c.op == op)) return true;
+        if (!c.cancelled && c.owner == &owner && c.owner_life->alive && (op.empty() || c.op->name == op)) return true;
     return false;
 }
 
 void Scheduler::fire_due_calls() {
     // Delayed calls stand still while time is frozen.
-    if (time_.time_scale > 0) {
+    const bool time_runs = time_.time_scale > 0;
+    if (!calls_dirty_ && (!time_runs || time_.game + kEpsilon < next_due_)) return;
+    if (time_runs) {
         std::size_t n = calls_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (calls_[i].cancelled || !calls_[i].owner_life->alive) {
-                calls_[i].cancelled = true;
+            Call& c = calls_[i];
+            if (c.cancelled || !c.owner_life->alive) {
+                c.cancelled = true;
                 continue;
             }
-            if (time_.frame <= calls_[i].frame || time_.game + kEpsilon < calls_[i].due) continue;
-            calls_[i].cancelled = true;
-            Component* owner = calls_[i].owner;
-            std::string op = calls_[i].op;  // the call may schedule more calls
-            owner->call(op);
+            if (time_.frame <= c.frame || time_.game + kEpsilon < c.due) continue;
+            c.cancelled = true;
+            Component* owner = c.owner;
+            const OperationInfo* op = c.op;
+            firing_ = i;
+            owner->run_operation(*op, {});  // may schedule more calls: c is not to be used past here
+            firing_ = kNotFiring;
         }
     }
-    std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.owner_life->alive; });
+    // Sweep out what is done, cancelled or ownerless; what stays sets the next due time.
+    next_due_ = std::numeric_limits<double>::infinity();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        Call& c = calls_[i];
+        if (c.cancelled || !c.owner_life->alive) continue;
+        next_due_ = std::min(next_due_, c.due);
+        if (out != i) calls_[out] = std::move(c);
+        ++out;
+    }
+    calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(out), calls_.end());
+    calls_dirty_ = false;
 }
 
 }  // namespace zd

@@ -1,6 +1,7 @@
 #pragma once
 // Runs timed sequences and delayed calls in the World's frame loop.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace zd {
 
 class Component;
+struct OperationInfo;
 struct Time;
 
 class Scheduler {
@@ -25,9 +27,13 @@ public:
     // Marks every sequence of the owner stopped; frames are freed at the next phase.
     void stop_all(Component& owner);
 
-    void schedule_call(Component& owner, std::string_view op, float delay);
-    void cancel_calls(Component& owner, std::string_view op);
+    // op is one of the owner's class operations (the registry keeps it in place).
+    void schedule_call(Component& owner, const OperationInfo& op, float delay);
+    void cancel_calls(Component& owner, std::string_view op);  // empty = all of the owner
     bool has_calls(const Component& owner, std::string_view op) const;
+    // Components were destroyed without their calls being cancelled: the next
+    // calls phase sweeps out what they left.
+    void owners_destroyed() { calls_dirty_ = true; }
 
     void resume_frame_waits();   // phase: seconds, next frame, until
     void resume_end_of_frame();  // phase: end-of-frame waits
@@ -48,7 +54,7 @@ private:
     struct Call {
         Component* owner;
         Life owner_life;
-        std::string op;
+        const OperationInfo* op;
         double due;
         std::uint64_t frame;
         bool cancelled = false;
@@ -60,6 +66,14 @@ private:
     const Time& time_;
     std::vector<Running> sequences_;
     std::vector<Call> calls_;
+    // The calls phase does nothing while no call can be due and none has been
+    // cancelled or lost its owner since the last sweep.
+    double next_due_ = std::numeric_limits<double>::infinity();
+    bool calls_dirty_ = false;
+    // The call being fired: one its operation schedules for the same owner
+    // takes over its life token instead of sharing it once more.
+    std::size_t firing_ = kNotFiring;
+    static constexpr std::size_t kNotFiring = static_cast<std::size_t>(-1);
     bool resuming_ = false;
 };
 

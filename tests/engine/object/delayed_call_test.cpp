@@ -142,9 +142,53 @@ TEST_F(DelayedCalls, RemovedComponentKeepsNoCallsOrSequences) {
 TEST_F(DelayedCalls, UnknownOperationIsReportedNotFatal) {
     LogCatcher errors(LogLevel::Error);
     runner->invoke("NoSuchOperation", 0);
-    run(2);
+    // Reported where it is written, and never pending.
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("NoSuchOperation"), std::string::npos);
+    EXPECT_FALSE(runner->is_invoking());
+    run(2);
+    EXPECT_EQ(errors.lines.size(), 1u);
+}
+
+// Destroyed at once (as a scene change does) rather than at the end of the
+// frame: nothing cancels the calls, yet they are dropped all the same.
+TEST_F(DelayedCalls, DroppedWithImmediateDestructionToo) {
+    runner->invoke("Ping", 5.0f);
+    Runner* other = add_runner(world.create_object("Other"), "O");
+    other->invoke("Ping", 0.05f);
+    run(1);
+    world.destroy_immediate(parent);
+    run(1);
+    EXPECT_EQ(world.scheduler().call_count(), 1u) << "the other object's call is still pending";
+    run(5);
+    EXPECT_EQ(other->pings, 1);
+    EXPECT_EQ(world.scheduler().call_count(), 0u);
+}
+
+// Cancelled while time stands still: gone at the next calls phase, not kept
+// until time runs again.
+TEST_F(DelayedCalls, CancelledWhileFrozenIsDroppedAtOnce) {
+    runner->invoke("Ping", 0.1f);
+    runner->invoke("Chain", 0.2f);
+    world.set_time_scale(0);
+    run(1);
+    runner->cancel_invoke("Ping");
+    run(1);
+    EXPECT_EQ(world.scheduler().call_count(), 1u);
+    EXPECT_TRUE(runner->is_invoking("Chain"));
+    world.set_time_scale(1);
+    run(20);
+    EXPECT_EQ(runner->pings, 0);
+    EXPECT_GE(journal().count("R:chain"), 1u);
+}
+
+// Tests and tools register classes again; a call pending from before still
+// runs the operation it was scheduled with.
+TEST_F(DelayedCalls, SurvivesTheClassBeingRegisteredAgain) {
+    runner->invoke("Ping", 0.05f);
+    Registry::global().add<Runner>("Runner");
+    run(5);
+    EXPECT_EQ(runner->pings, 1);
 }
 
 }  // namespace
