@@ -6,6 +6,7 @@
 #include "engine/render/light.h"
 #include "engine/render/material_asset.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_asset.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -56,6 +57,11 @@ bool collect_scene(const World& world, int width, int height,
         gfx::DrawInstance d;
         d.shape = gfx::Shape::Plane;
         d.model = s->object().world_matrix();
+        if (s->sprite && s->sprite->shape == SpriteShape::Circle) {
+            // A round sprite is a thin disc of the plane's size, not a square.
+            d.shape = gfx::Shape::Cylinder;
+            d.model = glm::scale(d.model, vec3(1, 0.02f, 1));
+        }
         Colour fill = s->sprite ? s->sprite->colour : Colour{};
         d.colour = vec4(fill.r * s->color.r, fill.g * s->color.g, fill.b * s->color.b, fill.a * s->color.a);
         d.unlit = 1;
