@@ -15,11 +15,6 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 }
 
-namespace detail {
-std::uint64_t current_frame(Scheduler* s) { return s ? s->time().frame : 0; }
-double current_game_time(Scheduler* s) { return s ? s->time().game : 0; }
-}  // namespace detail
-
 void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
@@ -38,7 +33,7 @@ Scheduler::~Scheduler() {
 bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
     if (!seq.valid()) return false;
     Sequence::Handle h = seq.release();
-    h.promise().scheduler = this;
+    h.promise().clock = &time_;
     Life life = owner.life();
     h.resume();  // the first step runs now
     // The first step may have deactivated or destroyed its own object.
@@ -47,7 +42,9 @@ bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
         h.destroy();
         return false;
     }
-    sequences_.push_back({h, &owner, std::move(life)});
+    Running r{h, &owner, std::move(life)};
+    take_wait(r);
+    sequences_.push_back(std::move(r));
     ++owner.running_sequences_;
     return true;
 }
@@ -55,30 +52,58 @@ bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
 void Scheduler::stop_all(Component& owner) {
     if (owner.running_sequences_ == 0) return;
     for (auto& r : sequences_)
-        if (r.owner == &owner && !r.stopped) r.stopped = true;
+        if (r.owner == &owner && !r.stopped) r.stopped = sequences_dirty_ = true;
+}
+
+void Scheduler::count_wait(const Running& r, int delta) {
+    std::size_t& n = r.wait == WaitKind::EndOfFrame ? end_of_frame_waits_ : frame_waits_;
+    if (r.wait == WaitKind::Seconds) return;  // found through next_wake_
+    n = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n) + delta);
+}
+
+void Scheduler::take_wait(Running& r) {
+    const auto& p = r.handle.promise();
+    r.wait = p.wait;
+    r.frame = p.frame;
+    r.until = p.until;
+    if (r.wait == WaitKind::Seconds) next_wake_ = std::min(next_wake_, r.until);
+    count_wait(r, +1);
 }
 
 void Scheduler::finish(Running& r) {
-    if (r.handle) r.handle.destroy();
+    if (r.handle) {
+        count_wait(r, -1);
+        r.handle.destroy();
+    }
     r.handle = {};
     if (r.owner_life->alive) --r.owner->running_sequences_;
 }
 
 bool Scheduler::ready(const Running& r, bool eof, bool time_runs) const {
-    const auto& p = r.handle.promise();
-    if (eof) return p.wait == WaitKind::EndOfFrame;
-    if (p.wait == WaitKind::EndOfFrame || time_.frame <= p.frame) return false;
-    switch (p.wait) {
-        case WaitKind::Seconds: return time_runs && time_.game + kEpsilon >= p.until;
-        case WaitKind::Until: return !p.predicate || p.predicate();
+    if (eof) return r.wait == WaitKind::EndOfFrame;
+    if (r.wait == WaitKind::EndOfFrame || time_.frame <= r.frame) return false;
+    switch (r.wait) {
+        case WaitKind::Seconds: return time_runs && time_.game + kEpsilon >= r.until;
+        case WaitKind::Until: {
+            const auto& p = r.handle.promise();
+            return !p.predicate || p.predicate();
+        }
         default: return true;
     }
+}
+
+bool Scheduler::phase_has_work(bool eof, bool time_runs) const {
+    if (sequences_dirty_) return true;
+    if (eof) return end_of_frame_waits_ > 0;
+    return frame_waits_ > 0 || (time_runs && time_.game + kEpsilon >= next_wake_);
 }
 
 void Scheduler::resume_where(bool eof) {
     // Whether time runs is decided once for the phase, as for delayed calls: a
     // sequence that freezes time does not hold back others due in this frame.
     const bool time_runs = time_.time_scale > 0;
+    if (!phase_has_work(eof, time_runs)) return;
+    sequences_dirty_ = false;  // a stop from inside this pass sets it again
     std::size_t n = sequences_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Running& r = sequences_[i];
@@ -91,9 +116,24 @@ void Scheduler::resume_where(bool eof) {
         Sequence::Handle h = r.handle;
         h.resume();  // may start other sequences: r is not to be used past here
         Running& again = sequences_[i];
-        if (h.done() || again.stopped || !again.owner_life->alive) finish(again);
+        if (h.done() || again.stopped || !again.owner_life->alive) {
+            finish(again);
+        } else {
+            count_wait(again, -1);
+            take_wait(again);
+        }
     }
-    std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
+    // Drop the finished; what stays sets the earliest wake-up.
+    next_wake_ = std::numeric_limits<double>::infinity();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        Running& r = sequences_[i];
+        if (!r.handle) continue;
+        if (r.wait == WaitKind::Seconds) next_wake_ = std::min(next_wake_, r.until);
+        if (out != i) sequences_[out] = std::move(r);
+        ++out;
+    }
+    sequences_.erase(sequences_.begin() + static_cast<std::ptrdiff_t>(out), sequences_.end());
 }
 
 void Scheduler::resume_frame_waits() { resume_where(false); }

@@ -33,7 +33,7 @@ public:
     bool has_calls(const Component& owner, std::string_view op) const;
     // Components were destroyed without their calls being cancelled: the next
     // calls phase sweeps out what they left.
-    void owners_destroyed() { calls_dirty_ = true; }
+    void owners_destroyed() { calls_dirty_ = sequences_dirty_ = true; }
 
     void resume_frame_waits();   // phase: seconds, next frame, until
     void resume_end_of_frame();  // phase: end-of-frame waits
@@ -50,6 +50,11 @@ private:
         Component* owner;
         Life owner_life;
         bool stopped = false;
+        // The wait it suspended on, copied from its promise after each step so
+        // that deciding who resumes does not touch every coroutine's frame.
+        WaitKind wait = WaitKind::None;
+        std::uint64_t frame = 0;
+        double until = 0;
     };
     struct Call {
         Component* owner;
@@ -60,11 +65,20 @@ private:
         bool cancelled = false;
     };
     void resume_where(bool end_of_frame_phase);
+    bool phase_has_work(bool end_of_frame_phase, bool time_runs) const;
     void finish(Running& r);
     bool ready(const Running& r, bool end_of_frame_phase, bool time_runs) const;
+    void take_wait(Running& r);  // copies the promise's wait and counts it
+    void count_wait(const Running& r, int delta);
 
     const Time& time_;
     std::vector<Running> sequences_;
+    // A sequence phase with nobody to resume and nothing stopped is skipped:
+    // these count the waits of unfinished sequences by phase.
+    std::size_t end_of_frame_waits_ = 0;
+    std::size_t frame_waits_ = 0;  // next frame, until, or a foreign awaiter
+    double next_wake_ = std::numeric_limits<double>::infinity();  // earliest end of a wait in seconds
+    bool sequences_dirty_ = false;  // stopped or ownerless sequences to free
     std::vector<Call> calls_;
     // The calls phase does nothing while no call can be due and none has been
     // cancelled or lost its owner since the last sweep.

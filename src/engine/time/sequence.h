@@ -16,16 +16,16 @@
 #include <functional>
 #include <utility>
 
-namespace zd {
+#include "engine/time/time.h"
 
-class Scheduler;
+namespace zd {
 
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 class Sequence {
 public:
     struct promise_type {
-        Scheduler* scheduler = nullptr;
+        const Time* clock = nullptr;  // the world's, set when the scheduler starts it
         WaitKind wait = WaitKind::None;
         double until = 0;          // game time a Seconds wait ends
         std::uint64_t frame = 0;   // frame in which it suspended
@@ -66,8 +66,8 @@ private:
 
 namespace detail {
 // Stamps the suspension on the promise; the scheduler decides when to resume.
-std::uint64_t current_frame(Scheduler* s);
-double current_game_time(Scheduler* s);
+inline std::uint64_t current_frame(const Time* t) { return t ? t->frame : 0; }
+inline double current_game_time(const Time* t) { return t ? t->game : 0; }
 }  // namespace detail
 
 struct WaitSeconds {
@@ -76,8 +76,8 @@ struct WaitSeconds {
     void await_suspend(Sequence::Handle h) const noexcept {
         auto& p = h.promise();
         p.wait = WaitKind::Seconds;
-        p.until = detail::current_game_time(p.scheduler) + seconds;
-        p.frame = detail::current_frame(p.scheduler);
+        p.until = detail::current_game_time(p.clock) + seconds;
+        p.frame = detail::current_frame(p.clock);
     }
     void await_resume() const noexcept {}
 };
@@ -88,7 +88,7 @@ struct WaitFrame {
     void await_suspend(Sequence::Handle h) const noexcept {
         auto& p = h.promise();
         p.wait = kind;
-        p.frame = detail::current_frame(p.scheduler);
+        p.frame = detail::current_frame(p.clock);
     }
     void await_resume() const noexcept {}
 };
@@ -100,7 +100,7 @@ struct WaitUntil {
         auto& p = h.promise();
         p.wait = WaitKind::Until;
         p.predicate = std::move(predicate);
-        p.frame = detail::current_frame(p.scheduler);
+        p.frame = detail::current_frame(p.clock);
     }
     void await_resume() const noexcept {}
 };

@@ -230,5 +230,46 @@ TEST_F(Sequences, WaitInSecondsCountsGameTime) {
     EXPECT_EQ(journal().count("R:t1"), 1u);
 }
 
+// Waits in seconds of different lengths, started at different times and
+// waiting again after they wake: each ends in the frame its time runs out,
+// whichever other waits are pending and however long they are.
+class Waiter : public Component {
+  public:
+    Sequence waits(std::string label, std::vector<float> seconds) {
+        for (float s : seconds) {
+            co_await wait(s);
+            journal().add(label + "@" + std::to_string(time().frame));
+        }
+    }
+};
+
+TEST_F(Sequences, WaitsInSecondsWakeInTheirOwnFrameAmongOthers) {
+    constexpr float kTick = 0.1f;  // frame n ends at game time n * 0.1
+    auto* w = world.create_object("W")->add_component<Waiter>();
+    w->start_sequence(w->waits("long", {1.0f}));
+    run(1, kTick);
+    w->start_sequence(w->waits("short", {0.25f, 0.05f, 0.3f}));  // started after the long one
+    run(12, kTick);
+    EXPECT_EQ(journal().take(), (Lines{"short@4", "short@5", "short@8", "long@10"}));
+    EXPECT_EQ(world.scheduler().sequence_count(), 0u);
+}
+
+// A sequence stopped while every other one only waits in seconds is still
+// freed at the next phase.
+TEST_F(Sequences, StoppedWhileOthersOnlyWaitIsFreedAtTheNextPhase) {
+    Runner* a = add_runner(world.create_object("A"), "A");
+    Runner* b = add_runner(world.create_object("B"), "B");
+    a->start_sequence("Timed");
+    b->start_sequence("Timed");
+    run(2);
+    EXPECT_EQ(world.scheduler().sequence_count(), 2u);
+    b->stop_sequences();
+    run(1);
+    EXPECT_EQ(world.scheduler().sequence_count(), 1u);
+    EXPECT_EQ(b->running_sequences(), 0);
+    run(30);
+    EXPECT_EQ(journal().take(), (Lines{"A:t0", "B:t0", "A:t1"}));
+}
+
 }  // namespace
 }  // namespace zd::test
