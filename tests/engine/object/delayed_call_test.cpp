@@ -6,7 +6,6 @@
 namespace zd::test {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 class DelayedCalls : public ::testing::Test {
   protected:

@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 // A component with timed sequences and named operations, registered like a
 // game component, that writes its progress to the shared journal.
 #include "engine/object/probe.h"
@@ -135,5 +136,21 @@ inline Runner* add_runner(Object* o, std::string label = "R") {
     r->label = std::move(label);
     return r;
 }
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// A world with the runner class registered and an empty journal; run() steps
+// whole frames.
+class RunnerWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        register_runner();
+        journal().take();
+    }
+    void run(int frames, float dt = kFrame) {
+        for (int i = 0; i < frames; ++i) world.frame(dt);
+    }
+    World world;
+};
 
 }  // namespace zd::test

@@ -8,19 +8,7 @@ namespace zd::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr float kFrame = 1.0f / 60.0f;
-
-class Sequences : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        register_runner();
-        journal().take();
-    }
-    void run(int frames, float dt = kFrame) {
-        for (int i = 0; i < frames; ++i) world.frame(dt);
-    }
-    World world;
-};
+using Sequences = RunnerWorld;
 
 struct StopCase {
     const char* name;
