@@ -2,6 +2,7 @@
 // What clips and timelines animate: a value (numbers of one to four
 // components, a bool, an int or an asset), keyed over time, written into an
 // object's transform or into any registered field of one of its components.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -106,5 +107,25 @@ class TargetBinding {
 
 // "A/B" relative to base, or "/Root/A" from the world's roots.
 Object* resolve_path(Object& base, std::string_view path);
+
+// Makes an asset with run(asset, error); a failed run, or a JSON access that
+// throws ("bad <what> data: ..."), gives nullptr with *error set.
+template <class T, class Run>
+std::shared_ptr<T> parse_asset(const char* what, std::string* error, Run run) {
+    auto asset = std::make_shared<T>();
+    std::string e;
+    bool ok = false;
+    try {
+        ok = run(*asset, e);
+    } catch (const std::exception& ex) {
+        e = std::string("bad ") + what + " data: " + ex.what();
+        ok = false;
+    }
+    if (!ok) {
+        if (error) *error = e;
+        return nullptr;
+    }
+    return asset;
+}
 
 }  // namespace zd

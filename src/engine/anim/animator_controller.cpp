@@ -359,21 +359,10 @@ int AnimatorController::find_param(std::string_view n) const {
 std::shared_ptr<AnimatorController> AnimatorController::from_json(const nlohmann::json& j,
                                                                   std::string* error,
                                                                   const AssetLoader& load) {
-    std::string e;
-    auto c = std::make_shared<AnimatorController>();
-    bool ok = false;
-    try {
-        Parser p{*c, load, e, {}, {}};
-        ok = p.run(j);
-    } catch (const std::exception& ex) {
-        e = std::string("bad animator data: ") + ex.what();
-        ok = false;
-    }
-    if (!ok) {
-        if (error) *error = e;
-        return nullptr;
-    }
-    return c;
+    return parse_asset<AnimatorController>("animator", error, [&](AnimatorController& c, std::string& e) {
+        Parser p{c, load, e, {}, {}};
+        return p.run(j);
+    });
 }
 
 }  // namespace zd

@@ -215,21 +215,10 @@ struct Parser {
 }  // namespace
 
 std::shared_ptr<Timeline> Timeline::from_json(const nlohmann::json& j, std::string* error) {
-    std::string e;
-    auto tl = std::make_shared<Timeline>();
-    bool ok = false;
-    try {
-        Parser p{*tl, e};
-        ok = p.run(j);
-    } catch (const std::exception& ex) {
-        e = std::string("bad timeline data: ") + ex.what();
-        ok = false;
-    }
-    if (!ok) {
-        if (error) *error = e;
-        return nullptr;
-    }
-    return tl;
+    return parse_asset<Timeline>("timeline", error, [&](Timeline& tl, std::string& e) {
+        Parser p{tl, e};
+        return p.run(j);
+    });
 }
 
 }  // namespace zd
