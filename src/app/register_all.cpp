@@ -12,9 +12,11 @@
 #include "engine/ui/register.h"
 #include "game/ads/register.h"
 #include "game/flow/register.h"
+#include "game/rides/register.h"
 #include "game/screens/register.h"
 #include "game/story/register.h"
 #include "game/tasks/register.h"
+#include "game/world/register.h"
 
 // Each module registers its component classes here, once per run.
 namespace zd::app {
@@ -46,6 +48,8 @@ void register_all_classes() {
     game::register_game_screens(r);
     game::register_game_tasks(r);
     game::register_game_story(r);
+    game::register_game_rides(r);
+    game::register_game_world(r);
     r.resolve_targets();
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd::game {
+
+// The rides and moving props.
+void register_game_rides(Registry& registry);
+
+}  // namespace zd::game

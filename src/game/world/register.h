@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd::game {
+
+// The ambient world: animals, doors and drawers, crowds, cameras and effects.
+void register_game_world(Registry& registry);
+
+}  // namespace zd::game
