@@ -62,7 +62,9 @@ void Object::set_parent(Object* parent, bool keep_world) {
         set_position(wp);
         set_rotation(wr);
         vec3 ps = parent ? parent->lossy_scale() : vec3(1);
-        for (int i = 0; i < 3; ++i) local_scale_[i] = ps[i] != 0 ? ws[i] / ps[i] : ws[i];
+        vec3 ls;
+        for (int i = 0; i < 3; ++i) ls[i] = ps[i] != 0 ? ws[i] / ps[i] : ws[i];
+        set_local_scale(ls);
     }
     refresh_hierarchy();
 }
@@ -113,20 +115,37 @@ mat4 Object::local_matrix() const {
     return glm::scale(m, local_scale_);
 }
 
-mat4 Object::world_matrix() const { return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix(); }
+void Object::moved() {
+    if (world_dirty_) return;
+    world_dirty_ = true;
+    if (move_watchers_ > 0) world_->object_moved(*this);
+    for (auto& c : children_) c->moved();
+}
 
-vec3 Object::position() const { return parent_ ? vec3(parent_->world_matrix() * vec4(local_pos_, 1)) : local_pos_; }
-
-quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rot_ : local_rot_; }
-
-vec3 Object::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+void Object::refresh_world() const {
+    if (parent_) {
+        const mat4& pm = parent_->world_matrix();
+        world_matrix_ = pm * local_matrix();
+        world_pos_ = vec3(pm * vec4(local_pos_, 1));
+        world_rot_ = parent_->world_rot_ * local_rot_;
+        world_scale_ = parent_->world_scale_ * local_scale_;
+    } else {
+        world_matrix_ = local_matrix();
+        world_pos_ = local_pos_;
+        world_rot_ = local_rot_;
+        world_scale_ = local_scale_;
+    }
+    world_dirty_ = false;
+}
 
 void Object::set_position(vec3 p) {
     local_pos_ = parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(p, 1)) : p;
+    moved();
 }
 
 void Object::set_rotation(quat q) {
     local_rot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    moved();
 }
 
 void Object::translate(vec3 d, bool world_space) {
@@ -141,7 +160,7 @@ void Object::rotate(vec3 degrees, bool world_space) {
     if (world_space)
         set_rotation(r * rotation());
     else
-        local_rot_ = glm::normalize(local_rot_ * r);
+        set_local_rotation(local_rot_ * r);
 }
 
 void Object::look_at(vec3 target, vec3 up) {

@@ -64,17 +64,46 @@ public:
     vec3 local_position() const { return local_pos_; }
     quat local_rotation() const { return local_rot_; }
     vec3 local_scale() const { return local_scale_; }
-    void set_local_position(vec3 p) { local_pos_ = p; }
-    void set_local_rotation(quat q) { local_rot_ = glm::normalize(q); }
-    void set_local_scale(vec3 s) { local_scale_ = s; }
+    void set_local_position(vec3 p) {
+        local_pos_ = p;
+        moved();
+    }
+    void set_local_rotation(quat q) {
+        local_rot_ = glm::normalize(q);
+        moved();
+    }
+    void set_local_scale(vec3 s) {
+        local_scale_ = s;
+        moved();
+    }
     vec3 local_euler() const { return to_euler_degrees(local_rot_); }
-    void set_local_euler(vec3 degrees) { local_rot_ = euler_degrees(degrees); }
+    void set_local_euler(vec3 degrees) {
+        local_rot_ = euler_degrees(degrees);
+        moved();
+    }
 
+    // World values are kept on the object and worked out again only after it
+    // or an ancestor moved.
     mat4 local_matrix() const;
-    mat4 world_matrix() const;
-    vec3 position() const;
-    quat rotation() const;
-    vec3 lossy_scale() const;
+    const mat4& world_matrix() const {
+        if (world_dirty_) refresh_world();
+        return world_matrix_;
+    }
+    vec3 position() const {
+        if (world_dirty_) refresh_world();
+        return world_pos_;
+    }
+    quat rotation() const {
+        if (world_dirty_) refresh_world();
+        return world_rot_;
+    }
+    vec3 lossy_scale() const {
+        if (world_dirty_) refresh_world();
+        return world_scale_;
+    }
+    // Whoever listens for moves (the physics world) hears of this object, and
+    // of every descendant, when its world pose changes. Counted: one per listener.
+    void watch_moves(bool on) { move_watchers_ += on ? 1 : -1; }
     void set_position(vec3 p);
     void set_rotation(quat q);
     vec3 euler() const { return to_euler_degrees(rotation()); }
@@ -117,6 +146,10 @@ private:
 
     Component* attach(std::unique_ptr<Component> c);
     void refresh_hierarchy();  // recompute active_in_hierarchy_ and notify
+    // Marks the world values of this object and its descendants stale. A stale
+    // object's descendants are all stale already, so the walk stops there.
+    void moved();
+    void refresh_world() const;
 
     World* world_;
     Life life_ = std::make_shared<LifeToken>();
@@ -133,6 +166,13 @@ private:
     vec3 local_pos_{0};
     quat local_rot_{1, 0, 0, 0};
     vec3 local_scale_{1};
+    // The cached world pose; a stale parent is refreshed first.
+    mutable bool world_dirty_ = false;
+    int move_watchers_ = 0;
+    mutable vec3 world_pos_{0};
+    mutable quat world_rot_{1, 0, 0, 0};
+    mutable vec3 world_scale_{1};
+    mutable mat4 world_matrix_{1};
 };
 
 }  // namespace zd

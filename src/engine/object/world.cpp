@@ -157,6 +157,7 @@ void World::compact_hook_lists() {
 Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
     Object* raw = obj.get();
     raw->parent_ = parent;
+    raw->moved();
     if (parent)
         parent->children_.push_back(std::move(obj));
     else
@@ -171,6 +172,7 @@ std::unique_ptr<Object> World::detach(Object* obj) {
     std::unique_ptr<Object> owned = std::move(*it);
     list.erase(it);
     obj->parent_ = nullptr;
+    obj->moved();
     return owned;
 }
 

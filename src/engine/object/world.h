@@ -41,6 +41,14 @@ public:
     virtual void app_state(World&, bool /*foreground*/) {}
 };
 
+// Hears of objects that it watches (Object::watch_moves) when their world
+// pose changes: once, until the object's world values are read again.
+class MoveWatcher {
+public:
+    virtual ~MoveWatcher() = default;
+    virtual void object_moved(Object&) = 0;
+};
+
 class World {
 public:
     World();
@@ -109,6 +117,10 @@ public:
     void queue_start(Component& c);
     void queue_component_removal(Component& c);
     std::size_t live_component_count() const { return live_count_; }
+    void set_move_watcher(MoveWatcher* w) { move_watcher_ = w; }
+    void object_moved(Object& o) {
+        if (move_watcher_) move_watcher_->object_moved(o);
+    }
 
 private:
     friend class Object;
@@ -151,6 +163,7 @@ private:
     std::vector<Pending> removed_components_;
 
     std::vector<std::unique_ptr<Service>> services_;
+    MoveWatcher* move_watcher_ = nullptr;
     std::unordered_map<std::type_index, Service*> service_index_;
 };
 

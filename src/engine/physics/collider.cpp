@@ -24,6 +24,10 @@ void Collider::on_enabled() {
     if (auto* p = world().service<PhysicsWorld>()) p->attach(*this);
 }
 
+void Collider::on_disabled() {
+    if (physics_) physics_->changed(*this);
+}
+
 Rigidbody* Collider::attached_rigidbody() const {
     return object().get_component<Rigidbody>();
 }

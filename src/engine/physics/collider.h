@@ -41,6 +41,7 @@ class Collider : public Component {
 
   protected:
     void on_enabled() override;
+    void on_disabled() override;
 
   private:
     friend class PhysicsWorld;

@@ -39,6 +39,8 @@ struct PhysicsBody {
     bool in_world = false;
     bool moved_once = false;
     bool warned = false;  // a shape without rigid body that moved is kinematic from then on
+    std::size_t slot = 0;  // in the physics world's list of bodies
+    int queued = -1;       // place in the physics world's update queue
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
@@ -54,6 +56,7 @@ struct PhysicsBody {
     vec3 gravity{0};
     bool kinematic_flag = false;
     bool freeze_rotation = false;
+    bool use_gravity_flag = true;
 
     int group() const {
         switch (role) {

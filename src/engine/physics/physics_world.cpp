@@ -81,12 +81,18 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& b : bodies_) {
+        if (!b) continue;
         if (b->in_world) world_->removeRigidBody(b->body.get());
         b->collider->physics_ = nullptr;
         b->collider->body_ = nullptr;
+        if (!b->object->destroyed()) b->object->watch_moves(false);
     }
     bodies_.clear();
-    for (Rigidbody* rb : rigidbodies_) rb->physics_ = nullptr;
+    for (Rigidbody* rb : rigidbodies_) {
+        rb->physics_ = nullptr;
+        rb->driven_ = nullptr;
+    }
+    if (watched_) watched_->set_move_watcher(nullptr);
 }
 
 void PhysicsWorld::set_gravity(vec3 g) {
@@ -96,60 +102,112 @@ void PhysicsWorld::set_gravity(vec3 g) {
 
 std::size_t PhysicsWorld::simulated_colliders() const {
     std::size_t n = 0;
-    for (auto& b : bodies_) n += b->in_world ? 1 : 0;
+    for (auto& b : bodies_) n += b && b->in_world ? 1 : 0;
     return n;
 }
 
 void PhysicsWorld::attach(Collider& c) {
-    if (c.physics_ == this) return;
+    if (c.physics_ == this) {
+        changed(c);
+        return;
+    }
+    if (!watched_) {
+        watched_ = &c.world();
+        watched_->set_move_watcher(this);
+    }
     auto b = std::make_unique<PhysicsBody>();
     b->collider = &c;
     b->id = c.creation_id();
     b->object = &c.object();
     b->kind = c.shape();
+    b->slot = bodies_.size();
     c.physics_ = this;
     c.body_ = b.get();
-    auto at = std::lower_bound(bodies_.begin(), bodies_.end(), b->id,
-                               [](auto& x, std::uint64_t id) { return x->id < id; });
-    bodies_.insert(at, std::move(b));
-    roles_dirty_ = true;
+    b->object->watch_moves(true);
+    if (!bodies_.empty() && (!bodies_.back() || bodies_.back()->id > b->id)) bodies_unsorted_ = true;
+    index_[b->id] = b.get();
+    queue(*b);
+    queue_roles(*b->object);
+    bodies_.push_back(std::move(b));
 }
 
 void PhysicsWorld::detach(Collider& c) {
-    std::uint64_t id = c.creation_id();
-    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
-                               [](auto& x, std::uint64_t v) { return x->id < v; });
-    if (it == bodies_.end() || (*it)->id != id) return;
-    if ((*it)->in_world) world_->removeRigidBody((*it)->body.get());
-    bodies_.erase(it);
+    PhysicsBody* b = c.body_;
+    if (!b || c.physics_ != this) return;
+    if (b->in_world) world_->removeRigidBody(b->body.get());
+    if (b->queued >= 0) queue_[static_cast<std::size_t>(b->queued)] = nullptr;
+    if (b->rigidbody && b->rigidbody->driven_ == b) {
+        b->rigidbody->driven_ = nullptr;
+        b->rigidbody->drives_collider_ = false;
+    }
+    // A collider removed from a live object leaves its siblings to work out
+    // their roles again; a dying object takes them all.
+    Object& o = *b->object;
+    if (!o.destroyed()) {
+        o.watch_moves(false);
+        queue_roles(o);
+    }
+    index_.erase(b->id);
+    bodies_[b->slot].reset();
+    bodies_holes_ = true;
     c.physics_ = nullptr;
     c.body_ = nullptr;
+    // Pairs of the detached collider end silently at the next dispatch.
     ++detach_count_;
-    // During a dispatch the pairs are being walked; it drops the dead ones itself.
-    if (!dispatching_)
-        std::erase_if(pairs_, [id](const Pair& p) { return p.a == id || p.b == id; });
-    roles_dirty_ = true;
 }
+
+void PhysicsWorld::changed(Collider& c) {
+    if (c.physics_ == this && c.body_) queue(*c.body_);
+}
+
+void PhysicsWorld::object_moved(Object& o) {
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->body_)
+            queue(*c->body_);
+}
+
+void PhysicsWorld::queue(PhysicsBody& b) {
+    if (b.queued >= 0) return;
+    b.queued = static_cast<int>(queue_.size());
+    queue_.push_back(&b);
+}
+
+void PhysicsWorld::queue_roles(Object& o) { role_queue_.emplace_back(&o); }
 
 void PhysicsWorld::attach(Rigidbody& rb) {
     if (rb.physics_ == this) return;
     rb.physics_ = this;
+    rb.slot_ = rigidbodies_.size();
     rigidbodies_.push_back(&rb);
-    roles_dirty_ = true;
+    queue_roles(rb.object());
 }
 
 void PhysicsWorld::detach(Rigidbody& rb) {
-    for (auto& b : bodies_)
-        if (b->rigidbody == &rb) b->rigidbody = nullptr;
-    std::erase(rigidbodies_, &rb);
+    if (rb.physics_ != this) return;
+    if (PhysicsBody* b = rb.driven_) {
+        b->rigidbody = nullptr;
+        rb.driven_ = nullptr;
+    }
+    Rigidbody* last = rigidbodies_.back();
+    rigidbodies_[rb.slot_] = last;
+    last->slot_ = rb.slot_;
+    rigidbodies_.pop_back();
     rb.physics_ = nullptr;
-    roles_dirty_ = true;
+    if (!rb.object().destroyed()) queue_roles(rb.object());
 }
 
 PhysicsBody* PhysicsWorld::find_body(std::uint64_t id) const {
-    auto it = std::lower_bound(bodies_.begin(), bodies_.end(), id,
-                               [](auto& x, std::uint64_t v) { return x->id < v; });
-    return it == bodies_.end() || (*it)->id != id ? nullptr : it->get();
+    auto it = index_.find(id);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::compact_bodies() {
+    if (!bodies_holes_ && !bodies_unsorted_) return;
+    if (bodies_holes_) std::erase(bodies_, nullptr);
+    if (bodies_unsorted_)
+        std::sort(bodies_.begin(), bodies_.end(), [](auto& x, auto& y) { return x->id < y->id; });
+    for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot = i;
+    bodies_holes_ = bodies_unsorted_ = false;
 }
 
 bool PhysicsWorld::resolve(Pair& p) const {
@@ -178,36 +236,53 @@ void PhysicsWorld::scan(World& world) {
 // trigger when it has no solid one); the object's other colliders ride along
 // as kinematic shapes.
 void PhysicsWorld::resolve_roles() {
-    roles_dirty_ = false;
-    for (Rigidbody* rb : rigidbodies_) rb->drives_collider_ = false;
-    for (auto& b : bodies_) {
-        Collider& c = *b->collider;
-        Rigidbody* rb = c.attached_rigidbody();
+    auto objects = std::move(role_queue_);
+    role_queue_.clear();
+    for (auto& ref : objects)
+        if (Object* o = ref.try_get()) resolve_object_roles(*o);
+}
+
+void PhysicsWorld::resolve_object_roles(Object& o) {
+    Rigidbody* rb = nullptr;
+    Collider* driver = nullptr;
+    Collider* first = nullptr;
+    for (Rigidbody* r : o.get_components<Rigidbody>()) {
+        if (!rb) rb = r;
+        if (r->physics_ == this) r->drives_collider_ = false;
+    }
+    for (Collider* c : o.get_components<Collider>()) {
+        if (!first) first = c;
+        if (!driver && !c->isTrigger) driver = c;
+    }
+    if (!driver) driver = first;
+    for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->physics_ != this || !c->body_) continue;
+        PhysicsBody* b = c->body_;
         BodyRole role = BodyRole::Static;
         Rigidbody* driven = nullptr;
         if (!rb && b->moved_once) role = BodyRole::Kinematic;
         if (rb) {
-            Collider* driver = nullptr;
-            for (Collider* other : b->object->get_components<Collider>())
-                if (!other->isTrigger) {
-                    driver = other;
-                    break;
-                }
-            if (!driver) driver = b->object->get_component<Collider>();
-            if (driver == &c) {
+            if (driver == c) {
                 role = rb->isKinematic ? BodyRole::Kinematic : BodyRole::Dynamic;
                 driven = rb;
             } else {
                 role = BodyRole::Kinematic;
             }
         }
-        bool changed = role != b->role || driven != b->rigidbody || c.isTrigger != b->trigger;
+        bool changed = role != b->role || driven != b->rigidbody || c->isTrigger != b->trigger;
+        if (b->rigidbody && b->rigidbody != driven && b->rigidbody->driven_ == b)
+            b->rigidbody->driven_ = nullptr;
         b->role = role;
         b->rigidbody = driven;
-        if (driven) driven->drives_collider_ = true;
-        b->trigger = c.isTrigger;
+        if (driven) {
+            driven->drives_collider_ = true;
+            driven->driven_ = b;
+        }
+        b->trigger = c->isTrigger;
         b->kinematic_flag = driven && driven->isKinematic;
         if (changed && b->in_world) remove(*b);  // re-inserted with its new groups and flags
+        queue(*b);
     }
 }
 
@@ -247,20 +322,66 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
     return true;
 }
 
-void PhysicsWorld::sync() {
-    // Field changes that move a collider between roles.
-    for (auto& b : bodies_) {
-        if (b->collider->isTrigger != b->trigger) roles_dirty_ = true;
-        if (b->rigidbody && b->rigidbody->isKinematic != b->kinematic_flag) roles_dirty_ = true;
-    }
-    if (roles_dirty_) resolve_roles();
-    for (auto& b : bodies_) {
-        if (!b->collider->active_and_enabled()) {
-            if (b->in_world) remove(*b);
-            continue;
+// Whether a collider or its body has fields that the Bullet object no longer matches.
+bool PhysicsWorld::fields_changed(const PhysicsBody& b) const {
+    const Collider& c = *b.collider;
+    if (c.active_and_enabled() != b.in_world || c.isTrigger != b.trigger || c.center != b.center)
+        return true;
+    switch (b.kind) {
+        case ColliderShape::Box:
+            if (static_cast<const BoxCollider&>(c).size != b.dims) return true;
+            break;
+        case ColliderShape::Sphere:
+            if (static_cast<const SphereCollider&>(c).radius != b.dims.x) return true;
+            break;
+        case ColliderShape::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            if (cap.radius != b.dims.x || cap.height != b.dims.y) return true;
+            break;
         }
-        sync_body(*b);
     }
+    if (const Rigidbody* rb = b.rigidbody) {
+        if (rb->isKinematic != b.kinematic_flag) return true;
+        if (b.role == BodyRole::Dynamic &&
+            (std::max(rb->mass, 1e-4f) != b.mass || rb->useGravity != b.use_gravity_flag ||
+             rb->freezeRotation != b.freeze_rotation))
+            return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::sync() {
+    for (auto& b : bodies_)
+        if (b && b->queued < 0 && fields_changed(*b)) queue(*b);
+    sync_moved();
+}
+
+void PhysicsWorld::sync_moved() {
+    // Field changes that move a collider between roles.
+    for (PhysicsBody* b : queue_) {
+        if (!b) continue;
+        bool kinematic = b->rigidbody && b->rigidbody->isKinematic != b->kinematic_flag;
+        if (b->collider->isTrigger != b->trigger || kinematic) queue_roles(*b->object);
+    }
+    if (!role_queue_.empty()) resolve_roles();
+    // By index: nothing below adds to the queue, but stay safe if it did.
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        PhysicsBody* b = queue_[i];
+        if (!b) continue;
+        b->queued = -1;
+        sync_one(*b);
+    }
+    queue_.clear();
+}
+
+void PhysicsWorld::sync_one(PhysicsBody& b) {
+    if (!b.collider->active_and_enabled()) {
+        remove(b);
+        // Read the pose, so that the object's next move is heard again.
+        (void)b.object->world_matrix();
+        return;
+    }
+    sync_body(b);
 }
 
 void PhysicsWorld::sync_body(PhysicsBody& b) {
@@ -317,6 +438,8 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
         }
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+        b.freeze_rotation = rb.freezeRotation;
+        b.use_gravity_flag = rb.useGravity;
         // Round things thrown on the ground roll out and stop rather than for ever.
         body.setRollingFriction(0.3f);
         body.setSpinningFriction(0.1f);
@@ -413,7 +536,7 @@ void PhysicsWorld::apply_pending(PhysicsBody& b) {
 
 void PhysicsWorld::after_step(float step) {
     for (auto& b : bodies_) {
-        if (!b->in_world || !b->rigidbody) continue;
+        if (!b || !b->in_world || !b->rigidbody) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
         if (b->role == BodyRole::Dynamic) {
@@ -459,8 +582,10 @@ void PhysicsWorld::move_free_bodies(float step) {
 void PhysicsWorld::physics_step(World& world, float step) {
     scene_ = &world;
     if (!scanned_) scan(world);
+    compact_bodies();
     sync();
-    for (auto& b : bodies_) apply_pending(*b);
+    for (auto& b : bodies_)
+        if (b) apply_pending(*b);
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     after_step(step);
@@ -648,7 +773,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 std::vector<Collider*> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents,
                                                  QueryFilter filter) {
-    sync();
+    sync_moved();
     auto box = make_box(half_extents);
     btCollisionObject probe;
     probe.setCollisionShape(box.get());
@@ -664,7 +789,7 @@ std::vector<Collider*> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents,
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(vec3 from, vec3 to, QueryFilter filter) {
-    sync();
+    sync_moved();
     RayCallback cb(to_bt(from), to_bt(to), filter);
     world_->rayTest(to_bt(from), to_bt(to), cb);
     const PhysicsBody* b = cb.hasHit() ? body_of(cb.m_collisionObject) : nullptr;
@@ -677,7 +802,7 @@ std::optional<RayHit> PhysicsWorld::raycast(vec3 from, vec3 to, QueryFilter filt
 std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, vec3 from, vec3 to,
                                                     QueryFilter filter) {
     if (from == to) return std::nullopt;
-    sync();
+    sync_moved();
     auto cap = make_capsule(radius, height);
     SweepCallback cb(to_bt(from), to_bt(to), filter);
     btTransform a(btQuaternion::getIdentity(), to_bt(from)),
@@ -693,7 +818,7 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
 
 std::vector<Penetration> PhysicsWorld::capsule_penetrations(float radius, float height, vec3 center,
                                                             QueryFilter filter) {
-    sync();
+    sync_moved();
     auto cap = make_capsule(radius, height);
     btCollisionObject probe;
     probe.setCollisionShape(cap.get());

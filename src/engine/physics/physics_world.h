@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object/math.h"
@@ -69,7 +70,7 @@ struct Penetration {
     float depth = 0;  // > 0
 };
 
-class PhysicsWorld : public Service {
+class PhysicsWorld : public Service, public MoveWatcher {
   public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -89,17 +90,21 @@ class PhysicsWorld : public Service {
     std::vector<Penetration> capsule_penetrations(float radius, float height, vec3 center,
                                                   QueryFilter filter = {});
 
-    // Brings the simulation up to date with the scene (colliders switched on
-    // or off, objects moved). Steps and queries call it themselves.
+    // Brings the simulation up to date with the scene: colliders switched on
+    // or off, objects moved, and collider or body fields changed. Each step
+    // calls it; queries bring only what moved or switched up to date, so a
+    // field edited by hand is seen from the next step on.
     void sync();
-    std::size_t tracked_colliders() const { return bodies_.size(); }
+    std::size_t tracked_colliders() const { return index_.size(); }
     std::size_t simulated_colliders() const;
 
     void physics_step(World& world, float step) override;
+    void object_moved(Object& o) override;
 
     // --- used by Collider ---
     void attach(Collider& c);
     void detach(Collider& c);
+    void changed(Collider& c);  // switched on or off
     // --- used by Rigidbody: colliders work out their roles again ---
     void attach(Rigidbody& rb);
     void detach(Rigidbody& rb);
@@ -123,7 +128,14 @@ class PhysicsWorld : public Service {
     };
 
     void scan(World& world);
+    void sync_moved();
+    void sync_one(PhysicsBody& b);
+    void queue(PhysicsBody& b);
+    void queue_roles(Object& o);
+    bool fields_changed(const PhysicsBody& b) const;
+    void compact_bodies();
     void resolve_roles();
+    void resolve_object_roles(Object& o);
     void sync_body(PhysicsBody& b);
     bool update_shape(PhysicsBody& b, vec3 scale);
     void insert(PhysicsBody& b);
@@ -148,9 +160,17 @@ class PhysicsWorld : public Service {
     vec3 gravity_{0, -9.81f, 0};
     World* scene_ = nullptr;
     bool scanned_ = false;
-    bool roles_dirty_ = true;
+    World* watched_ = nullptr;  // the world whose moves this one hears of
     std::vector<std::pair<Component*, Life>> receivers_;  // scratch for one delivery
-    std::vector<std::unique_ptr<PhysicsBody>> bodies_;    // sorted by creation id
+    // By creation id; a detached body leaves an empty slot until the next step.
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    bool bodies_holes_ = false;
+    bool bodies_unsorted_ = false;
+    std::unordered_map<std::uint64_t, PhysicsBody*> index_;
+    // Bodies to bring up to date (moved, switched, reshaped); nullptr = detached since.
+    std::vector<PhysicsBody*> queue_;
+    // Objects whose colliders work out their roles again (a collider or body came or went).
+    std::vector<ObjectRef> role_queue_;
     std::vector<Pair> pairs_;  // sorted; pairs whose beginning was delivered
     std::vector<Rigidbody*> rigidbodies_;
     std::uint64_t detach_count_ = 0;

@@ -9,6 +9,7 @@
 namespace zd {
 
 class PhysicsWorld;
+struct PhysicsBody;
 
 enum class ForceMode : int {
     Force,           // newtons, over one physics step
@@ -70,6 +71,8 @@ class Rigidbody : public Component {
     bool wake_ = false;
     bool sleeping_ = false;
     bool drives_collider_ = false;
+    PhysicsBody* driven_ = nullptr;    // the collider's body it drives, when it drives one
+    std::size_t slot_ = 0;             // in the physics world's list of bodies
     PhysicsWorld* physics_ = nullptr;  // set while a physics world tracks this body
 };
 

@@ -1,6 +1,8 @@
 // Finding objects by tag and by path, and moving them in the hierarchy.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/object/probe.h"
 
 namespace zd::test {
@@ -138,6 +140,40 @@ TEST_F(Hierarchy, TransformHelpers) {
     c->set_local_position({0, 0, 1});
     EXPECT_NEAR(glm::distance(c->position(), vec3(4, 0, 0)), 0, 1e-5);
     EXPECT_NEAR(glm::distance(o->inverse_transform_point(c->position()), vec3(0, 0, 1)), 0, 1e-5);
+}
+
+// World values are kept on each object: every change above an object that
+// has been read already must show at its next read.
+TEST_F(Hierarchy, WorldValuesFollowEveryChangeAbove) {
+    Object* top = world.create_object("Top");
+    Object* mid = world.create_object("Mid", top);
+    Object* leaf = world.create_object("Leaf", mid);
+    Object* other = world.create_object("Other");
+    other->set_position({0, 5, 0});
+    leaf->set_local_position({0, 0, 1});
+    // The pose worked out by hand from the locals, without any cache.
+    auto fresh = [](const Object* o) {
+        mat4 m(1);
+        for (; o; o = o->parent()) m = o->local_matrix() * m;
+        return vec3(m[3]);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"move the top", [&] { top->set_position({3, 0, 0}); }},
+        {"turn the middle", [&] { mid->set_local_euler({0, 90, 0}); }},
+        {"scale the top", [&] { top->set_local_scale({2, 2, 2}); }},
+        {"move the leaf in world space", [&] { leaf->translate({1, 0, 0}, true); }},
+        {"reparent the middle, keeping its pose", [&] { mid->set_parent(other); }},
+        {"reparent the middle, keeping its locals", [&] { mid->set_parent(top, false); }},
+        {"rotate the top", [&] { top->rotate({0, 0, 30}); }},
+    };
+    for (auto& [what, change] : changes) {
+        (void)leaf->position();  // cached before the change
+        change();
+        EXPECT_NEAR(glm::distance(leaf->position(), fresh(leaf)), 0, 1e-4) << what;
+        EXPECT_NEAR(glm::distance(leaf->transform_point({0, 0, 0}), fresh(leaf)), 0, 1e-4) << what;
+    }
+    // The middle kept its world scale of 2 under Other, then its locals under Top.
+    EXPECT_NEAR(glm::distance(leaf->lossy_scale(), vec3(4)), 0, 1e-5);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The overlap query over a world-aligned box.
+#include <functional>
+#include <tuple>
+
 #include "physics_fixture.h"
 
 namespace zd::test {
@@ -98,6 +101,59 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestSolid) {
     auto with_triggers = physics->raycast({0, 0, 0}, {0, 0, 10});
     ASSERT_TRUE(with_triggers);
     EXPECT_EQ(with_triggers->collider->object().name(), "Volume");
+}
+
+// The physics world keeps the last pose of each body and hears of moves: a
+// query right after a change (no step between) sees the body where it is now.
+TEST_F(PhysicsTest, QueriesSeeChangesMadeJustBefore) {
+    Object* cart = world.create_object("Cart");
+    Object* crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+    crate->set_parent(cart);
+    Object* shelf = world.create_object("Shelf");
+    shelf->set_position({0, 0, 20});
+    frames(1);
+    auto found_at = [&](vec3 at) {
+        return names(physics->overlap_box(at, vec3(0.1f))) == std::vector<std::string>{"Crate"};
+    };
+    ASSERT_TRUE(found_at({0, 0, 0}));
+    // Each change puts the crate where it was not: not found there before, found after.
+    const std::vector<std::tuple<const char*, std::function<void()>, vec3>> changes = {
+        {"the parent moves", [&] { cart->set_position({5, 0, 0}); }, {5, 0, 0}},
+        {"reparented, keeping its locals", [&] { crate->set_parent(shelf, false); }, {0, 0, 20}},
+        {"the parent turns",
+         [&] {
+             crate->set_local_position({0, 0, 3});
+             shelf->set_euler({0, 90, 0});
+         },
+         {3, 0, 20}},
+        {"the parent grows", [&] { shelf->set_local_scale(vec3(4)); }, {13.8f, 0, 20}},
+        {"moved while switched off",
+         [&] {
+             crate->get_component<BoxCollider>()->set_enabled(false);
+             EXPECT_FALSE(found_at(crate->position())) << "a disabled body is gone at once";
+             shelf->set_position({0, 0, -10});
+             crate->get_component<BoxCollider>()->set_enabled(true);
+         },
+         {12, 0, -10}},
+        {"its object deactivated and moved",
+         [&] {
+             crate->set_active(false);
+             shelf->set_position({-20, 0, 0});
+             crate->set_active(true);
+         },
+         {-8, 0, 0}},
+    };
+    for (auto& [what, change, at] : changes) {
+        EXPECT_FALSE(found_at(at)) << what;
+        change();
+        EXPECT_TRUE(found_at(at)) << what;
+    }
+    // Both ways of asking agree with the cached pose after a physics step too.
+    frames(1);
+    EXPECT_TRUE(found_at({-8, 0, 0}));
+    auto hit = physics->raycast({-8, 5, 0}, {-8, -5, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 2, 1e-3f) << "a box of 1 scaled by 4 reaches 2 up";
 }
 
 }  // namespace
