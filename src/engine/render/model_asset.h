@@ -27,6 +27,9 @@ struct ModelPart {
 struct ModelAsset : Asset {
     static constexpr const char* kKind = "model";
     std::vector<ModelPart> parts;
+    // Points in model space, in order, for what reads a mesh's vertices (a
+    // track laid out as a line of points); not drawn.
+    std::vector<vec3> vertices;
 };
 
 }  // namespace zd

@@ -22,6 +22,7 @@ using nlohmann::json;
 // Larger pictures are a broken file, not a sprite.
 constexpr int kMaxSpriteSide = 4096;
 constexpr std::size_t kMaxModelParts = 4096;
+constexpr std::size_t kMaxModelVertices = 65536;
 
 bool shape_from_name(const std::string& s, PrimitiveShape& out) {
     for (int i = 0; i <= static_cast<int>(PrimitiveShape::Plane); ++i)
@@ -85,8 +86,23 @@ std::shared_ptr<Asset> parse_material(const json& j, AssetContext& ctx, std::str
 
 std::shared_ptr<Asset> parse_model(const json& j, AssetContext&, std::string& error) {
     auto m = std::make_shared<ModelAsset>();
-    if (!check_keys(j, {"kind", "parts"}, error)) return nullptr;
+    if (!check_keys(j, {"kind", "parts", "vertices"}, error)) return nullptr;
+    if (auto verts = j.find("vertices"); verts != j.end()) {
+        if (!verts->is_array() || verts->size() > kMaxModelVertices) {
+            error = "vertices: an array of at most " + std::to_string(kMaxModelVertices) + " [x, y, z] points";
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < verts->size(); ++i) {
+            const json& v = (*verts)[i];
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+                error = "vertices[" + std::to_string(i) + "]: expected [x, y, z]";
+                return nullptr;
+            }
+            m->vertices.push_back({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+        }
+    }
     auto parts = j.find("parts");
+    if (parts == j.end() && !m->vertices.empty()) return m;  // a line of points only
     if (parts == j.end() || !parts->is_array() || parts->empty()) {
         error = "a model needs a \"parts\" array of primitives";
         return nullptr;

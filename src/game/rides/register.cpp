@@ -1,9 +1,23 @@
 #include "game/rides/register.h"
 
+#include "game/rides/EditorPathScript.h"
+#include "game/rides/FloatBalloon.h"
+#include "game/rides/FollowVertMid.h"
+#include "game/rides/MoveOnPathScript.h"
+#include "game/rides/PathFollower.h"
+#include "game/rides/Plane_Animation.h"
+#include "game/rides/Wheel_Rotation.h"
+
 namespace zd::game {
 
 void register_game_rides(Registry& registry) {
-    (void)registry;
+    registry.add<EditorPathScript>("EditorPathScript");
+    registry.add<MoveOnPathScript>("MoveOnPathScript");
+    registry.add<FollowVertMid>("FollowVertMid");
+    registry.add<PathFollower>("PathFollower");
+    registry.add<Plane_Animation>("Plane_Animation");
+    registry.add<Wheel_Rotation>("Wheel_Rotation");
+    registry.add<FloatBalloon>("FloatBalloon");
 }
 
 }  // namespace zd::game

@@ -1,0 +1,21 @@
+#include "game/rides/FloatBalloon.h"
+
+#include <cmath>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace zd::game {
+
+void FloatBalloon::on_first_active() { rigidbody = object().get_component<Rigidbody>(); }
+
+void FloatBalloon::on_physics_step() {
+    Rigidbody* body = rigidbody.try_get();
+    if (!body) return;
+    auto* physics = world().service<PhysicsWorld>();
+    const float g = physics ? std::fabs(physics->gravity().y) : 9.81f;
+    body->add_relative_force({0, (body->mass + 1) * g, 0});
+}
+
+}  // namespace zd::game
