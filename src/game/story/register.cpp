@@ -1,5 +1,6 @@
 #include "game/story/register.h"
 
+#include "game/story/Buy_Tickets.h"
 #include "game/story/Change_Clothes.h"
 #include "game/story/Cutscene_Off.h"
 #include "game/story/Cutscene_reference.h"
@@ -9,6 +10,7 @@
 #include "game/story/End_TimelIne.h"
 #include "game/story/Go_To_Sleep.h"
 #include "game/story/Inform_Mom.h"
+#include "game/story/Level_Two_Manager.h"
 #include "game/story/Level_1.h"
 #include "game/story/Mom_Subtitles.h"
 #include "game/story/Return_Home.h"
@@ -36,6 +38,8 @@ void register_game_story(Registry& registry) {
     registry.add<Eat_Breakfast>("Eat_Breakfast");
     registry.add<Take_Bike>("Take_Bike");
     registry.add<Go_To_Sleep>("Go_To_Sleep");
+    registry.add<Level_Two_Manager>("Level_Two_Manager");
+    registry.add<Buy_Tickets>("Buy_Tickets");
 }
 
 }  // namespace zd::game
