@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/visibility.h"
 
 namespace zd::app {
 
@@ -20,6 +21,8 @@ const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
         {"leave", {1, 1}}, {"key", {1, 1}},     {"keydown", {1, 1}}, {"keyup", {1, 1}},
         {"type", {-1, -1}}, {"axis", {2, 2}},   {"button", {2, 2}}, {"background", {0, 0}},
         {"foreground", {0, 0}}, {"store", {2, 2}}, {"quit", {0, 0}},
+        // Blind presses: the same, without asking whether a player could see the target.
+        {"press!", {1, 1}}, {"down!", {1, 1}}, {"up!", {1, 1}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
     };
     return v;
 }
@@ -156,7 +159,7 @@ bool ScriptRunner::before_frame() {
 
 bool ScriptRunner::execute(const ScriptLine& l) {
     Input* input = world_.service<Input>();
-    const std::string& v = l.verb;
+    std::string v = l.verb;
     auto target = [&](Object*& out) {
         std::string why;
         out = select(l.args[0], why);
@@ -211,6 +214,12 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     }
     Object* obj = nullptr;
     if (!target(obj)) return false;
+    if (v.back() == '!') {
+        v.pop_back();  // a blind press: the player's view is not asked
+    } else if (v == "press" || v == "down" || v == "up" || v == "slide" || v == "choose") {
+        // A press as a player makes it: only on what a player can see.
+        if (Visibility seen = ui_visibility(world_, *obj); !seen) return fail(l, seen.why);
+    }
     if (v == "press") {
         if (!act(host_.press(*obj))) return false;
         frames_left_ = 1;  // down this frame, up the next

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/visibility.h"
 
 namespace zd::app {
 
@@ -174,9 +175,20 @@ bool StoryBot::press_best_button() {
     Button* best = nullptr;
     int best_score = 0;
     std::string best_label;
+    const std::vector<UiNode> nodes = collect_ui_nodes(world_);
+    std::string unseen;  // the most useful button a player cannot see, and why
+    int unseen_score = 0;
     for (Button* b : world_.find_components<Button>()) {
         if (!b->active_and_enabled() || !b->is_interactable()) continue;
-        // Only what the player can reach: the button must be the one under its centre.
+        // Only what the player can see and reach: the button must be in view
+        // and the one under its centre.
+        if (Visibility seen = ui_visibility(world_, b->object(), &nodes); !seen) {
+            if (int s = score(*b, label_of(b->object())); s > unseen_score) {
+                unseen_score = s;
+                unseen = seen.why;
+            }
+            continue;
+        }
         if (ui->control_at(UiSystem::press_point(b->object())) != b) continue;
         auto recent = pressed_at_.find(b->object().path());
         if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
@@ -193,6 +205,7 @@ bool StoryBot::press_best_button() {
             best_label = label;
         }
     }
+    if (best_score < unseen_score) waiting_for_ = "a button a player can see (" + unseen + ")";
     if (!best) return false;
     UiResult r = ui->press(best->object());
     if (!r) return false;

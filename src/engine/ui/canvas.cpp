@@ -6,6 +6,7 @@
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 namespace zd {
@@ -30,6 +31,10 @@ ScreenRect Canvas::screen_rect() const {
     return {0, 0, float(s.w), float(s.h)};
 }
 
+bool Canvas::sorts_alone() const {
+    return overrideSorting || root_canvas(object()) == this;
+}
+
 void Canvas::on_enabled() {
     if (UiSystem* ui = world().service<UiSystem>()) ui->add_canvas(*this);
 }
@@ -41,7 +46,8 @@ void Canvas::on_disabled() {
 void Canvas::describe(ClassBuilder<Canvas>& c) {
     c.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("overrideSorting", &Canvas::overrideSorting);
 }
 
 }  // namespace zd

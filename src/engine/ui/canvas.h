@@ -21,6 +21,14 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0.5f;
     // Canvases draw in ascending order; equal orders keep their hierarchy order.
     std::int32_t sortOrder = 0;
+    // A canvas inside another one normally draws as part of it. With this set
+    // it takes its own place among the root canvases by its sortOrder (laid
+    // out inside its parent all the same), so that a prefab can carry its
+    // layer wherever it is placed.
+    bool overrideSorting = false;
+
+    // Draws in a place of its own: a root canvas, or one that overrides sorting.
+    bool sorts_alone() const;
 
     // Screen pixels per reference pixel on a screen of w x h.
     float scale_factor(int w, int h) const;

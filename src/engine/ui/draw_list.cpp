@@ -7,6 +7,7 @@
 #include "engine/object/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -39,6 +40,7 @@ UiDrawItem rect_item(const UiNode& n, ScreenRect r, Colour c) {
     d.kind = UiDrawItem::Rect;
     d.rect = r;
     d.colour = c;
+    d.colour.a *= n.alpha;
     d.clip = n.clip;
     d.path = n.object->path();
     return d;
@@ -62,7 +64,7 @@ std::vector<Canvas*> sorted_canvases(World& world) {
         all = ui->canvases();
     else
         all = world.find_components<Canvas>();
-    std::erase_if(all, [](Canvas* c) { return !live(c) || root_canvas(c->object()) != c; });
+    std::erase_if(all, [](Canvas* c) { return !live(c) || !c->sorts_alone(); });
     std::vector<std::pair<std::vector<std::size_t>, Canvas*>> keyed;
     for (Canvas* c : all) keyed.push_back({hierarchy_key(c->object()), c});
     std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
@@ -79,19 +81,26 @@ std::vector<UiNode> collect_ui_nodes(World& world) {
     std::vector<UiNode> nodes;
     ScreenSize s = screen_size(world);
     ScreenRect screen{0, 0, float(s.w), float(s.h)};
-    std::function<void(Object&, const LayoutFrame&)> visit = [&](Object& o,
-                                                                 const LayoutFrame& parent) {
+    std::function<void(Object&, const LayoutFrame&, float)> visit = [&](Object& o,
+                                                                        const LayoutFrame& parent,
+                                                                        float alpha) {
         if (!o.active_in_hierarchy()) return;
+        // A canvas of its own is drawn in its own place.
+        if (const Canvas* c = o.get_component<Canvas>(); live(c) && c->overrideSorting) return;
         LayoutFrame f = parent;
         if (const UiRect* r = o.get_component<UiRect>()) f = r->layout(parent);
-        nodes.push_back({&o, f, screen});
-        for (std::size_t i = 0; i < o.child_count(); ++i) visit(*o.child(i), f);
+        for (const CanvasGroup* g : o.get_components<CanvasGroup>())
+            if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        nodes.push_back({&o, f, screen, alpha});
+        for (std::size_t i = 0; i < o.child_count(); ++i) visit(*o.child(i), f, alpha);
     };
     for (Canvas* c : sorted_canvases(world)) {
         Object& root = c->object();
-        LayoutFrame f{screen, vec2(c->scale_factor(s.w, s.h))};
-        nodes.push_back({&root, f, screen});
-        for (std::size_t i = 0; i < root.child_count(); ++i) visit(*root.child(i), f);
+        bool nested = root_canvas(root) != c;
+        LayoutFrame f = nested ? layout_of(root) : LayoutFrame{screen, vec2(c->scale_factor(s.w, s.h))};
+        float alpha = group_alpha(root);
+        nodes.push_back({&root, f, screen, alpha});
+        for (std::size_t i = 0; i < root.child_count(); ++i) visit(*root.child(i), f, alpha);
     }
     return nodes;
 }

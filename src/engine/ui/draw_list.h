@@ -1,8 +1,9 @@
 #pragma once
-// The UI in drawing order, as plain data. Root canvases go in ascending
-// sortOrder (ties in hierarchy order); inside a canvas, parents before their
-// children and earlier siblings before later ones, so later siblings lie on
-// top. Hit testing walks the same order backwards.
+// The UI in drawing order, as plain data. Canvases that sort alone (root
+// canvases and those overriding sorting) go in ascending sortOrder (ties in
+// hierarchy order); inside a canvas, parents before their children and
+// earlier siblings before later ones, so later siblings lie on top. Hit
+// testing walks the same order backwards.
 #include <vector>
 
 #include "engine/ui/ui_rect.h"
@@ -19,9 +20,10 @@ struct UiNode {
     Object* object = nullptr;
     LayoutFrame frame;
     ScreenRect clip;
+    float alpha = 1;  // of the canvas groups at and above it
 };
 
-// The active root canvases in drawing order.
+// The active canvases that sort alone, in drawing order.
 std::vector<Canvas*> sorted_canvases(World& world);
 std::vector<UiNode> collect_ui_nodes(World& world);
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/scrollbar.h"
@@ -16,6 +17,7 @@ namespace zd {
 void register_ui(Registry& registry) {
     registry.add<UiRect>("RectTransform");
     registry.add<Canvas>("Canvas");
+    registry.add<CanvasGroup>("CanvasGroup");
     registry.add<UiImage>("Image");
     registry.add<Text>("Text");
     // Controls inherit from Selectable: register it first.

@@ -78,7 +78,7 @@ UiSystem::Hit UiSystem::hit(const std::vector<UiNode>& nodes, vec2 p) const {
         } else if (r.contains(p)) {
             const UiImage* img = o.get_component<UiImage>();
             const Text* txt = o.get_component<Text>();
-            catches = (live(img) && img->raycastTarget && img->color.a > 0) ||
+            catches = (live(img) && img->raycastTarget && img->color.a * it->alpha > 0) ||
                       (live(txt) && txt->raycastTarget);
         }
         if (!catches) continue;

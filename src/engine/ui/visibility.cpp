@@ -1,0 +1,85 @@
+#include "engine/ui/visibility.h"
+
+#include <algorithm>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+
+namespace zd {
+
+namespace {
+
+bool live(const Component* c) {
+    return c && c->active_and_enabled();
+}
+
+bool under(const Object& o, const Object& ancestor) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// The strongest alpha of what a node itself draws; 0 when it draws nothing.
+float drawn_alpha(const UiNode& n) {
+    float a = 0;
+    const Object& o = *n.object;
+    if (const UiImage* img = o.get_component<UiImage>(); live(img) && img->fillAmount > 0)
+        a = std::max(a, img->color.a);
+    if (const Text* t = o.get_component<Text>(); live(t) && !t->text().empty())
+        a = std::max(a, t->color.a);
+    return a * n.alpha;
+}
+
+// The part of an image's rect that it fills.
+ScreenRect filled_rect(const UiNode& n, const UiImage& img) {
+    ScreenRect r = n.frame.rect;
+    r.w *= std::clamp(img.fillAmount, 0.0f, 1.0f);
+    return r;
+}
+
+}  // namespace
+
+Visibility ui_visibility(World& world, const Object& obj, const std::vector<UiNode>* given) {
+    const std::string path = obj.path();
+    auto unseen = [&](std::string why, Object* cover = nullptr) {
+        return Visibility{false, path + " " + std::move(why), cover};
+    };
+    if (!obj.active_in_hierarchy()) return unseen("is not active");
+
+    std::vector<UiNode> own;
+    if (!given) own = collect_ui_nodes(world);
+    const std::vector<UiNode>& nodes = given ? *given : own;
+    auto at = std::find_if(nodes.begin(), nodes.end(), [&](const UiNode& n) { return n.object == &obj; });
+    if (at == nodes.end()) return unseen("is on no canvas that is drawn");
+
+    const ScreenRect& r = at->frame.rect;
+    if (r.w < 1 || r.h < 1) return unseen("has no size on the screen");
+    ScreenSize s = screen_size(world);
+    vec2 centre = r.centre();
+    if (!ScreenRect{0, 0, float(s.w), float(s.h)}.contains(centre)) return unseen("lies outside the screen");
+
+    // What it draws: itself and everything under it (a button's label).
+    float alpha = 0;
+    bool draws = false;
+    for (auto it = at; it != nodes.end() && under(*it->object, obj); ++it) {
+        alpha = std::max(alpha, drawn_alpha(*it));
+        draws = draws || live(it->object->get_component<UiImage>()) || live(it->object->get_component<Text>());
+    }
+    if (!draws) return unseen("draws nothing");
+    if (alpha <= 0) return unseen("is fully transparent");
+
+    // Images drawn later lie above it.
+    for (auto it = at + 1; it != nodes.end(); ++it) {
+        if (under(*it->object, obj)) continue;
+        const UiImage* img = it->object->get_component<UiImage>();
+        if (!live(img) || img->color.a * it->alpha < kCoveringAlpha) continue;
+        if (!filled_rect(*it, *img).contains(centre)) continue;
+        return unseen("is covered by " + it->object->path(), it->object);
+    }
+    return {};
+}
+
+}  // namespace zd
