@@ -9,6 +9,7 @@
 #include "app/windowed.h"
 #include "engine/window/window.h"
 #include "app/options.h"
+#include "app/screen_layers.h"
 #include "app/session.h"
 #include "engine/scene/validate.h"
 #include "engine/trace/log.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::Validate) {
         register_all_classes();
         std::string dir = resolve_content_dir(*options);
-        zd::ContentErrors errors = zd::validate_content(dir);
+        zd::ContentErrors errors = zd::validate_content(dir, {check_screen_layers});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;

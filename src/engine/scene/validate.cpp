@@ -30,7 +30,7 @@ std::string strip_json(const std::string& name) { return name.substr(0, name.siz
 
 }  // namespace
 
-ContentErrors validate_content(const fs::path& content_dir) {
+ContentErrors validate_content(const fs::path& content_dir, const std::vector<SceneCheck>& checks) {
     ContentErrors errors;
     std::error_code ec;
     if (!fs::is_directory(content_dir, ec)) {
@@ -54,7 +54,8 @@ ContentErrors validate_content(const fs::path& content_dir) {
             errors.push_back({file, "", "", "", "scenes live directly in scenes/, not in sub-folders"});
             continue;
         }
-        compiler.scene(name, errors);
+        if (ScenePlanPtr plan = compiler.scene(name, errors))
+            for (const SceneCheck& check : checks) check(*plan, errors);
     }
     for (auto& file : json_files(content_dir, content_dir / "prefabs")) compiler.prefab(strip_json(file.substr(8)), errors);
 

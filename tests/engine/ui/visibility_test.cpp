@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/visibility.h"
+#include "ui_fixture.h"
+
+namespace zd::test {
+namespace {
+
+TEST_F(UiTest, VisibilityAsAPlayerSeesIt) {
+    Button* plain = button("Plain", {100, 100, 100, 100});
+    Button* away = button("Away", {1250, 100, 100, 100});  // centre past the right edge
+    Button* flat = button("Flat", {300, 100, 100, 0});
+    Button* clear = button("Clear", {500, 100, 100, 100});
+    clear->object().get_component<UiImage>()->color.a = 0;
+    Object* faded = element("Faded", {0, 300, 400, 200});
+    faded->add_component<CanvasGroup>()->alpha = 0;
+    button("InFadedGroup", {100, 50, 100, 100}, faded);
+    // Its own label is no cover; a sheet that lets the pointer through is.
+    Button* labelled = button("Labelled", {700, 100, 100, 100});
+    panel("Badge", {10, 10, 80, 80}, &labelled->object());
+    Button* sheeted = button("Sheeted", {900, 100, 100, 100});
+    panel("Sheet", {850, 50, 200, 200})->get_component<UiImage>()->raycastTarget = false;
+    // A dim veil (below one half) and a half-filled bar leave the centre seen.
+    Button* veiled = button("Veiled", {100, 550, 100, 100});
+    panel("Veil", {50, 500, 200, 200})->get_component<UiImage>()->color.a = 0.49f;
+    Button* barred = button("Barred", {500, 550, 100, 100});
+    panel("Bar", {500, 550, 100, 100})->get_component<UiImage>()->fillAmount = 0.4f;
+    Button* shaded = button("Shaded", {900, 550, 100, 100});
+    panel("Shade", {850, 500, 200, 200})->get_component<UiImage>()->color.a = 0.5f;
+
+    struct Case {
+        Object* target;
+        const char* why;  // "" = visible
+        const char* cover;
+    };
+    const Case cases[] = {
+        {&plain->object(), "", nullptr},
+        {&away->object(), "/Canvas/Away lies outside the screen", nullptr},
+        {&flat->object(), "/Canvas/Flat has no size on the screen", nullptr},
+        {&clear->object(), "/Canvas/Clear is fully transparent", nullptr},
+        {world.find("/Canvas/Faded/InFadedGroup"), "/Canvas/Faded/InFadedGroup is fully transparent", nullptr},
+        {&labelled->object(), "", nullptr},
+        {&sheeted->object(), "/Canvas/Sheeted is covered by /Canvas/Sheet", "Sheet"},
+        {&veiled->object(), "", nullptr},
+        {&barred->object(), "", nullptr},
+        {&shaded->object(), "/Canvas/Shaded is covered by /Canvas/Shade", "Shade"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.target, nullptr);
+        Visibility v = ui_visibility(world, *c.target);
+        EXPECT_EQ(v.why, c.why);
+        EXPECT_EQ(bool(v), !*c.why);
+        EXPECT_EQ(v.cover ? v.cover->name() : std::string(), c.cover ? c.cover : "");
+    }
+}
+
+TEST_F(UiTest, ANestedCanvasThatOverridesSortingDrawsInItsOwnPlace) {
+    // A screen inside a low canvas, above a fade on a higher root canvas.
+    canvas->sortOrder = 10;
+    Object* screen = element("Screen", {0, 0, 1280, 720});
+    Canvas* own = screen->add_component<Canvas>();
+    own->sortOrder = 30;
+    own->overrideSorting = true;
+    Button* next = button("Next", {590, 310, 100, 100}, screen);
+    Object* fades = world.create_object("Fades");
+    fades->add_component<Canvas>()->sortOrder = 20;
+    Object* fade = panel("Fade", {0, 0, 1280, 720}, fades);
+    fade->get_component<UiImage>()->raycastTarget = false;
+    fade->get_component<UiImage>()->color = {0, 0, 0, 1};
+
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (const UiNode& n : collect_ui_nodes(world)) names.push_back(n.object->name());
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"Canvas", "Fades", "Fade", "Screen", "Next"}));
+    EXPECT_TRUE(ui_visibility(world, next->object()));
+    ASSERT_TRUE(ui->press(next->object()));
+    frame();
+    frame();
+    EXPECT_EQ(calls(), std::vector<std::string>{"Hit selected=Next"});
+
+    // Without the override it draws with its parent canvas, under the fade.
+    own->overrideSorting = false;
+    EXPECT_EQ(order(), (std::vector<std::string>{"Canvas", "Screen", "Next", "Fades", "Fade"}));
+    EXPECT_EQ(ui_visibility(world, next->object()).why, "/Canvas/Screen/Next is covered by /Fades/Fade");
+}
+
+TEST_F(UiTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
+    Object* outer = element("Outer", {0, 0, 400, 400});
+    outer->add_component<CanvasGroup>()->alpha = 0.5f;
+    Object* inner = element("Inner", {0, 0, 400, 400}, outer);
+    CanvasGroup* g = inner->add_component<CanvasGroup>();
+    g->alpha = 0.5f;
+    panel("Pic", {0, 0, 100, 100}, inner)->get_component<UiImage>()->color.a = 0.8f;
+    auto pic_alpha = [&] {
+        for (const UiDrawItem& d : ui::collect_draw_list(world))
+            if (d.path == "/Canvas/Outer/Inner/Pic") return d.colour.a;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(pic_alpha(), 0.2f);
+    g->set_enabled(false);  // a disabled group leaves its subtree alone
+    EXPECT_FLOAT_EQ(pic_alpha(), 0.4f);
+}
+
+}  // namespace
+}  // namespace zd::test
