@@ -16,9 +16,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/AdIds.h"
 
@@ -101,7 +104,17 @@ std::string ui_outcome(const UiResult& r) { return r ? std::string() : r.reason;
 
 }  // namespace
 
-std::string Session::press(Object& target) { return ui_outcome(world_->service<UiSystem>()->press(target)); }
+std::string Session::press(Object& target) {
+    // Text standing in the world (a door's number) is tapped where it shows.
+    if (const TextMesh* text = target.get_component<TextMesh>(); text && !target.get_component<Selectable>()) {
+        const Camera* cam = active_camera(*world_);
+        const Screen* screen = world_->service<Screen>();
+        auto place = cam && screen ? place_text(*text, *cam, screen->width, screen->height) : std::nullopt;
+        if (!place) return target.path() + " is not in view";
+        return ui_outcome(world_->service<UiSystem>()->tap(place->centre));
+    }
+    return ui_outcome(world_->service<UiSystem>()->press(target));
+}
 std::string Session::pointer_down(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_down(target)); }
 std::string Session::pointer_up(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_up(target)); }
 std::string Session::slide(Object& target, float value) {

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/object/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_asset.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/gui.h"
 #include "engine/window/gl.h"
@@ -188,7 +191,34 @@ void UiPainter::draw(const UiDrawItem& item) {
     if (clipped) dl->PopClipRect();
 }
 
+void UiPainter::draw_world_text(World& world) {
+    const Camera* cam = active_camera(world);
+    const Screen* screen = world.service<Screen>();
+    if (!cam || !screen) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
+    const float k = fb.x > 0 ? 1.0f / fb.x : 1.0f;
+    for (TextMesh* t : world.find_components<TextMesh>()) {
+        if (!t->active_and_enabled() || t->text.empty()) continue;
+        auto place = place_text(*t, *cam, screen->width, screen->height);
+        // Too small to read, or so close it would fill the screen.
+        if (!place || place->height < 4 || place->height > screen->height * 0.5f) continue;
+        ImVec2 c{place->centre.x * k, place->centre.y * k};
+        float h = place->height * k, w = place->width * k;
+        if (t->backgroundColor.a > 0.001f) {
+            ImVec2 a{c.x - w * 0.5f, c.y - h * 0.65f}, b{c.x + w * 0.5f, c.y + h * 0.65f};
+            dl->AddRectFilled({a.x, a.y + h * 0.08f}, {b.x, b.y + h * 0.08f}, IM_COL32(0, 0, 0, 70), h * 0.65f);
+            dl->AddRectFilled(a, b, to_imgui(t->backgroundColor), h * 0.65f);
+            dl->AddRect(a, b, IM_COL32(255, 255, 255, 230), h * 0.65f, 0, std::max(1.0f, h * 0.08f));
+        }
+        ImFont* font = window_.font_for(place->height);
+        ImVec2 size = font->CalcTextSizeA(h, 1e9f, 0, t->text.c_str());
+        dl->AddText(font, h, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, to_imgui(t->color), t->text.c_str());
+    }
+}
+
 int UiPainter::paint(World& world) {
+    draw_world_text(world);
     for (const UiDrawItem& item : ui::collect_draw_list(world)) draw(item);
     if (Gui* gui = world.service<Gui>())
         for (const UiDrawItem& item : gui->commands()) draw(item);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the UI draw list and the immediate GUI with Dear ImGui's draw lists:
 // sprites become GL textures (made once per sprite), texts use the window's
-// TrueType font at the nearest loaded size.
+// TrueType font at the nearest loaded size. Text standing in the world
+// (TextMesh) goes first, under every canvas.
 #include <memory>
 #include <unordered_map>
 
@@ -23,6 +24,7 @@ class UiPainter {
 
   private:
     void draw(const UiDrawItem& item);
+    void draw_world_text(World& world);
     unsigned texture_for(const SpriteAsset& sprite);
 
     gfx::Window& window_;

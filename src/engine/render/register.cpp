@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/model_asset.h"
 #include "engine/render/sprite_asset.h"
+#include "engine/render/text_mesh.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/asset_json.h"
 
@@ -145,6 +146,7 @@ void register_render(Registry& registry) {
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
     registry.add<SpriteRenderer>("SpriteRenderer");
+    registry.add<TextMesh>("TextMesh");
     register_render_assets();
 }
 

@@ -240,6 +240,17 @@ UiResult UiSystem::press(Object& obj) {
     return {};
 }
 
+UiResult UiSystem::tap(vec2 at) {
+    Input* in = world_.service<Input>();
+    if (!in) return UiResult::fail("no input in this run");
+    ScreenSize sz = screen_size(world_);
+    if (!ScreenRect{0, 0, float(sz.w), float(sz.h)}.contains(at)) return UiResult::fail("the point lies outside the screen");
+    Scripted sp{next_pointer_++, at};
+    in->pointer_down(sp.id, sp.at);
+    pending_ups_.push_back(sp);
+    return {};
+}
+
 void UiSystem::forget_dead_holds() {
     // A destroyed object's address may come back for a new one; its pointer goes up.
     Input* in = world_.service<Input>();

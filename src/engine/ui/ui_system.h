@@ -58,6 +58,9 @@ class UiSystem : public Service {
     // --- scripted pointer, through Input ---
     // Down at the centre now and up a frame later: a full click over two frames.
     UiResult press(Object& obj);
+    // Down at a screen point now and up a frame later, whatever lies there
+    // (a tap on something in the world, such as a door's label).
+    UiResult tap(vec2 at);
     UiResult pointer_down(Object& obj);  // held until pointer_up
     UiResult pointer_up(Object& obj);
     UiResult slide(Object& obj, float value);  // a slider or scrollbar

@@ -4,6 +4,13 @@
 #include "game/world/CustomPopulateScript.h"
 #include "game/world/Pointer.h"
 #include "game/world/Population_Manager.h"
+#include "game/world/DestroyBlink.h"
+#include "game/world/OozeController.h"
+#include "game/world/OozeGUI.h"
+#include "game/world/TvSystem.h"
+#include "game/world/h004_findCam.h"
+#include "game/world/h004_openAnim_S.h"
+#include "game/world/h004_openDoor_S.h"
 
 namespace zd::game {
 
@@ -12,6 +19,13 @@ void register_game_world(Registry& registry) {
     registry.add<CustomPopulateScript>("CustomPopulateScript");
     registry.add<Camera_Follow>("Camera_Follow");
     registry.add<Pointer>("Pointer");
+    registry.add<h004_openDoor_S>("h004_openDoor_S");
+    registry.add<h004_openAnim_S>("h004_openAnim_S");
+    registry.add<h004_findCam>("h004_findCam");
+    registry.add<TvSystem>("TvSystem");
+    registry.add<DestroyBlink>("DestroyBlink");
+    registry.add<OozeController>("OozeController");
+    registry.add<OozeGUI>("OozeGUI");
 }
 
 }  // namespace zd::game

@@ -1,0 +1,49 @@
+#pragma once
+// Text standing in the world (the number labels over doors and drawers). The
+// window draws it where its object's position falls on the screen, upright and
+// square to the view, a line characterSize metres tall at that distance, on a
+// round badge of backgroundColor when that is not clear.
+#include <optional>
+#include <string>
+
+#include "engine/object/component.h"
+#include "engine/object/math.h"
+#include "engine/reflect/registry.h"
+
+namespace zd {
+
+class Camera;
+
+class TextMesh : public Component {
+  public:
+    std::string text;
+    Colour color{1, 1, 1, 1};
+    Colour backgroundColor{0, 0, 0, 0};
+    float characterSize = 0.3f;  // metres, whatever the object's scale
+
+    static void describe(ClassBuilder<TextMesh>& c) {
+        c.field("text", &TextMesh::text)
+            .field("color", &TextMesh::color)
+            .field("backgroundColor", &TextMesh::backgroundColor)
+            .field("characterSize", &TextMesh::characterSize);
+    }
+};
+
+// Where a world point falls on a width x height screen (pixels, origin top
+// left) and how many pixels a metre spans there; nullopt behind the camera.
+struct ScreenPlace {
+    vec2 at{0};
+    float pixels_per_metre = 0;
+};
+std::optional<ScreenPlace> world_to_screen(const Camera& cam, vec3 point, int width, int height);
+
+// The badge of a text mesh on the screen: its centre and the height of its
+// line in pixels. nullopt when it is behind the camera.
+struct TextPlace {
+    vec2 centre{0};
+    float height = 0;
+    float width = 0;  // the badge: round for one or two characters, longer beyond
+};
+std::optional<TextPlace> place_text(const TextMesh& t, const Camera& cam, int width, int height);
+
+}  // namespace zd

@@ -1,0 +1,9 @@
+#include "game/world/DestroyBlink.h"
+
+#include "engine/object/world.h"
+
+namespace zd::game {
+
+void DestroyBlink::on_first_active() { world().destroy(&object(), kLifetime); }
+
+}  // namespace zd::game

@@ -1,0 +1,188 @@
+#include "game/world/h004_openDoor_S.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/object/object.h"
+#include "engine/object/screen.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
+#include "engine/trace/log.h"
+#include "engine/ui/ui_system.h"
+
+namespace zd::game {
+
+namespace {
+
+bool is_part(const Collider& c) {
+    const Object& o = c.object();
+    return o.compare_tag("DOOR") || o.compare_tag("DRAWER");
+}
+
+char first_digit(std::size_t n) { return std::to_string(n)[0]; }
+
+// A label is easy to hit with a finger even when it stands far away.
+constexpr float kMinTapDp = 48;
+
+}  // namespace
+
+void h004_openDoor_S::on_first_active() {
+    triggerCollider = object().local_scale();
+    half = object().local_scale() * 0.5f;
+}
+
+vec3 h004_openDoor_S::parent_position() const {
+    const Object* p = object().parent();
+    return p ? p->position() : object().position();
+}
+
+Sequence h004_openDoor_S::waitMoveCheck(float waitTime) {
+    parentNowPosition = parent_position();
+    co_await wait(waitTime);
+    parentLastPosition = parentNowPosition;
+    colliderOn = true;
+}
+
+std::vector<Collider*> h004_openDoor_S::search() const {
+    PhysicsWorld* physics = world().service<PhysicsWorld>();
+    if (!physics) return {};
+    return physics->overlap_box(object().position(), half);
+}
+
+void h004_openDoor_S::on_frame() {
+    read_keys();
+    read_taps();
+    if (colliderOn) {
+        colliderOn = false;
+        start_sequence(waitMoveCheck(kSampleWindow), "waitMoveCheck");
+    }
+    dis = glm::distance(parentNowPosition, parentLastPosition);
+    // The first collider found is passed over: the walk away from the last
+    // door ends the labels even while that door still brushes the box.
+    std::vector<Collider*> found = search();
+    bool part_near = std::any_of(found.begin() + std::min<std::size_t>(found.size(), 1), found.end(),
+                                 [](const Collider* c) { return is_part(*c); });
+    if (dis > kMovingDistance && !part_near) remove_labels();
+}
+
+void h004_openDoor_S::on_trigger_stay(Collider& other) {
+    if (on && dis > kMovingDistance) build_labels();
+    if (is_part(other) && dis > kMovingDistance) refresh();
+}
+
+void h004_openDoor_S::read_keys() {
+    const Input* in = world().service<Input>();
+    if (!in || in->typed().empty()) return;
+    const char c = in->typed()[0];
+    const bool shifted = in->button("Fire2");
+    for (std::size_t i = 0; i < allDoor.size(); ++i) {
+        if (!shifted) {
+            if (i <= 8 && c == first_digit(i + 1)) toggle(i);
+        } else if (c == first_digit(i)) {
+            // Only the leading digit is compared, so 10, 11, ... answer to "1" too.
+            if (i + 9 < allDoor.size())
+                toggle(i + 9);
+            else
+                log_info("Out of range");
+        }
+    }
+}
+
+void h004_openDoor_S::read_taps() {
+    const Input* in = world().service<Input>();
+    if (!in || keyNumbers.empty()) return;
+    const Camera* cam = active_camera(world());
+    const Screen* screen = world().service<Screen>();
+    if (!cam || !screen) return;
+    const UiSystem* ui = world().service<UiSystem>();
+    const float min_half = kMinTapDp * screen->dpi_scale * 0.5f;
+    for (const Pointer& p : in->pointers()) {
+        if (!p.pressed) continue;
+        if (ui && ui->hit_test(p.position)) continue;  // the on-screen controls take it
+        // The nearest label under the finger, so close labels do not both flip.
+        std::size_t best = keyNumbers.size();
+        float best_d = 0;
+        for (std::size_t i = 0; i < keyNumbers.size(); ++i) {
+            const Object* label = keyNumbers[i].try_get();
+            if (!label || !label->active_in_hierarchy()) continue;
+            const TextMesh* text = label->get_component_in_children<TextMesh>();
+            if (!text) continue;
+            auto place = place_text(*text, *cam, screen->width, screen->height);
+            if (!place) continue;
+            vec2 d = glm::abs(p.position - place->centre);
+            if (d.x > std::max(place->width * 0.5f, min_half) || d.y > std::max(place->height * 0.5f, min_half))
+                continue;
+            float dist = glm::length(d);
+            if (best == keyNumbers.size() || dist < best_d) {
+                best = i;
+                best_d = dist;
+            }
+        }
+        if (best < keyNumbers.size()) toggle(best);
+    }
+}
+
+void h004_openDoor_S::toggle(std::size_t index) {
+    Object* part = index < allDoor.size() ? allDoor[index].try_get() : nullptr;
+    if (!part) return;
+    part->send_message("sandAnimOpen");
+    part->send_message("sandAnimOn", Arg{true});
+}
+
+void h004_openDoor_S::build_labels() {
+    std::vector<Collider*> found = search();
+    keyCount = 0;
+    allCount = 0;
+    for (const Collider* c : found)
+        if (is_part(*c)) {
+            ++keyCount;
+            on = false;
+        }
+    // The old labels are left to remove_labels: a rebuild always follows one.
+    keyNumbers.assign(static_cast<std::size_t>(keyCount), ObjectRef{});
+    allDoor.assign(static_cast<std::size_t>(keyCount), ObjectRef{});
+    const Object* tmpl = keyNumberP.try_get();
+    for (Collider* c : found) {
+        if (!is_part(*c)) continue;
+        Object& part = c->object();
+        const auto n = static_cast<std::size_t>(allCount);
+        allDoor[n] = &part;
+        if (tmpl) {
+            Object* label = world().instantiate(*tmpl, &part, part.position(), part.rotation());
+            keyNumbers[n] = label;
+            const BoxCollider* box = part.get_component<BoxCollider>();
+            vec3 centre = box ? box->center : vec3(0), size = box ? box->size : vec3(0);
+            label->set_local_position({centre.x + size.x * 0.5f, centre.y, centre.z});
+            if (TextMesh* text = label->get_component_in_children<TextMesh>(true))
+                text->text = std::to_string(allCount + 1);
+            label->set_active(true);
+        }
+        ++allCount;
+    }
+}
+
+void h004_openDoor_S::refresh() {
+    std::vector<Collider*> found = search();
+    bool fresh = std::any_of(found.begin(), found.end(), [&](const Collider* c) {
+        return is_part(*c) &&
+               std::none_of(allDoor.begin(), allDoor.end(), [&](const ObjectRef& r) { return r == &c->object(); });
+    });
+    if (!fresh) return;
+    remove_labels();
+    on = true;
+    build_labels();
+}
+
+void h004_openDoor_S::remove_labels() {
+    for (std::size_t i = 0; i < keyNumbers.size(); ++i) {
+        if (Object* label = keyNumbers[i].try_get()) world().destroy(label);
+        keyNumbers[i].reset();
+        if (i < allDoor.size()) allDoor[i].reset();
+        on = true;
+    }
+}
+
+}  // namespace zd::game
