@@ -8,7 +8,7 @@
 #include "game/world/h004_findCam.h"
 #include "game/world/h004_openAnim_S.h"
 #include "game/world/h004_openDoor_S.h"
-#include "world_fixture.h"
+#include "ambient_fixture.h"
 
 namespace zd::test {
 namespace {
@@ -18,7 +18,7 @@ using game::h004_openDoor_S;
 using Type = h004_openAnim_S::enumType;
 using Dir = h004_openAnim_S::enumDir;
 
-class DoorsTest : public WorldTest {
+class DoorsTest : public AmbientTest {
   public:
     // A part with a solid box (size) at pos, tagged tag.
     h004_openAnim_S* part(const std::string& name, vec3 pos, Type type, Dir dir, vec3 size = {1, 2, 0.1f},

@@ -6,12 +6,12 @@
 #include "game/world/OozeController.h"
 #include "game/world/OozeGUI.h"
 #include "game/world/TvSystem.h"
-#include "world_fixture.h"
+#include "ambient_fixture.h"
 
 namespace zd::test {
 namespace {
 
-using EffectsTest = WorldTest;
+using EffectsTest = AmbientTest;
 
 TEST_F(EffectsTest, TelevisionShowsItsFourPicturesInTurnAboutEveryTwoSeconds) {
     Object* tv = world.create_object("TV");
@@ -70,7 +70,7 @@ TEST_F(EffectsTest, BlinkLivesHalfASecondFromItsActivation) {
     EXPECT_NEAR(world.time().game - on_at, 0.5, 0.03);
 }
 
-class OozeTest : public WorldTest {
+class OozeTest : public AmbientTest {
   public:
     Animator* creature(const std::string& name, vec3 pos) {
         Object* o = world.create_object(name);

@@ -1,13 +1,13 @@
 // The names scenes and messages use, exactly as the content spells them.
 #include "common/class_contract.h"
 #include "game/world/h004_openAnim_S.h"
-#include "world_fixture.h"
+#include "ambient_fixture.h"
 
 namespace zd::test {
 namespace {
 
-TEST(WorldRegistration, NamesMatchTheScenes) {
-    register_world_classes();
+TEST(AmbientRegistration, DoorsAndEffectsMatchTheScenes) {
+    register_ambient_classes();
     expect_contracts({
         {"h004_openDoor_S", {"allDoor", "keyNumbers", "keyNumberP", "on", "colliderOn"}, {}, {"waitMoveCheck"}},
         {"h004_openAnim_S",

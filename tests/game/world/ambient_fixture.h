@@ -24,7 +24,7 @@
 
 namespace zd::test {
 
-inline void register_world_classes() {
+inline void register_ambient_classes() {
     static bool done = [] {
         Registry& r = Registry::global();
         register_physics(r);
@@ -38,12 +38,12 @@ inline void register_world_classes() {
     (void)done;
 }
 
-class WorldTest : public ::testing::Test {
+class AmbientTest : public ::testing::Test {
   public:
     static constexpr float kFrame = 0.02f;  // one frame = one physics step
 
-    WorldTest() {
-        register_world_classes();
+    AmbientTest() {
+        register_ambient_classes();
         world.trace().set_capture(true);
         input = &world.add_service<Input>();
         screen = &world.add_service<Screen>();
