@@ -1,8 +1,10 @@
 #include "game/rides/register.h"
 
 #include "game/rides/EditorPathScript.h"
+#include "game/rides/Elephant_Ride.h"
 #include "game/rides/FloatBalloon.h"
 #include "game/rides/FollowVertMid.h"
+#include "game/rides/Force.h"
 #include "game/rides/MoveOnPathScript.h"
 #include "game/rides/PathFollower.h"
 #include "game/rides/Plane_Animation.h"
@@ -18,6 +20,8 @@ void register_game_rides(Registry& registry) {
     registry.add<Plane_Animation>("Plane_Animation");
     registry.add<Wheel_Rotation>("Wheel_Rotation");
     registry.add<FloatBalloon>("FloatBalloon");
+    registry.add<Force>("Force");
+    registry.add<Elephant_Ride>("Elephant_Ride");
 }
 
 }  // namespace zd::game

@@ -18,6 +18,12 @@
 #include "game/story/Target.h"
 #include "game/story/Test_Script.h"
 #include "game/story/star_Cutscene.h"
+#include "game/story/Visit_Stags.h"
+#include "game/story/Zoo_Task1.h"
+#include "game/story/Fruit_Shop.h"
+#include "game/story/Feed_Goriila.h"
+#include "game/story/Feed_Stags.h"
+#include "game/story/Emd_StagCutscene.h"
 
 namespace zd::game {
 
@@ -40,6 +46,12 @@ void register_game_story(Registry& registry) {
     registry.add<Go_To_Sleep>("Go_To_Sleep");
     registry.add<Level_Two_Manager>("Level_Two_Manager");
     registry.add<Buy_Tickets>("Buy_Tickets");
+    registry.add<Visit_Stags>("Visit_Stags");
+    registry.add<Zoo_Task1>("Zoo_Task1");
+    registry.add<Fruit_Shop>("Fruit_Shop");
+    registry.add<Feed_Goriila>("Feed_Goriila");
+    registry.add<Feed_Stags>("Feed_Stags");
+    registry.add<Emd_StagCutscene>("Emd_StagCutscene");
 }
 
 }  // namespace zd::game

@@ -3,6 +3,9 @@
 #include "engine/anim/animator.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/Ads.h"
 
 namespace zd::game::story {
 
@@ -28,6 +31,57 @@ void destroy(const ObjectRef& target) {
 
 void copy_rotation(const ObjectRef& target, const Object& from) {
     if (Object* o = target.get()) o->set_rotation(from.rotation());
+}
+
+void face(const ObjectRef& target, const ObjectRef& at) {
+    Object* t = target.get();
+    Object* a = at.get();
+    if (!t || !a) return;
+    vec3 p = a->position();
+    p.y = t->position().y;
+    if (glm::distance(p, t->position()) > 1e-4f) t->look_at(p);
+}
+
+void face_each_other(const ObjectRef& a, const ObjectRef& b) {
+    face(a, b);
+    face(b, a);
+}
+
+void set_image(const ObjectRef& panel, bool on) {
+    if (Object* p = panel.get())
+        if (auto* image = p->get_component<UiImage>()) image->set_enabled(on);
+}
+
+void fade_dark(const ObjectRef& panel, CompRef<Animator>& anim) {
+    anim = animator_of(panel);
+    if (Animator* a = anim.try_get()) {
+        a->set_bool("FadeOut", false);
+        a->play("Fade In");
+    }
+}
+
+void fade_clear(const CompRef<Animator>& anim) {
+    if (Animator* a = anim.try_get()) a->set_bool("FadeOut", true);
+}
+
+void hide_selected_control(World& world) {
+    if (auto* ui = world.service<UiSystem>())
+        if (Object* selected = ui->selected()) selected->set_active(false);
+}
+
+void show_more_time(World& world, const ObjectRef& panel, const ObjectRef& leave,
+                    const ObjectRef& go_on) {
+    panel.set_active(true);
+    leave.set_active(true);
+    go_on.set_active(true);
+    world.set_time_scale(0);
+}
+
+void earn_time(World& world, const ObjectRef& panel, const ObjectRef& end_button) {
+    panel.set_active(false);
+    world.set_time_scale(1);
+    end_button.set_active(true);
+    if (Ads* ads = Ads::Calling) ads->ShowAds();
 }
 
 }  // namespace zd::game::story

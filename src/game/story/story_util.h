@@ -8,6 +8,7 @@
 namespace zd {
 class Animator;
 class Object;
+class World;
 }  // namespace zd
 
 namespace zd::game::story {
@@ -27,5 +28,28 @@ void destroy(const ObjectRef& target);
 
 // Turns one object's world rotation to match another's.
 void copy_rotation(const ObjectRef& target, const Object& from);
+
+// Turns a to face b and b to face a, both kept upright.
+void face_each_other(const ObjectRef& a, const ObjectRef& b);
+// Turns target to face the one it listens to, kept upright.
+void face(const ObjectRef& target, const ObjectRef& at);
+
+// Switches the image on the panel's own object on or off.
+void set_image(const ObjectRef& panel, bool on);
+// The fade panel goes dark: its "FadeOut" off and its "Fade In" played.
+// anim is left holding the panel's animator for the fade out.
+void fade_dark(const ObjectRef& panel, CompRef<Animator>& anim);
+// ...and clears again.
+void fade_clear(const CompRef<Animator>& anim);
+
+// The control that holds the UI selection (the button just pressed) goes
+// inactive, so a leave button cannot be pressed twice.
+void hide_selected_control(World& world);
+
+// A ride's or view's more-time panel: shown with its two buttons, play frozen.
+void show_more_time(World& world, const ObjectRef& panel, const ObjectRef& leave,
+                    const ObjectRef& go_on);
+// Going on from it: panel away, play on, the end button shown, one interstitial asked for.
+void earn_time(World& world, const ObjectRef& panel, const ObjectRef& end_button);
 
 }  // namespace zd::game::story

@@ -11,6 +11,8 @@
 #include "game/world/h004_findCam.h"
 #include "game/world/h004_openAnim_S.h"
 #include "game/world/h004_openDoor_S.h"
+#include "game/world/RandomMaterial.h"
+#include "game/world/RandomMotion.h"
 
 namespace zd::game {
 
@@ -26,6 +28,8 @@ void register_game_world(Registry& registry) {
     registry.add<DestroyBlink>("DestroyBlink");
     registry.add<OozeController>("OozeController");
     registry.add<OozeGUI>("OozeGUI");
+    registry.add<RandomMotion>("RandomMotion");
+    registry.add<RandomMaterial>("RandomMaterial");
 }
 
 }  // namespace zd::game

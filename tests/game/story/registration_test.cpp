@@ -85,6 +85,33 @@ TEST(StoryRegistration, NamesMatchTheScenes) {
           "trails", "gameplay", "the_End", "SleepCam", "sleepImages", "uimanager"},
          {"Interaction"},
          {"Sleep"}},
+        {"Visit_Stags",
+         {"Task1", "Gameplay", "Task2", "CageCam", "Exit_View", "InteractButton", "Visit_Cheetah",
+          "MoreTime", "EndBtn", "ContinueBtn"},
+         {"Interact_Function", "More_Time", "Earn_Time", "Exit_View_Function"},
+         {}},
+        {"Zoo_Task1",
+         {"InteractButton", "Gameplay", "cheetah", "Task3", "CageCam", "Exit_View", "Task2",
+          "Elephant_Task", "MoreTime", "endbtn", "ContinueBtn"},
+         {"Interact_Functions", "More_Time", "Earn_Time", "Exit_View_Function"},
+         {}},
+        {"Fruit_Shop",
+         {"Task4", "Gameplay", "Task5", "InteractButton", "Feed_Animals", "Sub1", "Sub2", "Sub3",
+          "Boy", "Girl", "seller", "HandBagBoy", "HandBagGirl", "Stars", "anim"},
+         {"Interact_Function"},
+         {"Buy_Food", "Take_Food"}},
+        {"Feed_Goriila",
+         {"Boy", "Girl", "Gorilla", "fruit", "throwPositionBoy", "throwPositionGirl", "controls",
+          "interaction_button", "Task5", "Task6", "Stags", "anim"},
+         {"Interaction"},
+         {"Throw"}},
+        {"Feed_Stags",
+         {"Boy", "Girl", "fruit", "throwPositionBoy", "throwPositionGirl", "controls",
+          "interaction_button", "Task6", "Task7", "Call_Doctor", "Fading", "CutscenObjects",
+          "gameplay", "GirlBag", "BoyBag", "anim", "InjuredStag"},
+         {"Interaction"},
+         {"Throw", "Start_Gameplay"}},
+        {"Emd_StagCutscene", {"Manager", "thoughts"}, {}, {}},
     };
     expect_contracts(contracts);
 }
@@ -113,6 +140,10 @@ TEST(StoryRegistration, FieldsThatAreNotObjectReferences) {
         {"Change_Clothes", "rend", FieldKind::ComponentRef, "MeshRenderer"},
         {"Change_Clothes", "StarsSound", FieldKind::ComponentRef, "AudioSource"},
         {"Change_Clothes", "Clothes", FieldKind::Asset, "material", true},
+        {"Fruit_Shop", "anim", FieldKind::ComponentRef, "Animator"},
+        {"Feed_Goriila", "anim", FieldKind::ComponentRef, "Animator"},
+        {"Feed_Stags", "anim", FieldKind::ComponentRef, "Animator"},
+        {"Feed_Stags", "InjuredStag", FieldKind::ComponentRef, "CutscenePlayer"},
     };
     for (const Typed& t : typed) {
         SCOPED_TRACE(std::string(t.cls) + "." + t.field);
@@ -123,7 +154,8 @@ TEST(StoryRegistration, FieldsThatAreNotObjectReferences) {
         EXPECT_EQ(f->is_array, t.array);
     }
     // Classes whose every field is a plain object reference.
-    for (const char* cls : {"Level_1", "Inform_Mom", "Go_To_Sleep", "Eat_Breakfast", "Take_Bike"})
+    for (const char* cls : {"Level_1", "Inform_Mom", "Go_To_Sleep", "Eat_Breakfast", "Take_Bike",
+                            "Visit_Stags", "Zoo_Task1", "Emd_StagCutscene"})
         for (const FieldInfo& f : Registry::global().find(cls)->fields)
             EXPECT_EQ(f.kind, FieldKind::ObjectRef) << cls << "." << f.name;
 }
