@@ -14,6 +14,7 @@
 #include "game/flow/register.h"
 #include "game/rides/register.h"
 #include "game/screens/register.h"
+#include "game/settings/register.h"
 #include "game/story/register.h"
 #include "game/tasks/register.h"
 #include "game/world/register.h"
@@ -50,6 +51,7 @@ void register_all_classes() {
     game::register_game_story(r);
     game::register_game_rides(r);
     game::register_game_world(r);
+    game::register_game_settings(r);
     r.resolve_targets();
 }
 

@@ -24,6 +24,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/AdIds.h"
+#include "game/settings/Parental_Gate.h"
 
 namespace zd::app {
 
@@ -91,6 +92,7 @@ bool Session::start() {
         return false;
     }
     build_rating_dialog(*world_, *world_->service<RatingPrompt>());
+    game::build_parental_gate(*world_);
     if (!scenes->load_now(*world_, first)) {
         error_ = "cannot load the scene " + first;
         return false;

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_build.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 
@@ -15,45 +16,6 @@ namespace {
 
 // Far above the scenes' canvases: nothing under the dialog takes a press.
 constexpr int kSortOrder = 1000;
-
-// Sized in the proportions of where it is drawn, so the corners stay round.
-std::shared_ptr<SpriteAsset> rounded(const char* name, Colour c, float radius, vec2 size) {
-    auto s = std::make_shared<SpriteAsset>();
-    s->name = name;
-    s->shape = SpriteShape::RoundedRect;
-    s->colour = c;
-    s->radius = radius;
-    s->width = int(size.x / 2);
-    s->height = int(size.y / 2);
-    return s;
-}
-
-UiRect* place(Object& o, vec2 position, vec2 size) {
-    auto* r = o.add_component<UiRect>();
-    r->anchoredPosition = position;
-    r->sizeDelta = size;
-    return r;
-}
-
-Text* label(Object& o, const std::string& text, int size, Colour c) {
-    auto* t = o.add_component<Text>();
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = TextAlign::Center;
-    t->set_text(text);
-    return t;
-}
-
-Button* button(World& world, Object& parent, const char* name, vec2 at, vec2 size,
-               std::shared_ptr<SpriteAsset> look, const char* caption) {
-    Object* o = world.create_object(name, &parent);
-    place(*o, at, size);
-    o->add_component<UiImage>()->sprite = std::move(look);
-    Object* text = world.create_object("Label", o);
-    text->add_component<UiRect>()->stretch();
-    label(*text, caption, 30, {1, 1, 1, 1});
-    return o->add_component<Button>();
-}
 
 }  // namespace
 
@@ -72,30 +34,29 @@ Object* build_rating_dialog(World& world, RatingPrompt& prompt) {
     Object* panel = world.create_object("Panel", modal);
     place(*panel, {0, 0}, {700, 400});
     panel->add_component<UiImage>()->sprite =
-        rounded("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f, {700, 400});
+        rounded_sprite("rating/panel", {1.0f, 0.97f, 0.88f, 1}, 0.12f, {700, 400});
 
     Object* title = world.create_object("Title", panel);
     place(*title, {0, -140}, {640, 60});
-    CompRef<Text> title_text = label(*title, "", 42, {0.2f, 0.3f, 0.55f, 1});
+    CompRef<Text> title_text = add_label(*title, "", 42, {0.2f, 0.3f, 0.55f, 1});
     Object* message = world.create_object("Message", panel);
     place(*message, {0, -60}, {620, 90});
-    CompRef<Text> message_text = label(*message, "", 28, {0.25f, 0.25f, 0.3f, 1});
+    CompRef<Text> message_text = add_label(*message, "", 28, {0.25f, 0.25f, 0.3f, 1});
 
-    Button* rate = button(world, *panel, "RateNow", {-130, 110}, {240, 90},
-                          rounded("rating/rate", {0.2f, 0.72f, 0.35f, 1}, 0.45f, {240, 90}),
-                          RatingPrompt::kRateLabel);
-    Button* later = button(world, *panel, "Later", {130, 110}, {240, 90},
-                           rounded("rating/later", {1.0f, 0.6f, 0.15f, 1}, 0.45f, {240, 90}),
-                           RatingPrompt::kLaterLabel);
+    Button* rate =
+        add_button(world, *panel, "RateNow", {-130, 110}, {240, 90},
+                   rounded_sprite("rating/rate", {0.2f, 0.72f, 0.35f, 1}, 0.45f, {240, 90}),
+                   RatingPrompt::kRateLabel);
+    Button* later =
+        add_button(world, *panel, "Later", {130, 110}, {240, 90},
+                   rounded_sprite("rating/later", {1.0f, 0.6f, 0.15f, 1}, 0.45f, {240, 90}),
+                   RatingPrompt::kLaterLabel);
     // The decline button has no label; a cross in the corner says what it does.
-    Button* decline = button(world, *panel, "Decline", {310, -160}, {64, 64},
-                             rounded("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f, {64, 64}),
-                             RatingPrompt::kDeclineLabel);
-    auto cross = std::make_shared<SpriteAsset>();
-    cross->name = "rating/cross";
-    cross->shape = SpriteShape::Icon;
-    cross->icon = SpriteIcon::Cross;
-    cross->colour = {1, 1, 1, 1};
+    Button* decline =
+        add_button(world, *panel, "Decline", {310, -160}, {64, 64},
+                   rounded_sprite("rating/decline", {0.6f, 0.6f, 0.65f, 1}, 0.5f, {64, 64}),
+                   RatingPrompt::kDeclineLabel);
+    auto cross = icon_sprite("rating/cross", SpriteIcon::Cross, {1, 1, 1, 1});
     Object* icon = world.create_object("Icon", &decline->object());
     icon->add_component<UiRect>()->stretch({12, 12}, {-12, -12});
     icon->add_component<UiImage>()->sprite = cross;

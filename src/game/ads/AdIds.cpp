@@ -23,6 +23,7 @@ struct Values {
     std::string play_prefix = "https://play.google.com/store/apps/details?id=";
     std::string amazon_prefix = "amzn://apps/android?p=";
     std::string application_id = "org.zooday.game";
+    bool parental_gate = false;
 };
 
 Values& values() {
@@ -59,12 +60,16 @@ bool starts_with(const std::string& s, std::string_view p) {
 
 std::string AdIds::check(const nlohmann::json& j) {
     if (!j.is_object()) return "build settings are a JSON object";
-    static const std::string known[] = {"kind", "ads", "applicationId", "playStorePrefix",
-                                        "amazonStorePrefix"};
+    static const std::string known[] = {
+        "kind", "ads", "applicationId", "playStorePrefix", "amazonStorePrefix", "parentalGate"};
     for (auto& [key, value] : j.items()) {
         if (key.rfind('_', 0) == 0) continue;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
             return "unknown key \"" + key + "\"";
+        if (key == "parentalGate") {
+            if (!value.is_boolean()) return "\"parentalGate\" must be true or false";
+            continue;
+        }
         if (key != "ads" && !value.is_string()) return "\"" + key + "\" must be a string";
     }
     if (j.contains("applicationId") && j["applicationId"].get<std::string>().empty())
@@ -123,6 +128,7 @@ void AdIds::load(const std::string& file) {
     take(j, "playStorePrefix", v.play_prefix);
     take(j, "amazonStorePrefix", v.amazon_prefix);
     take(j, "applicationId", v.application_id);
+    v.parental_gate = j.value("parentalGate", false);
 }
 
 const std::string& AdIds::BannerId() {
@@ -160,6 +166,12 @@ const std::string& AdIds::AmazonStorePrefix() {
 }
 const std::string& AdIds::ApplicationId() {
     return values().application_id;
+}
+bool AdIds::ParentalGate() {
+    return values().parental_gate;
+}
+void AdIds::set_ParentalGate(bool on) {
+    values().parental_gate = on;
 }
 
 }  // namespace zd::game

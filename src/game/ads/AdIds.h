@@ -20,6 +20,10 @@ struct AdIds {
     static const std::string& PlayStorePrefix();
     static const std::string& AmazonStorePrefix();
     static const std::string& ApplicationId();
+    // The build's "parentalGate": links and the ad-free purchase wait for a
+    // grown-up's answer first. Off unless the build settings turn it on.
+    static bool ParentalGate();
+    static void set_ParentalGate(bool on);  // tests
 
     // Where the settings come from; call before the first use (the app does).
     // Missing or unreadable settings keep the built-in defaults, with a log line.
@@ -29,7 +33,8 @@ struct AdIds {
     static constexpr const char* kSettingsKind = "build_settings";
     // Empty when the settings are well formed: every value a string, ad unit
     // identifiers of the network's form ("<publisher>/<unit number>"), web
-    // links over https, store prefixes ending in "=". Otherwise what is wrong.
+    // links over https, store prefixes ending in "=", parentalGate a bool.
+    // Otherwise what is wrong.
     static std::string check(const nlohmann::json& settings);
 };
 

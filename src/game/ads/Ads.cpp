@@ -6,6 +6,7 @@
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
+#include "game/core/grownup_gate.h"
 #include "game/core/links.h"
 #include "game/core/prefs.h"
 
@@ -52,7 +53,8 @@ void Ads::trace(const char* op) const {
 }
 
 void Ads::open(const std::string& url) {
-    open_url(world(), url);
+    World* w = &world();
+    behind_gate(AdIds::ParentalGate(), url, [w, url] { open_url(*w, url); });
 }
 
 bool Ads::AdsStatus() const {
@@ -85,8 +87,14 @@ void Ads::on_created() {
 }
 
 void Ads::on_enabled() {
-    if (auto* prompt = world().service<RatingPrompt>())
+    if (auto* prompt = world().service<RatingPrompt>()) {
         rate_subscription_ = prompt->subscribe([this](RateOutcome o) { OnRateUSPopupComplete(o); });
+        // The rating dialog's own link leaves the game too.
+        if (AdIds::ParentalGate())
+            prompt->set_link_opener([w = &world()](const std::string& url) {
+                behind_gate(true, url, [w, url] { open_url(*w, url); });
+            });
+    }
 }
 
 void Ads::on_disabled() {
@@ -230,7 +238,11 @@ void Ads::OnRateUSPopupComplete(RateOutcome outcome) {
 
 void Ads::RemoveAds() {
     trace("RemoveAds");
-    set_AdsPurchased(true);
+    // The purchase is the facade's to make, so it waits for a grown-up like a link.
+    CompRef<Ads> self = this;
+    behind_gate(AdIds::ParentalGate(), "the ad-free purchase", [self] {
+        if (Ads* a = self.try_get()) a->set_AdsPurchased(true);
+    });
 }
 
 void Ads::LogScreen(std::string) {

@@ -26,6 +26,19 @@ inline constexpr std::string_view kAdsStatus = "AdsStatus";
 // Float: the train ride's camera scrollbar value times 180; never read.
 inline constexpr std::string_view kSide = "side";
 
+// The grown-ups' settings (read through game/core/player_settings.h):
+// music and effects volume in percent (absent = 100), the size of subtitles,
+// objectives and prompts (kTextNormal, kTextLarge, kTextExtraLarge), and
+// "reduce motion" (nonzero: camera glides and shakes become cuts).
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";
+inline constexpr std::string_view kSubtitleSize = "SubtitleSize";
+inline constexpr std::string_view kReduceMotion = "ReduceMotion";
+
+inline constexpr std::int32_t kTextNormal = 0;
+inline constexpr std::int32_t kTextLarge = 1;
+inline constexpr std::int32_t kTextExtraLarge = 2;
+
 inline constexpr std::int32_t kPlayerGirl = 1;
 inline constexpr std::int32_t kPlayerBoy = 2;
 

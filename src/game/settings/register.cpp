@@ -1,0 +1,11 @@
+#include "game/settings/register.h"
+
+#include "game/settings/Parental_Gate.h"
+
+namespace zd::game {
+
+void register_game_settings(Registry& r) {
+    r.add<Parental_Gate>("Parental_Gate");
+}
+
+}  // namespace zd::game

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/reflect/registry.h"
+
+namespace zd::game {
+
+// The grown-ups' corner: the parental gate and the player's own settings.
+void register_game_settings(Registry& registry);
+
+}  // namespace zd::game
