@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
             std::cerr << "zooday: " << session.error() << "\n";
             return 1;
         }
-        StoryBot bot(session, std::cout);
+        BotGoal goal;
+        if (options->chapter > 0) goal = BotGoal::chapter(options->chapter);
+        StoryBot bot(session, std::cout, goal);
         return bot.run(options->max_time > 0 ? options->max_time : 3600);
     }
 

@@ -34,6 +34,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
 
     CLI::App* autoplay = cli.add_subcommand("autoplay", "The story bot: from a fresh install to the end");
     add_common(*autoplay);
+    autoplay->add_option("--chapter", o.chapter, "Play this chapter (1-4) from the chapter cards, as a player who reached it")
+        ->check(CLI::Range(1, 4));
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
 

@@ -29,6 +29,7 @@ struct Options {
     bool builtin_scene = false;
     int width = 1280, height = 720;
     std::vector<ScreenshotRequest> screenshots;
+    int chapter = 0;  // autoplay: start at this chapter from the chapter cards (0 = the story from the start)
 };
 
 // Parses argv. On a bad command line prints the reason and returns the exit code

@@ -48,7 +48,8 @@ const std::set<std::string, std::less<>> kNeverPress = {
 
 // Station classes that end a task by being walked into.
 const std::set<std::string, std::less<>> kWalkInStations = {"Home_Checkpoint", "Zoo_Checkpoint",
-                                                            "Final_Checkpoint", "Final_Task"};
+                                                            "Final_Checkpoint", "Final_Task",
+                                                            "RideDestination"};
 
 // The text on a button, from the first Text at or under it.
 std::string label_of(Object& o) {
@@ -106,10 +107,16 @@ vec3 next_waypoint(World& world, vec3 from, vec3 goal) {
     return goal;
 }
 
-int score(const Button& b, const std::string& label) {
+int score(const Button& b, const std::string& label, const BotGoal& goal) {
     std::string op = first_op(b);
     if (label == "Later") return 100;  // the rating dialog: not now
     if (label == "Rate Now" || (label.empty() && op.empty())) return -1;
+    if (goal.start_chapter > 0) {
+        // The chapter cards instead of the story from its start.
+        if (op == "Chapter_Button") return 70;
+        if (op == "Chap" + std::to_string(goal.start_chapter)) return 75;
+        if (op == "Story_Button") return -1;
+    }
     if (kNeverPress.count(op)) return -1;
     if (op == "ContinueGame") return 90;
     if (op.find("_Next_Button") != std::string::npos) return 80;
@@ -198,7 +205,7 @@ bool StoryBot::press_best_button() {
             st && task_under_way_.try_get() && st != task_under_way_.try_get())
             continue;
         std::string label = label_of(b->object());
-        int s = score(*b, label);
+        int s = score(*b, label, goal_);
         if (s > best_score) {
             best_score = s;
             best = b;
@@ -287,6 +294,10 @@ void StoryBot::walk_to_station() {
         best_distance_ = best;
         last_progress_ = world_.time().real;
     }
+    if (rider_.steer(world_, *player, target->world_center(), *input)) {
+        walking_ = true;
+        return;
+    }
     vec3 goal = next_waypoint(world_, from, target->world_center());
     vec3 dir = goal - from;
     dir.y = 0;
@@ -336,6 +347,14 @@ bool StoryBot::act() {
 int StoryBot::run(double max_seconds) {
     const float dt = 1.0f / static_cast<float>(session_.options().fps);
     note("start");
+    if (goal_.start_chapter > 0) {
+        // A player who got this far: the chapter reached and the character chosen.
+        if (auto* store = world_.service<SettingsStore>()) {
+            store->set_int("Level", goal_.start_chapter);
+            if (store->get_int("Player") == 0) store->set_int("Player", 1);
+        }
+        note("chapter " + std::to_string(goal_.start_chapter) + " reached before; playing it from its card");
+    }
     while (act()) {
         world_.frame(dt);
         if (world_.time().real - last_progress_ > goal_.give_up_after) {

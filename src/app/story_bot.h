@@ -10,14 +10,23 @@
 #include <set>
 #include <string>
 
+#include "app/bot/ride.h"
 #include "app/session.h"
 #include "engine/object/handle.h"
 
 namespace zd::app {
 
 struct BotGoal {
-    int last_chapter = 1;          // stop after this chapter's win screen
+    int last_chapter = 2;          // stop after this chapter's win screen
     double give_up_after = 120.0;  // seconds without progress
+    int start_chapter = 0;         // > 0: open this chapter's card (its progress stored first)
+    // One chapter played from its card to its win screen's button.
+    static BotGoal chapter(int n) {
+        BotGoal g;
+        g.start_chapter = n;
+        g.last_chapter = n;
+        return g;
+    }
 };
 
 class StoryBot {
@@ -51,6 +60,7 @@ class StoryBot {
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
+    bot::BikeRider rider_;
 };
 
 }  // namespace zd::app

@@ -45,7 +45,7 @@ int find_line(const Played& p, std::initializer_list<std::string> pieces, int fr
     return -1;
 }
 
-TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
+TEST(Autoplay, PlaysChaptersOneAndTwoFromAFreshInstallAndListsEveryTaskInOrder) {
     const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
     Played p = autoplay({"--max-time", "900"}, events);
     ASSERT_EQ(p.exit_code, 0) << p.text;
@@ -82,13 +82,27 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
     int next = find_line(p, {"press", "Ui_Manager.Chap1_Next_Button"}, bike);
     ASSERT_GE(won, 0) << p.text;
     ASSERT_GE(next, 0) << p.text;
-    EXPECT_GE(find_line(p, {"reached the end of chapter 1"}, next), 0) << p.text;
+    at = next + 1;
+    // Chapter two: the ride to the gate, then the tickets and the friends.
+    int ride = find_line(p, {"walk to /Chapter2/Stations/Ride_End"}, at);
+    ASSERT_GE(ride, 0) << p.text;
+    at = ride + 1;
+    for (const Task& t : {Task{"Buy_Tickets.Interact_Functions", "TAsk 5"}, Task{"Zoo_Checkpoint.Interact_Function", "TAsk 6"}}) {
+        int press = find_line(p, {"press", t.station}, at);
+        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n" << p.text;
+        int done = find_line(p, {"completed", t.station, t.count}, press);
+        ASSERT_GE(done, 0) << t.station << " never completed as " << t.count << "\n" << p.text;
+        at = done + 1;
+    }
+    int gate = find_line(p, {"chapter won by", "Final_Checkpoint.Interact_Functions"}, at);
+    ASSERT_GE(gate, 0) << p.text;
+    EXPECT_GE(find_line(p, {"reached the end of chapter 2"}, gate), 0) << p.text;
     // Nothing else counted as a task, and no task counted twice.
     int counted = 0;
     for (auto& l : p.lines) counted += l.find(" completed") != std::string::npos;
-    EXPECT_EQ(counted, 4) << p.text;
+    EXPECT_EQ(counted, 6) << p.text;
 
-    // The game agrees: four tasks counted, and chapter two reached and stored.
+    // The game agrees: six tasks counted, and chapter three reached and stored.
     std::ifstream in(events);
     std::vector<nlohmann::json> tasks_written, levels;
     for (std::string line; std::getline(in, line);) {
@@ -98,8 +112,25 @@ TEST(Autoplay, PlaysChapterOneFromAFreshInstallAndListsEveryTaskInOrder) {
         if (e["key"] == "Level") levels.push_back(e["value"]);
     }
     ASSERT_FALSE(tasks_written.empty());
-    EXPECT_EQ(tasks_written.back(), 4);
-    EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2}));
+    EXPECT_EQ(tasks_written.back(), 6);
+    EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2, 3}));
+}
+
+// A player who reached chapter two opens its card and rides to the zoo.
+TEST(Autoplay, PlaysChapterTwoFromItsCard) {
+    const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
+    Played p = autoplay({"--chapter", "2", "--max-time", "600"}, events);
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    int at = 0;
+    for (const char* step : {"Main_Menu.Chapter_Button", "Main_Menu.Chap2", "scene Main_Gameplay",
+                             "walk to /Chapter2/Stations/Ride_End", "objective: Buy the tickets",
+                             "completed: Buy the tickets", "completed: Meet your friends",
+                             "Ui_Manager.Chap2_Next_Button", "reached the end of chapter 2"}) {
+        int i = find_line(p, {step}, at);
+        ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
+        at = i + 1;
+    }
+    EXPECT_LT(find_line(p, {"Main_Menu.Story_Button"}), 0) << p.text;
 }
 
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {

@@ -25,6 +25,7 @@ void BicycleController::on_first_active() {
         handlebar_rest_ = bar->local_rotation();
         handlebar_rest_known_ = true;
     }
+    if (Object* body = leanBody.try_get()) lean_rest_ = body->local_rotation();
 }
 
 void BicycleController::on_frame() {
@@ -42,6 +43,12 @@ void BicycleController::on_frame() {
                                 glm::angleAxis(glm::radians(steer * steerAngle), kUp));
     int slices = std::max(1, static_cast<int>(std::ceil(dt / kMaxSlice)));
     for (int i = 0; i < slices; ++i) step(dt / static_cast<float>(slices), pedal, steer);
+    // Leaning follows the turn a moment late, and only as fast as the bike rolls.
+    float roll = maxSpeed > 0 ? std::clamp(speed_ / maxSpeed, -1.0f, 1.0f) : 0.0f;
+    float want = steer * leanAngle * roll;
+    lean_ += (want - lean_) * std::min(1.0f, 6.0f * dt);
+    if (Object* body = leanBody.try_get())
+        body->set_local_rotation(lean_rest_ * glm::angleAxis(glm::radians(-lean_), kForward));
 }
 
 void BicycleController::step(float dt, float pedal, float steer) {

@@ -28,6 +28,8 @@ class BicycleController : public Component {
     ObjectRef handlebar;      // turns with the steer, up to steerAngle degrees
     float steerAngle = 25;
     ObjectRef controls;  // as for the character: hidden overlay = no input
+    ObjectRef leanBody;  // the rider and frame, tilted into turns
+    float leanAngle = 14;  // degrees at full steer and full speed
 
     static void describe(ClassBuilder<BicycleController>& c) {
         c.field("maxSpeed", &BicycleController::maxSpeed)
@@ -44,10 +46,13 @@ class BicycleController : public Component {
             .field("wheelAxis", &BicycleController::wheelAxis)
             .field("handlebar", &BicycleController::handlebar)
             .field("steerAngle", &BicycleController::steerAngle)
-            .field("controls", &BicycleController::controls);
+            .field("controls", &BicycleController::controls)
+            .field("leanBody", &BicycleController::leanBody)
+            .field("leanAngle", &BicycleController::leanAngle);
     }
 
     float speed() const { return speed_; }  // along the bike's facing, negative backwards
+    float lean() const { return lean_; }
     bool grounded() const { return grounded_; }
 
   protected:
@@ -61,6 +66,8 @@ class BicycleController : public Component {
     bool grounded_ = false;
     bool handlebar_rest_known_ = false;
     quat handlebar_rest_{1, 0, 0, 0};
+    float lean_ = 0;  // degrees, positive to the right
+    quat lean_rest_{1, 0, 0, 0};
 };
 
 }  // namespace zd

@@ -2,6 +2,7 @@
 
 #include "engine/controllers/bicycle_camera.h"
 #include "engine/controllers/bicycle_controller.h"
+#include "engine/controllers/ride_destination.h"
 #include "engine/controllers/follow_camera.h"
 #include "engine/controllers/third_person_controller.h"
 
@@ -12,6 +13,7 @@ void register_controllers(Registry& registry) {
     registry.add<FollowCamera>("FollowCamera");
     registry.add<BicycleCamera>("BicycleCamera");
     registry.add<BicycleController>("BicycleController");
+    registry.add<RideDestination>("RideDestination");
 }
 
 }  // namespace zd
