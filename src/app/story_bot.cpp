@@ -190,7 +190,7 @@ bool StoryBot::press_best_button() {
         // Only what the player can see and reach: the button must be in view
         // and the one under its centre.
         if (Visibility seen = ui_visibility(world_, b->object(), &nodes); !seen) {
-            if (int s = score(*b, label_of(b->object())); s > unseen_score) {
+            if (int s = score(*b, label_of(b->object()), goal_); s > unseen_score) {
                 unseen_score = s;
                 unseen = seen.why;
             }
