@@ -21,6 +21,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_option("--events", o.events, "Write the event stream (FILE or -)");
         a.add_option("--max-time", o.max_time, "Stop after this many seconds")->check(CLI::NonNegativeNumber);
         a.add_option("--scene", o.scene, "Start at this scene");
+        a.add_option("--ads", o.ads, "How the simulated ad network behaves (JSON)");
         a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
         a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
         a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));

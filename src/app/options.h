@@ -26,6 +26,7 @@ struct Options {
     std::string events;        // file, or "-" for standard output
     double max_time = 0;       // real seconds; 0 = no limit
     std::string scene;         // start here instead of the build's first scene
+    std::string ads;           // the ad network's behaviour; empty: adnet.json in the data folder
     bool builtin_scene = false;
     int width = 1280, height = 720;
     std::vector<ScreenshotRequest> screenshots;

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/adnet/ad_network.h"
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
@@ -23,6 +24,7 @@ const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
         {"foreground", {0, 0}}, {"store", {2, 2}}, {"quit", {0, 0}},
         // Blind presses: the same, without asking whether a player could see the target.
         {"press!", {1, 1}}, {"down!", {1, 1}}, {"up!", {1, 1}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
+        {"ad", {1, 2}},
     };
     return v;
 }
@@ -191,6 +193,7 @@ bool ScriptRunner::execute(const ScriptLine& l) {
         return true;
     }
     if (v == "store") return act(host_.store(l.args[0], l.args[1]));
+    if (v == "ad") return ad_command(l);
     if (v == "key" || v == "keydown" || v == "keyup" || v == "type" || v == "axis" || v == "button") {
         if (!input) return fail(l, "no input in this run");
         if (v == "key") {
@@ -240,6 +243,25 @@ bool ScriptRunner::execute(const ScriptLine& l) {
         return act(host_.choose(*obj, static_cast<int>(idx)));
     }
     return fail(l, "unknown command");
+}
+
+// "ad close", "ad click", "ad consent yes|no": the viewer's part in the ad network.
+bool ScriptRunner::ad_command(const ScriptLine& l) {
+    auto* net = world_.service<adnet::AdNetwork>();
+    if (!net) return fail(l, "no ad network in this run");
+    const std::string& what = l.args[0];
+    if (what == "close" || what == "click") {
+        if (!net->showing()) return fail(l, "no full-screen ad is showing");
+        if (what == "close") net->dismiss_showing();
+        else net->click_showing();
+        return true;
+    }
+    if (what == "consent" && l.args.size() == 2 && (l.args[1] == "yes" || l.args[1] == "no")) {
+        if (!net->consent_form_open()) return fail(l, "no consent form is showing");
+        net->answer_consent(l.args[1] == "yes");
+        return true;
+    }
+    return fail(l, "ad close | ad click | ad consent yes|no");
 }
 
 }  // namespace zd::app

@@ -59,6 +59,7 @@ public:
 private:
     bool fail(const ScriptLine& line, const std::string& why);
     bool execute(const ScriptLine& line);  // false: blocks until later frames
+    bool ad_command(const ScriptLine& line);
 
     World& world_;
     ScriptHost& host_;

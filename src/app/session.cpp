@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/adnet/ad_network.h"
+#include "engine/adnet/ad_views.h"
 #include "engine/adnet/rating_dialog.h"
 #include "engine/adnet/rating_prompt.h"
 #include "engine/input/input.h"
@@ -21,6 +23,7 @@
 #include "engine/store/data_dir.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/gui.h"
+#include "engine/trace/log.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/AdIds.h"
@@ -81,6 +84,7 @@ bool Session::start() {
     // Ad identifiers, store prefixes and links are build settings shipped with the content.
     game::AdIds::load((std::filesystem::path(resolve_content_dir(options_)) / "settings" / "build.json").string());
     world_->service<System>()->app_id = game::AdIds::ApplicationId();
+    start_ad_network(data);
     if (options_.builtin_scene) {
         build_test_scene(*world_);
         return true;
@@ -98,6 +102,23 @@ bool Session::start() {
         return false;
     }
     return true;
+}
+
+void Session::start_ad_network(const std::filesystem::path& data) {
+    // --ads FILE, else adnet.json in the data folder, else the defaults: every request filled.
+    adnet::AdConfig config;
+    std::string file = options_.ads;
+    if (file.empty() && std::filesystem::exists(data / "adnet.json")) file = (data / "adnet.json").string();
+    if (!file.empty()) {
+        std::string error;
+        config = adnet::load_ad_config(file, error);
+        if (!error.empty()) log_error(error + "; the ad network fills every request");
+    }
+    if (config.seed == 0) config.seed = options_.seed;
+    auto& net = world_->add_service<adnet::AdNetwork>(*world_, std::move(config));
+    net.set_close_delay(game::AdIds::safety().fullScreenCloseDelay);
+    // A window shows ads; headless they are events that close by themselves.
+    if (!options_.headless) adnet::build_ad_views(*world_, net);
 }
 
 namespace {

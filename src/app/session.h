@@ -2,6 +2,7 @@
 // One run of the game: the world with every engine service, the settings
 // store, the content, and the script host. The window and the headless
 // runner both drive a Session.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     Object* find_bound_button(std::string_view cls, std::string_view op) override;
 
 private:
+    void start_ad_network(const std::filesystem::path& data_dir);
+
     Options options_;
     std::unique_ptr<World> world_;
     std::string error_;

@@ -34,7 +34,7 @@ struct FormatBehaviour {
 };
 
 struct AdConfig {
-    std::uint64_t seed = 1;     // 0: the run's --seed
+    std::uint64_t seed = 0;     // 0: the run's --seed
     bool worker_thread = false;  // deliver every callback on a thread of the network's own
     std::array<FormatBehaviour, kFormatCount> formats{};
     std::int64_t paid_micros = 1500;

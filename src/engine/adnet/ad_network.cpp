@@ -250,6 +250,10 @@ void AdNetwork::close_showing() {
     finish_showing(true);
 }
 
+void AdNetwork::dismiss_showing() {
+    if (showing_) finish_showing(false);
+}
+
 void AdNetwork::click_showing() {
     if (!showing_) return;
     emit("click", format_name(showing_->format_), "ok", {{"unit", showing_->unit_}});

@@ -212,6 +212,8 @@ class AdNetwork : public Service {
     bool may_close() const;
     // The viewer closes the ad on screen (a no-op before may_close()).
     void close_showing();
+    // Closes it whatever the delay (a script, or the headless viewer).
+    void dismiss_showing();
     void click_showing();
     // Every banner view created, in order (destroyed ones too, for the views).
     const std::vector<BannerHandle>& banners() const { return banners_; }

@@ -1,6 +1,7 @@
 #include "game/ads/AdIds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,9 @@ struct Values {
     std::string amazon_prefix = "amzn://apps/android?p=";
     std::string application_id = "org.zooday.game";
     bool parental_gate = false;
+    std::string banner_keyword = "zoo";
+    std::string consent_device = "33BE2250-B5B2-4A7F-9E3C-8C1F6D2A0B11";
+    AdIds::Safety safety;
 };
 
 Values& values() {
@@ -52,6 +56,40 @@ bool is_ad_unit(const std::string& id) {
     return id.find('/', slash + 1) == std::string::npos;
 }
 
+bool is_device_id(const std::string& id) {
+    static constexpr int kGroups[] = {8, 4, 4, 4, 12};
+    std::size_t at = 0;
+    for (int g = 0; g < 5; ++g) {
+        if (g > 0 && (at >= id.size() || id[at++] != '-')) return false;
+        for (int i = 0; i < kGroups[g]; ++i, ++at)
+            if (at >= id.size() || !std::isxdigit(static_cast<unsigned char>(id[at]))) return false;
+    }
+    return at == id.size();
+}
+
+std::string check_safety(const nlohmann::json& s) {
+    if (!s.is_object()) return "\"childSafety\" is an object";
+    for (auto& [key, value] : s.items()) {
+        if (key.rfind('_', 0) == 0) continue;
+        if (key == "childDirected") {
+            if (!value.is_string() || (value != "unspecified" && value != "true" && value != "false"))
+                return "childSafety.childDirected is \"unspecified\", \"true\" or \"false\"";
+        } else if (key == "maxAdContentRating") {
+            if (!value.is_string() ||
+                (value != "" && value != "G" && value != "PG" && value != "T" && value != "MA"))
+                return "childSafety.maxAdContentRating is \"\", \"G\", \"PG\", \"T\" or \"MA\"";
+        } else if (key == "appOpenBeforeFirstMenu") {
+            if (!value.is_boolean()) return "childSafety.appOpenBeforeFirstMenu must be true or false";
+        } else if (key == "fullScreenCloseDelay") {
+            if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 60)
+                return "childSafety.fullScreenCloseDelay is a number of seconds from 0 to 60";
+        } else {
+            return "unknown key childSafety." + key;
+        }
+    }
+    return {};
+}
+
 bool starts_with(const std::string& s, std::string_view p) {
     return s.rfind(p, 0) == 0;
 }
@@ -60,8 +98,15 @@ bool starts_with(const std::string& s, std::string_view p) {
 
 std::string AdIds::check(const nlohmann::json& j) {
     if (!j.is_object()) return "build settings are a JSON object";
-    static const std::string known[] = {
-        "kind", "ads", "applicationId", "playStorePrefix", "amazonStorePrefix", "parentalGate"};
+    static const std::string known[] = {"kind",
+                                        "ads",
+                                        "applicationId",
+                                        "playStorePrefix",
+                                        "amazonStorePrefix",
+                                        "parentalGate",
+                                        "bannerKeyword",
+                                        "consentTestDeviceId",
+                                        "childSafety"};
     for (auto& [key, value] : j.items()) {
         if (key.rfind('_', 0) == 0) continue;
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -70,7 +115,8 @@ std::string AdIds::check(const nlohmann::json& j) {
             if (!value.is_boolean()) return "\"parentalGate\" must be true or false";
             continue;
         }
-        if (key != "ads" && !value.is_string()) return "\"" + key + "\" must be a string";
+        if (key != "ads" && key != "childSafety" && !value.is_string())
+            return "\"" + key + "\" must be a string";
     }
     if (j.contains("applicationId") && j["applicationId"].get<std::string>().empty())
         return "applicationId is empty";
@@ -79,6 +125,12 @@ std::string AdIds::check(const nlohmann::json& j) {
             (j[k].get<std::string>().empty() || j[k].get<std::string>().back() != '='))
             return std::string(k) +
                    " must end with \"=\" so that the application identifier can follow";
+    if (j.contains("consentTestDeviceId") && !is_device_id(j["consentTestDeviceId"].get<std::string>()))
+        return "consentTestDeviceId is not an identifier of 8-4-4-4-12 hexadecimal digits";
+    if (j.contains("bannerKeyword") && j["bannerKeyword"].get<std::string>().empty())
+        return "bannerKeyword is empty";
+    if (j.contains("childSafety"))
+        if (std::string why = check_safety(j["childSafety"]); !why.empty()) return why;
     if (!j.contains("ads")) return {};
     const nlohmann::json& ads = j["ads"];
     if (!ads.is_object()) return "\"ads\" is an object of identifiers and links";
@@ -129,6 +181,15 @@ void AdIds::load(const std::string& file) {
     take(j, "amazonStorePrefix", v.amazon_prefix);
     take(j, "applicationId", v.application_id);
     v.parental_gate = j.value("parentalGate", false);
+    take(j, "bannerKeyword", v.banner_keyword);
+    take(j, "consentTestDeviceId", v.consent_device);
+    if (j.contains("childSafety")) {
+        const nlohmann::json& s = j["childSafety"];
+        take(s, "childDirected", v.safety.childDirected);
+        take(s, "maxAdContentRating", v.safety.maxAdContentRating);
+        if (s.contains("appOpenBeforeFirstMenu")) v.safety.appOpenBeforeFirstMenu = s["appOpenBeforeFirstMenu"];
+        if (s.contains("fullScreenCloseDelay")) v.safety.fullScreenCloseDelay = s["fullScreenCloseDelay"];
+    }
 }
 
 const std::string& AdIds::BannerId() {
@@ -163,6 +224,15 @@ const std::string& AdIds::PlayStorePrefix() {
 }
 const std::string& AdIds::AmazonStorePrefix() {
     return values().amazon_prefix;
+}
+const std::string& AdIds::BannerKeyword() {
+    return values().banner_keyword;
+}
+const std::string& AdIds::ConsentTestDeviceId() {
+    return values().consent_device;
+}
+const AdIds::Safety& AdIds::safety() {
+    return values().safety;
 }
 const std::string& AdIds::ApplicationId() {
     return values().application_id;

@@ -25,6 +25,19 @@ struct AdIds {
     static bool ParentalGate();
     static void set_ParentalGate(bool on);  // tests
 
+    // The ad service's own build settings, beside the identifiers.
+    static const std::string& BannerKeyword();        // the one keyword of banner requests
+    static const std::string& ConsentTestDeviceId();  // 8-4-4-4-12 hexadecimal groups
+    // Safety for a game played by children ("childSafety" in the file). The
+    // defaults change nothing of how the service asks for ads.
+    struct Safety {
+        std::string childDirected = "unspecified";  // "unspecified", "true" or "false": on every request
+        std::string maxAdContentRating;             // "", "G", "PG", "T" or "MA"
+        bool appOpenBeforeFirstMenu = true;         // false: no app-open ad until the menu has shown
+        double fullScreenCloseDelay = 3.0;          // seconds before a full-screen ad may be closed
+    };
+    static const Safety& safety();
+
     // Where the settings come from; call before the first use (the app does).
     // Missing or unreadable settings keep the built-in defaults, with a log line.
     static void load(const std::string& build_settings_file);

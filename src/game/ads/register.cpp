@@ -4,6 +4,8 @@
 #include "game/ads/AdIds.h"
 #include "game/ads/Ads.h"
 #include "game/ads/Ads_Forward.h"
+#include "game/ads/AdmobScript.h"
+#include "game/ads/GDPRScript.h"
 
 namespace zd::game {
 
@@ -19,6 +21,8 @@ struct BuildSettings : Asset {
 void register_game_ads(Registry& r) {
     r.add<Ads>("Ads");
     r.add<Ads_Forward>("Ads_Forward");
+    r.add<AdmobScript>("AdmobScript");
+    r.add<GDPRScript>("GDPRScript");
     register_asset_kind(
         AdIds::kSettingsKind,
         [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {

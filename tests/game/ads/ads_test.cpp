@@ -16,6 +16,7 @@
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
 #include "game/ads/register.h"
+#include "game/ads/ads_fixture.h"
 #include "game/core/keys.h"
 
 namespace zd::game {
@@ -60,15 +61,6 @@ class FakeAdService : public AdmobScript {
     }
 };
 
-void register_once() {
-    static bool done = [] {
-        register_game_ads(Registry::global());
-        Registry::global().resolve_targets();
-        return true;
-    }();
-    (void)done;
-}
-
 // One run of the game as far as the facade sees it: the store, the system's
 // link opener (headless: links become events), the rating prompt, maybe an ad
 // service, and the facade itself once wake() is called.
@@ -80,7 +72,7 @@ struct Rig {
     Ads* ads = nullptr;
 
     explicit Rig(bool with_service = true) {
-        register_once();
+        register_ads_once();
         world.trace().set_capture(true);
         store = &world.add_service<SettingsStore>(world);
         world.add_service<System>(world);
