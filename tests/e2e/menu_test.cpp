@@ -84,7 +84,10 @@ TEST(Menu, RatingPromptAtEveryLaunchAndItsThreeAnswers) {
             EXPECT_EQ(activation_frame(r, "/RatingDialog/Modal"), shown["frame"]);
             EXPECT_EQ(r.first("text", "path", "/RatingDialog/Modal/Panel/Title")["text"],
                       "Like this game?");
-            auto logs = r.where("log", "level", "info");
+            // The answer's line is the prompt's only one; the ad service logs its own.
+            std::vector<json> logs;
+            for (auto& l : r.where("log", "level", "info"))
+                if (l["text"].get<std::string>().ends_with("Button pressed")) logs.push_back(l);
             ASSERT_EQ(logs.size(), 1u);
             EXPECT_EQ(logs[0]["text"], c.line);
             EXPECT_GT(activation_frame(r, "/RatingDialog/Modal", false),

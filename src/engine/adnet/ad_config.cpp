@@ -6,11 +6,16 @@ namespace zd::adnet {
 
 const char* format_name(AdFormat f) {
     switch (f) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::RewardedInterstitial: return "rewarded_interstitial";
-        case AdFormat::AppOpen: return "app_open";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::RewardedInterstitial:
+            return "rewarded_interstitial";
+        case AdFormat::AppOpen:
+            return "app_open";
     }
     return "?";
 }
@@ -19,7 +24,8 @@ namespace {
 
 // Takes j[key] into out when present; false (with error) on a wrong type.
 template <class T>
-bool take(const nlohmann::json& j, const char* key, T& out, const std::string& where, std::string& error) {
+bool take(const nlohmann::json& j, const char* key, T& out, const std::string& where,
+          std::string& error) {
     if (!j.contains(key)) return true;
     const nlohmann::json& v = j[key];
     bool ok;
@@ -39,8 +45,8 @@ bool take(const nlohmann::json& j, const char* key, T& out, const std::string& w
     return true;
 }
 
-bool known_keys(const nlohmann::json& j, std::initializer_list<const char*> keys, const std::string& where,
-                std::string& error) {
+bool known_keys(const nlohmann::json& j, std::initializer_list<const char*> keys,
+                const std::string& where, std::string& error) {
     if (!j.is_object()) {
         error = (where.empty() ? std::string("the configuration") : where) + " must be an object";
         return false;
@@ -67,30 +73,41 @@ bool chance(double p, const std::string& what, std::string& error) {
 
 std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& e) {
     AdConfig c;
-    if (!known_keys(j, {"seed", "worker_thread", "formats", "paid", "reward", "headless_close_after", "consent"}, "", e))
+    if (!known_keys(j,
+                    {"seed", "worker_thread", "formats", "paid", "reward", "headless_close_after",
+                     "consent"},
+                    "", e))
         return std::nullopt;
     if (!take(j, "seed", c.seed, "", e) || !take(j, "worker_thread", c.worker_thread, "", e) ||
         !take(j, "headless_close_after", c.headless_close_after, "", e))
         return std::nullopt;
     if (j.contains("formats")) {
         const nlohmann::json& fs = j["formats"];
-        if (!known_keys(fs, {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"},
-                        "formats.", e))
+        if (!known_keys(
+                fs,
+                {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"},
+                "formats.", e))
             return std::nullopt;
         // "all" first, so that a format of its own overrides it.
         auto apply = [&](const nlohmann::json& f, FormatBehaviour& b, const std::string& where) {
-            return known_keys(f, {"fill", "latency", "error_code", "error_text", "show_failure", "show_error_text"},
+            return known_keys(f,
+                              {"fill", "latency", "error_code", "error_text", "show_failure",
+                               "show_error_text"},
                               where, e) &&
                    take(f, "fill", b.fill, where, e) && take(f, "latency", b.latency, where, e) &&
-                   take(f, "error_code", b.error_code, where, e) && take(f, "error_text", b.error_text, where, e) &&
+                   take(f, "error_code", b.error_code, where, e) &&
+                   take(f, "error_text", b.error_text, where, e) &&
                    take(f, "show_failure", b.show_failure, where, e) &&
                    take(f, "show_error_text", b.show_error_text, where, e) &&
-                   chance(b.fill, where + "fill", e) && chance(b.show_failure, where + "show_failure", e);
+                   chance(b.fill, where + "fill", e) &&
+                   chance(b.show_failure, where + "show_failure", e);
         };
         for (int i = 0; i < kFormatCount; ++i) {
             std::string name = format_name(static_cast<AdFormat>(i));
-            if (fs.contains("all") && !apply(fs["all"], c.formats[i], "formats.all.")) return std::nullopt;
-            if (fs.contains(name) && !apply(fs[name], c.formats[i], "formats." + name + ".")) return std::nullopt;
+            if (fs.contains("all") && !apply(fs["all"], c.formats[i], "formats.all."))
+                return std::nullopt;
+            if (fs.contains(name) && !apply(fs[name], c.formats[i], "formats." + name + "."))
+                return std::nullopt;
             if (c.formats[i].latency < 0) {
                 e = "formats." + name + ".latency must not be negative";
                 return std::nullopt;
@@ -99,23 +116,28 @@ std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& e)
     }
     if (j.contains("paid")) {
         const nlohmann::json& p = j["paid"];
-        if (!known_keys(p, {"micros", "currency"}, "paid.", e) || !take(p, "micros", c.paid_micros, "paid.", e) ||
+        if (!known_keys(p, {"micros", "currency"}, "paid.", e) ||
+            !take(p, "micros", c.paid_micros, "paid.", e) ||
             !take(p, "currency", c.currency, "paid.", e))
             return std::nullopt;
     }
     if (j.contains("reward")) {
         const nlohmann::json& r = j["reward"];
-        if (!known_keys(r, {"type", "amount"}, "reward.", e) || !take(r, "type", c.reward_type, "reward.", e) ||
+        if (!known_keys(r, {"type", "amount"}, "reward.", e) ||
+            !take(r, "type", c.reward_type, "reward.", e) ||
             !take(r, "amount", c.reward_amount, "reward.", e))
             return std::nullopt;
     }
     if (j.contains("consent")) {
         const nlohmann::json& k = j["consent"];
         const std::string w = "consent.";
-        if (!known_keys(k, {"required", "form_available", "latency", "error", "form_error", "answer_after"}, w, e) ||
+        if (!known_keys(
+                k, {"required", "form_available", "latency", "error", "form_error", "answer_after"},
+                w, e) ||
             !take(k, "required", c.consent_required, w, e) ||
             !take(k, "form_available", c.consent_form_available, w, e) ||
-            !take(k, "latency", c.consent_latency, w, e) || !take(k, "error", c.consent_error, w, e) ||
+            !take(k, "latency", c.consent_latency, w, e) ||
+            !take(k, "error", c.consent_error, w, e) ||
             !take(k, "form_error", c.consent_form_error, w, e) ||
             !take(k, "answer_after", c.consent_answer_after, w, e))
             return std::nullopt;

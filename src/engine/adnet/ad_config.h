@@ -25,16 +25,16 @@ constexpr int kFormatCount = 5;
 const char* format_name(AdFormat f);
 
 struct FormatBehaviour {
-    double fill = 1.0;          // chance that a load brings an ad
-    double latency = 0.05;      // real seconds from a load to its callback
-    int error_code = 3;         // the error a load without fill answers with
+    double fill = 1.0;      // chance that a load brings an ad
+    double latency = 0.05;  // real seconds from a load to its callback
+    int error_code = 3;     // the error a load without fill answers with
     std::string error_text = "No fill.";
     double show_failure = 0.0;  // chance that a show fails (failed-to-show event)
     std::string show_error_text = "The ad could not be shown.";
 };
 
 struct AdConfig {
-    std::uint64_t seed = 0;     // 0: the run's --seed
+    std::uint64_t seed = 0;      // 0: the run's --seed
     bool worker_thread = false;  // deliver every callback on a thread of the network's own
     std::array<FormatBehaviour, kFormatCount> formats{};
     std::int64_t paid_micros = 1500;
@@ -45,7 +45,7 @@ struct AdConfig {
     // no window shows it (0: only the close button or a script closes it).
     double headless_close_after = 1.0;
     double consent_latency = 0.05;
-    bool consent_required = false;   // the status reads required until the form is answered
+    bool consent_required = false;  // the status reads required until the form is answered
     bool consent_form_available = true;
     std::string consent_error;       // non-empty: updating the consent information fails
     std::string consent_form_error;  // non-empty: loading the form fails

@@ -22,9 +22,12 @@ namespace {
 
 const char* child_directed_name(ChildDirected c) {
     switch (c) {
-        case ChildDirected::True: return "true";
-        case ChildDirected::False: return "false";
-        case ChildDirected::Unspecified: break;
+        case ChildDirected::True:
+            return "true";
+        case ChildDirected::False:
+            return "false";
+        case ChildDirected::Unspecified:
+            break;
     }
     return "unspecified";
 }
@@ -80,7 +83,8 @@ void BannerView::load(const AdRequest& request) {
         auto v = self.lock();
         if (!v || v->destroyed_) return;
         v->loaded_ = filled;
-        n.emit("loaded", "banner", filled ? "filled" : "error: " + b.error_text, {{"banner", v->id_}});
+        n.emit("loaded", "banner", filled ? "filled" : "error: " + b.error_text,
+               {{"banner", v->id_}});
     });
 }
 
@@ -121,7 +125,10 @@ void ConsentForm::show(std::function<void(std::optional<FormError>)> done) {
 // --- AdNetwork ---
 
 AdNetwork::AdNetwork(World& world, AdConfig config)
-    : world_(world), config_(std::move(config)), random_(config_.seed), main_thread_(std::this_thread::get_id()) {
+    : world_(world),
+      config_(std::move(config)),
+      random_(config_.seed),
+      main_thread_(std::this_thread::get_id()) {
     if (config_.worker_thread) worker_ = std::thread([this] { worker_main(); });
 }
 
@@ -136,7 +143,8 @@ AdNetwork::~AdNetwork() {
     }
 }
 
-void AdNetwork::emit(const char* call, const char* format, const std::string& result, nlohmann::json extra) {
+void AdNetwork::emit(const char* call, const char* format, const std::string& result,
+                     nlohmann::json extra) {
     Trace& t = world_.trace();
     if (!t.enabled()) return;
     nlohmann::json fields = extra.is_object() ? std::move(extra) : nlohmann::json::object();
@@ -147,8 +155,10 @@ void AdNetwork::emit(const char* call, const char* format, const std::string& re
 }
 
 nlohmann::json AdNetwork::request_fields(const std::string& unit) const {
-    nlohmann::json j{{"unit", unit}, {"child_directed", child_directed_name(request_config_.child_directed)}};
-    if (!request_config_.max_ad_content_rating.empty()) j["max_rating"] = request_config_.max_ad_content_rating;
+    nlohmann::json j{{"unit", unit},
+                     {"child_directed", child_directed_name(request_config_.child_directed)}};
+    if (!request_config_.max_ad_content_rating.empty())
+        j["max_rating"] = request_config_.max_ad_content_rating;
     return j;
 }
 
@@ -185,8 +195,8 @@ void AdNetwork::set_request_configuration(RequestConfiguration c) {
           {"test_devices", request_config_.test_device_ids}});
 }
 
-void AdNetwork::load(AdFormat format, const std::string& unit, const AdRequest& request, LoadCallback done,
-                     Orientation) {
+void AdNetwork::load(AdFormat format, const std::string& unit, const AdRequest& request,
+                     LoadCallback done, Orientation) {
     const char* name = format_name(format);
     nlohmann::json extra = request_fields(unit);
     extra["keywords"] = request.keywords;
@@ -197,7 +207,8 @@ void AdNetwork::load(AdFormat format, const std::string& unit, const AdRequest& 
         const char* fname = format_name(format);
         if (!filled) {
             emit("loaded", fname, "error: " + b.error_text, {{"unit", unit}});
-            if (done) deliver([done, e = AdError{b.error_code, b.error_text}] { done(nullptr, e); });
+            if (done)
+                deliver([done, e = AdError{b.error_code, b.error_text}] { done(nullptr, e); });
             return;
         }
         auto ad = std::make_shared<FullScreenAd>();
@@ -227,7 +238,8 @@ void AdNetwork::show(FullScreenAd& ad) {
     emit("show", name, "opened", {{"unit", ad.unit_}, {"close_after", close_delay_}});
     deliver(ad.opened);
     deliver(ad.impression);
-    if (ad.paid) deliver([fn = ad.paid, v = AdValue{config_.paid_micros, config_.currency}] { fn(v); });
+    if (ad.paid)
+        deliver([fn = ad.paid, v = AdValue{config_.paid_micros, config_.currency}] { fn(v); });
 }
 
 bool AdNetwork::may_close() const {
@@ -238,9 +250,11 @@ void AdNetwork::finish_showing(bool by_viewer) {
     AdHandle ad = std::move(showing_);
     showing_.reset();
     const char* name = format_name(ad->format_);
-    bool rewarded = ad->format_ == AdFormat::Rewarded || ad->format_ == AdFormat::RewardedInterstitial;
+    bool rewarded =
+        ad->format_ == AdFormat::Rewarded || ad->format_ == AdFormat::RewardedInterstitial;
     if (rewarded && ad->reward_)
-        deliver([fn = ad->reward_, r = Reward{config_.reward_type, config_.reward_amount}] { fn(r); });
+        deliver(
+            [fn = ad->reward_, r = Reward{config_.reward_type, config_.reward_amount}] { fn(r); });
     emit("close", name, by_viewer ? "closed" : "closed by itself", {{"unit", ad->unit_}});
     deliver(ad->closed);
 }
@@ -273,7 +287,9 @@ BannerHandle AdNetwork::create_banner(const std::string& unit, AdSize size, AdPo
           {"width", size.width},
           {"height", size.height},
           {"full_width", size.full_width},
-          {"position", position == AdPosition::Top ? "top" : position == AdPosition::Bottom ? "bottom" : "custom"}});
+          {"position", position == AdPosition::Top      ? "top"
+                       : position == AdPosition::Bottom ? "bottom"
+                                                        : "custom"}});
     return v;
 }
 
@@ -316,17 +332,21 @@ void AdNetwork::update_consent_info(const ConsentRequestParameters& params,
         }
         consent_updated_ = true;
         if (consent_status_ == ConsentStatus::Unknown)
-            consent_status_ = config_.consent_required ? ConsentStatus::Required : ConsentStatus::NotRequired;
-        emit("consent_update", "consent", "status " + std::to_string(static_cast<int>(consent_status_)));
+            consent_status_ =
+                config_.consent_required ? ConsentStatus::Required : ConsentStatus::NotRequired;
+        emit("consent_update", "consent",
+             "status " + std::to_string(static_cast<int>(consent_status_)));
         if (done) deliver([done] { done(std::nullopt); });
     });
 }
 
-void AdNetwork::load_consent_form(std::function<void(ConsentFormHandle, std::optional<FormError>)> done) {
+void AdNetwork::load_consent_form(
+    std::function<void(ConsentFormHandle, std::optional<FormError>)> done) {
     emit("consent_load", "consent", "requested");
     after(config_.consent_latency, [this, done = std::move(done)] {
         if (!config_.consent_form_error.empty() || !consent_updated_) {
-            std::string why = consent_updated_ ? config_.consent_form_error : "Consent information is not up to date.";
+            std::string why = consent_updated_ ? config_.consent_form_error
+                                               : "Consent information is not up to date.";
             emit("consent_load", "consent", "error: " + why);
             if (done) deliver([done, e = FormError{3, why}] { done(nullptr, e); });
             return;

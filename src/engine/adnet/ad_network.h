@@ -198,7 +198,9 @@ class AdNetwork : public Service {
     // --- consent service ---
     void update_consent_info(const ConsentRequestParameters& params,
                              std::function<void(std::optional<FormError>)> done);
-    bool is_consent_form_available() const { return consent_updated_ && config_.consent_form_available; }
+    bool is_consent_form_available() const {
+        return consent_updated_ && config_.consent_form_available;
+    }
     ConsentStatus consent_status() const { return consent_status_; }
     void load_consent_form(std::function<void(ConsentFormHandle, std::optional<FormError>)> done);
 
@@ -228,7 +230,8 @@ class AdNetwork : public Service {
     void app_state(World& world, bool foreground) override;
 
     // Emits an "adnet" event (main thread).
-    void emit(const char* call, const char* format, const std::string& result, nlohmann::json extra = {});
+    void emit(const char* call, const char* format, const std::string& result,
+              nlohmann::json extra = {});
 
   private:
     friend class FullScreenAd;

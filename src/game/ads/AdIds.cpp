@@ -72,14 +72,16 @@ std::string check_safety(const nlohmann::json& s) {
     for (auto& [key, value] : s.items()) {
         if (key.rfind('_', 0) == 0) continue;
         if (key == "childDirected") {
-            if (!value.is_string() || (value != "unspecified" && value != "true" && value != "false"))
+            if (!value.is_string() ||
+                (value != "unspecified" && value != "true" && value != "false"))
                 return "childSafety.childDirected is \"unspecified\", \"true\" or \"false\"";
         } else if (key == "maxAdContentRating") {
             if (!value.is_string() ||
                 (value != "" && value != "G" && value != "PG" && value != "T" && value != "MA"))
                 return "childSafety.maxAdContentRating is \"\", \"G\", \"PG\", \"T\" or \"MA\"";
         } else if (key == "appOpenBeforeFirstMenu") {
-            if (!value.is_boolean()) return "childSafety.appOpenBeforeFirstMenu must be true or false";
+            if (!value.is_boolean())
+                return "childSafety.appOpenBeforeFirstMenu must be true or false";
         } else if (key == "fullScreenCloseDelay") {
             if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 60)
                 return "childSafety.fullScreenCloseDelay is a number of seconds from 0 to 60";
@@ -125,7 +127,8 @@ std::string AdIds::check(const nlohmann::json& j) {
             (j[k].get<std::string>().empty() || j[k].get<std::string>().back() != '='))
             return std::string(k) +
                    " must end with \"=\" so that the application identifier can follow";
-    if (j.contains("consentTestDeviceId") && !is_device_id(j["consentTestDeviceId"].get<std::string>()))
+    if (j.contains("consentTestDeviceId") &&
+        !is_device_id(j["consentTestDeviceId"].get<std::string>()))
         return "consentTestDeviceId is not an identifier of 8-4-4-4-12 hexadecimal digits";
     if (j.contains("bannerKeyword") && j["bannerKeyword"].get<std::string>().empty())
         return "bannerKeyword is empty";
@@ -187,8 +190,10 @@ void AdIds::load(const std::string& file) {
         const nlohmann::json& s = j["childSafety"];
         take(s, "childDirected", v.safety.childDirected);
         take(s, "maxAdContentRating", v.safety.maxAdContentRating);
-        if (s.contains("appOpenBeforeFirstMenu")) v.safety.appOpenBeforeFirstMenu = s["appOpenBeforeFirstMenu"];
-        if (s.contains("fullScreenCloseDelay")) v.safety.fullScreenCloseDelay = s["fullScreenCloseDelay"];
+        if (s.contains("appOpenBeforeFirstMenu"))
+            v.safety.appOpenBeforeFirstMenu = s["appOpenBeforeFirstMenu"];
+        if (s.contains("fullScreenCloseDelay"))
+            v.safety.fullScreenCloseDelay = s["fullScreenCloseDelay"];
     }
 }
 

@@ -25,15 +25,19 @@ namespace {
 
 adnet::AdSize sdk_size(AdmobScript::BannerSize s) {
     switch (s) {
-        case AdmobScript::BannerSize::Smart: return adnet::AdSize::smart();
-        case AdmobScript::BannerSize::MediumRectangle: return adnet::AdSize::medium_rectangle();
-        case AdmobScript::BannerSize::Standard: break;
+        case AdmobScript::BannerSize::Smart:
+            return adnet::AdSize::smart();
+        case AdmobScript::BannerSize::MediumRectangle:
+            return adnet::AdSize::medium_rectangle();
+        case AdmobScript::BannerSize::Standard:
+            break;
     }
     return adnet::AdSize::banner();
 }
 
 adnet::AdPosition sdk_position(AdmobScript::BannerPosition p) {
-    return p == AdmobScript::BannerPosition::Bottom ? adnet::AdPosition::Bottom : adnet::AdPosition::Top;
+    return p == AdmobScript::BannerPosition::Bottom ? adnet::AdPosition::Bottom
+                                                    : adnet::AdPosition::Top;
 }
 
 AdRequest keyword_request() {
@@ -120,8 +124,8 @@ void AdmobScript::on_created() {
 void AdmobScript::on_enabled() {
     if (instance != this) return;  // a duplicate on its way out
     if (adnet::AdNetwork* net = network())
-        net->subscribe_app_state(
-            on_main_thread<adnet::AppState>(*this, *net, [this](adnet::AppState s) { OnAppStateChanged(s); }));
+        net->subscribe_app_state(on_main_thread<adnet::AppState>(
+            *this, *net, [this](adnet::AppState s) { OnAppStateChanged(s); }));
 }
 
 void AdmobScript::on_first_active() {
@@ -146,7 +150,8 @@ void AdmobScript::HandleInitCompleteAction() {
 
 void AdmobScript::on_frame() {
     if (menu_seen_) return;
-    if (const auto* scenes = world().service<SceneManager>(); scenes && scenes->current_scene() == "Main_Menu")
+    if (const auto* scenes = world().service<SceneManager>();
+        scenes && scenes->current_scene() == "Main_Menu")
         menu_seen_ = true;
 }
 
@@ -178,7 +183,8 @@ bool AdmobScript::RequestCustomBanner() {
     if (!net) return true;
     const Screen* screen = world().service<Screen>();
     const int height = screen ? screen->height : 720;
-    customBannerView = net->create_banner(AdIds::BannerId(), adnet::AdSize::medium_rectangle(), 5, height / 13);
+    customBannerView =
+        net->create_banner(AdIds::BannerId(), adnet::AdSize::medium_rectangle(), 5, height / 13);
     banners.push_back(customBannerView);
     customBannerView->load(keyword_request());
     return true;
@@ -212,7 +218,8 @@ void AdmobScript::watch_full_screen(adnet::FullScreenAd& ad) {
     adnet::AdNetwork& net = *network();
     ad.opened = on_main_thread<>(*this, net, [this] { CanShowAppOpen = false; });
     ad.closed = on_main_thread<>(*this, net, [this] { invoke("SetAppOpenTrue", 3.0f); });
-    ad.failed_to_show = on_main_thread<AdError>(*this, net, [this](AdError) { invoke("SetAppOpenTrue", 3.0f); });
+    ad.failed_to_show =
+        on_main_thread<AdError>(*this, net, [this](AdError) { invoke("SetAppOpenTrue", 3.0f); });
 }
 
 void AdmobScript::LoadInterstitialAd() {
@@ -260,12 +267,12 @@ void AdmobScript::LoadRewardedAd() {
     adnet::AdNetwork* net = network();
     if (!net) return;
     net->load(AdFormat::Rewarded, AdIds::RewardedId(), {},
-              on_main_thread<AdHandle, std::optional<AdError>>(*this, *net,
-                                                               [this](AdHandle ad, std::optional<AdError> error) {
-                                                                   if (error || !ad) return;
-                                                                   rewardedAd = ad;
-                                                                   watch_full_screen(*ad);
-                                                               }));
+              on_main_thread<AdHandle, std::optional<AdError>>(
+                  *this, *net, [this](AdHandle ad, std::optional<AdError> error) {
+                      if (error || !ad) return;
+                      rewardedAd = ad;
+                      watch_full_screen(*ad);
+                  }));
 }
 
 bool AdmobScript::ShowRewardedAd() {
@@ -273,7 +280,8 @@ bool AdmobScript::ShowRewardedAd() {
     adnet::AdNetwork* net = network();
     if (rewardedAd && rewardedAd->can_show() && net) {
         rewardedAd->show(on_main_thread<adnet::Reward>(*this, *net, [](adnet::Reward r) {
-            log_info("Rewarded ad rewarded the user. Type: " + r.type + ", amount: " + number(r.amount) + ".");
+            log_info("Rewarded ad rewarded the user. Type: " + r.type +
+                     ", amount: " + number(r.amount) + ".");
         }));
         shown = true;
     } else {
@@ -330,10 +338,12 @@ void AdmobScript::watch_app_open(adnet::FullScreenAd& ad) {
         log_info("App open ad closed.");
         LoadAppOpenAd();
     });
-    ad.impression = on_main_thread<>(*this, net, [] { log_info("App open ad recorded an impression."); });
+    ad.impression =
+        on_main_thread<>(*this, net, [] { log_info("App open ad recorded an impression."); });
     ad.clicked = on_main_thread<>(*this, net, [] { log_info("App open ad recorded a click."); });
-    ad.failed_to_show = on_main_thread<AdError>(
-        *this, net, [](AdError e) { log_info("App open ad failed to show with error: " + e.message); });
+    ad.failed_to_show = on_main_thread<AdError>(*this, net, [](AdError e) {
+        log_info("App open ad failed to show with error: " + e.message);
+    });
     ad.paid = on_main_thread<adnet::AdValue>(*this, net, [](adnet::AdValue v) {
         // The format's own text, closing parenthesis and all left as it is.
         log_info(std::string("App open ad received a paid event.") + " (currency: " + v.currency +
@@ -346,27 +356,26 @@ void AdmobScript::LoadAppOpenAd() {
     DestroyAppOpenAd();
     adnet::AdNetwork* net = network();
     if (!net) return;
-    net->load(
-        AdFormat::AppOpen, AdIds::AppOpenId(), {},
-        on_main_thread<AdHandle, std::optional<AdError>>(*this, *net,
-                                                         [this](AdHandle ad, std::optional<AdError> error) {
-                                                             if (error) {
-                                                                 log_info("App open ad failed to load with error: " +
-                                                                          error->message);
-                                                                 return;
-                                                             }
-                                                             if (!ad) {
-                                                                 log_info("App open ad failed to load.");
-                                                                 return;
-                                                             }
-                                                             log_info(
-                                                                 "App Open ad loaded. Please background the app and "
-                                                                 "return.");
-                                                             appOpenAd = ad;
-                                                             appOpenExpireTime = now() + APPOPEN_TIMEOUT;
-                                                             watch_app_open(*ad);
-                                                         }),
-        adnet::Orientation::LandscapeLeft);
+    net->load(AdFormat::AppOpen, AdIds::AppOpenId(), {},
+              on_main_thread<AdHandle, std::optional<AdError>>(
+                  *this, *net,
+                  [this](AdHandle ad, std::optional<AdError> error) {
+                      if (error) {
+                          log_info("App open ad failed to load with error: " + error->message);
+                          return;
+                      }
+                      if (!ad) {
+                          log_info("App open ad failed to load.");
+                          return;
+                      }
+                      log_info(
+                          "App Open ad loaded. Please background the app and "
+                          "return.");
+                      appOpenAd = ad;
+                      appOpenExpireTime = now() + APPOPEN_TIMEOUT;
+                      watch_app_open(*ad);
+                  }),
+              adnet::Orientation::LandscapeLeft);
 }
 
 void AdmobScript::ShowAppOpenAd() {

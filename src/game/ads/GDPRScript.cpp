@@ -21,8 +21,9 @@ void GDPRScript::on_first_active() {
     // Takes effect on the listed test device only.
     params.debug.geography = adnet::DebugGeography::EEA;
     params.debug.test_device_hashed_ids = {AdIds::ConsentTestDeviceId()};
-    net->update_consent_info(params, on_main_thread<std::optional<FormError>>(
-                                         *this, *net, [this](std::optional<FormError> e) { OnConsentInfoUpdated(e); }));
+    net->update_consent_info(
+        params, on_main_thread<std::optional<FormError>>(
+                    *this, *net, [this](std::optional<FormError> e) { OnConsentInfoUpdated(e); }));
 }
 
 void GDPRScript::OnConsentInfoUpdated(std::optional<FormError> error) {
@@ -38,8 +39,9 @@ void GDPRScript::LoadConsentForm() {
     adnet::AdNetwork* net = world().service<adnet::AdNetwork>();
     if (!net) return;
     net->load_consent_form(on_main_thread<adnet::ConsentFormHandle, std::optional<FormError>>(
-        *this, *net,
-        [this](adnet::ConsentFormHandle form, std::optional<FormError> e) { OnLoadConsentForm(form, e); }));
+        *this, *net, [this](adnet::ConsentFormHandle form, std::optional<FormError> e) {
+            OnLoadConsentForm(form, e);
+        }));
 }
 
 void GDPRScript::OnLoadConsentForm(adnet::ConsentFormHandle form, std::optional<FormError> error) {
@@ -50,8 +52,8 @@ void GDPRScript::OnLoadConsentForm(adnet::ConsentFormHandle form, std::optional<
     _consentForm = form;
     adnet::AdNetwork* net = world().service<adnet::AdNetwork>();
     if (net && form && net->consent_status() == adnet::ConsentStatus::Required)
-        form->show(on_main_thread<std::optional<FormError>>(*this, *net,
-                                                            [this](std::optional<FormError> e) { OnShowForm(e); }));
+        form->show(on_main_thread<std::optional<FormError>>(
+            *this, *net, [this](std::optional<FormError> e) { OnShowForm(e); }));
 }
 
 void GDPRScript::OnShowForm(std::optional<FormError> error) {

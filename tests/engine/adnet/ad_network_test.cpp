@@ -35,7 +35,9 @@ struct Rig {
     std::vector<std::string> results(const char* call) {
         std::vector<std::string> out;
         for (auto& e : world.trace().of_kind("adnet"))
-            if (e["call"] == call) out.push_back(e["format"].get<std::string>() + " " + e["result"].get<std::string>());
+            if (e["call"] == call)
+                out.push_back(e["format"].get<std::string>() + " " +
+                              e["result"].get<std::string>());
         return out;
     }
 };
@@ -55,7 +57,8 @@ TEST(AdConfig, RejectsWhatItCannotMeanAndLetsFormatsOverrideAll) {
         EXPECT_FALSE(parse_ad_config(nlohmann::json::parse(text), error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
-    AdConfig c = config_from(R"({"_": "comment", "formats": {"all": {"fill": 0, "error_text": "Offline."},
+    AdConfig c =
+        config_from(R"({"_": "comment", "formats": {"all": {"fill": 0, "error_text": "Offline."},
                                   "app_open": {"fill": 1}}})");
     EXPECT_EQ(c.of(AdFormat::Interstitial).fill, 0);
     EXPECT_EQ(c.of(AdFormat::Interstitial).error_text, "Offline.");
@@ -75,10 +78,11 @@ TEST(AdNetwork, OutcomesRepeatForASeedAndArriveAfterTheirLatency) {
         Rig rig(c);
         std::string got;
         for (int i = 0; i < 24; ++i)
-            rig.net->load(AdFormat::Interstitial, "pub-1/2", {}, [&](AdHandle ad, std::optional<AdError> e) {
-                EXPECT_NE(ad == nullptr, !e.has_value());
-                got += ad ? 'A' : 'e';
-            });
+            rig.net->load(AdFormat::Interstitial, "pub-1/2", {},
+                          [&](AdHandle ad, std::optional<AdError> e) {
+                              EXPECT_NE(ad == nullptr, !e.has_value());
+                              got += ad ? 'A' : 'e';
+                          });
         rig.seconds(0.4);
         EXPECT_TRUE(got.empty()) << "answered before the latency";
         rig.seconds(0.2);
@@ -96,13 +100,16 @@ TEST(AdNetwork, AShownAdOpensPaysRewardsAndClosesByItselfHeadless) {
     c.currency = "EUR";
     Rig rig(c);
     AdHandle ad;
-    rig.net->load(AdFormat::Rewarded, "pub-1/4", {}, [&](AdHandle a, std::optional<AdError>) { ad = a; });
+    rig.net->load(AdFormat::Rewarded, "pub-1/4", {},
+                  [&](AdHandle a, std::optional<AdError>) { ad = a; });
     rig.seconds(0.1);
     ASSERT_TRUE(ad && ad->can_show());
     std::vector<std::string> seen;
     ad->opened = [&] { seen.push_back("opened"); };
     ad->impression = [&] { seen.push_back("impression"); };
-    ad->paid = [&](AdValue v) { seen.push_back("paid " + std::to_string(v.micros) + " " + v.currency); };
+    ad->paid = [&](AdValue v) {
+        seen.push_back("paid " + std::to_string(v.micros) + " " + v.currency);
+    };
     ad->closed = [&] { seen.push_back("closed"); };
     ad->show([&](Reward r) { seen.push_back("reward " + r.type); });
     EXPECT_EQ(seen, (std::vector<std::string>{"opened", "impression", "paid 2500 EUR"}));
@@ -119,11 +126,14 @@ TEST(AdNetwork, AShownAdOpensPaysRewardsAndClosesByItselfHeadless) {
 }
 
 TEST(AdNetwork, ShowsFailWhenConfiguredOrWhileAnotherAdIsOnScreen) {
-    AdConfig c = config_from(R"({"headless_close_after": 0, "formats": {"interstitial": {"show_failure": 1}}})");
+    AdConfig c = config_from(
+        R"({"headless_close_after": 0, "formats": {"interstitial": {"show_failure": 1}}})");
     Rig rig(c);
     AdHandle inter, open;
-    rig.net->load(AdFormat::Interstitial, "pub-1/3", {}, [&](AdHandle a, std::optional<AdError>) { inter = a; });
-    rig.net->load(AdFormat::AppOpen, "pub-1/6", {}, [&](AdHandle a, std::optional<AdError>) { open = a; });
+    rig.net->load(AdFormat::Interstitial, "pub-1/3", {},
+                  [&](AdHandle a, std::optional<AdError>) { inter = a; });
+    rig.net->load(AdFormat::AppOpen, "pub-1/6", {},
+                  [&](AdHandle a, std::optional<AdError>) { open = a; });
     rig.seconds(0.1);
     std::string failed;
     inter->failed_to_show = [&](AdError e) { failed = e.message; };
@@ -149,13 +159,14 @@ TEST(AdNetwork, WorkerCallbacksRunOffTheMainThreadAndPostedJobsRunOnIt) {
     std::thread::id main = std::this_thread::get_id();
     int handled = 0;  // main thread only
     for (int i = 0; i < 3; ++i)
-        rig.net->load(AdFormat::Interstitial, "pub-1/3", {}, [&, net = rig.net](AdHandle, std::optional<AdError>) {
-            if (std::this_thread::get_id() != main) ++off_main;
-            net->run_on_main_thread([&] {
-                EXPECT_EQ(std::this_thread::get_id(), main);
-                ++handled;
-            });
-        });
+        rig.net->load(AdFormat::Interstitial, "pub-1/3", {},
+                      [&, net = rig.net](AdHandle, std::optional<AdError>) {
+                          if (std::this_thread::get_id() != main) ++off_main;
+                          net->run_on_main_thread([&] {
+                              EXPECT_EQ(std::this_thread::get_id(), main);
+                              ++handled;
+                          });
+                      });
     rig.seconds(0.2);
     EXPECT_EQ(off_main.load(), 3);
     EXPECT_EQ(handled, 3);

@@ -2,8 +2,6 @@
 // the rewarded fallback, the app-open ad's expiry and its hold while another
 // full-screen ad is up, banner slots, the log texts, the consent flow, and
 // callbacks that come from the network's worker thread.
-#include "game/ads/AdmobScript.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
+#include "game/ads/AdmobScript.h"
 #include "game/ads/GDPRScript.h"
 #include "game/ads/ads_fixture.h"
 
@@ -75,7 +74,8 @@ struct Rig {
         auto all = world.trace().captured();
         for (std::size_t i = from; i < all.size(); ++i)
             if (all[i]["ev"] == "adnet" && all[i]["call"] == call)
-                out.push_back(all[i]["format"].get<std::string>() + " " + all[i]["result"].get<std::string>());
+                out.push_back(all[i]["format"].get<std::string>() + " " +
+                              all[i]["result"].get<std::string>());
         return out;
     }
     Lines logs(std::size_t from = 0) const {
@@ -83,7 +83,8 @@ struct Rig {
         auto all = world.trace().captured();
         for (std::size_t i = from; i < all.size(); ++i)
             if (all[i]["ev"] == "log")
-                out.push_back((all[i]["level"] == "error" ? "E " : "") + all[i]["text"].get<std::string>());
+                out.push_back((all[i]["level"] == "error" ? "E " : "") +
+                              all[i]["text"].get<std::string>());
         return out;
     }
     std::size_t mark() const { return world.trace().captured().size(); }
@@ -106,8 +107,9 @@ TEST(AdmobScript, ShowingWithNothingLoadedLogsFailsAndStillReloadsASecondLater) 
     EXPECT_TRUE(rig.net_events("load", m).empty());
     rig.seconds(0.3);
     EXPECT_EQ(rig.net_events("load", m), Lines{"interstitial requested"});
-    EXPECT_EQ(rig.logs(m), (Lines{"E Interstitial ad is not ready yet.", "Loading the interstitial ad.",
-                                  "E interstitial failed : Code: 3, Message: No fill."}));
+    EXPECT_EQ(rig.logs(m),
+              (Lines{"E Interstitial ad is not ready yet.", "Loading the interstitial ad.",
+                     "E interstitial failed : Code: 3, Message: No fill."}));
     // The reload waits in game time: nothing comes while play stands still.
     rig.ads->ShowInterstitialAd();
     rig.world.set_time_scale(0);
@@ -141,7 +143,9 @@ TEST(AdmobScript, RewardedFallsBackToAReadyRewardedInterstitialAndReloadsBoth) {
         Lines shows;
     } cases[] = {
         {R"({"formats": {"rewarded": {"fill": 0}}})", true, {"rewarded_interstitial opened"}},
-        {R"({"formats": {"rewarded": {"fill": 0}, "rewarded_interstitial": {"fill": 0}}})", false, {}},
+        {R"({"formats": {"rewarded": {"fill": 0}, "rewarded_interstitial": {"fill": 0}}})",
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -165,7 +169,9 @@ TEST(AdmobScript, ARewardedAdWatchedThroughLogsItsReward) {
     EXPECT_TRUE(rig.ads->ShowRewardedAd());
     rig.seconds(1.2);  // closes by itself headless
     Lines l = rig.logs(m);
-    EXPECT_NE(std::find(l.begin(), l.end(), "Rewarded ad rewarded the user. Type: stars, amount: 5."), l.end());
+    EXPECT_NE(
+        std::find(l.begin(), l.end(), "Rewarded ad rewarded the user. Type: stars, amount: 5."),
+        l.end());
 }
 
 TEST(AdmobScript, AppOpenOnReturnFromTheBackgroundOnlyWhileFreshAndNothingElseIsUp) {
@@ -223,7 +229,8 @@ TEST(AdmobScript, NoAppOpenWhileAnInterstitialIsUpNorWithinThreeSecondsOfItsClos
 }
 
 TEST(AdmobScript, AppOpenEventsLogTheirTextsThePaidOneExactlyAsItsFormatGivesIt) {
-    Rig rig(config(R"({"paid": {"micros": 4200, "currency": "EUR"}, "headless_close_after": 0.5})"));
+    Rig rig(
+        config(R"({"paid": {"micros": 4200, "currency": "EUR"}, "headless_close_after": 0.5})"));
     rig.preload();
     std::size_t m = rig.mark();
     rig.ads->ShowAppOpenAd();
@@ -238,13 +245,16 @@ TEST(AdmobScript, AppOpenEventsLogTheirTextsThePaidOneExactlyAsItsFormatGivesIt)
 }
 
 TEST(AdmobScript, LoadFailuresLogPerFormat) {
-    Rig rig(config(R"({"formats": {"all": {"fill": 0, "error_code": 2, "error_text": "Network error."}}})"));
+    Rig rig(config(
+        R"({"formats": {"all": {"fill": 0, "error_code": 2, "error_text": "Network error."}}})"));
     rig.preload();
-    EXPECT_EQ(rig.logs(), (Lines{"Loading the interstitial ad.", "Loading the rewarded interstitial ad.",
-                                 "E interstitial failed : Code: 2, Message: Network error.",
-                                 "App open ad failed to load with error: Network error.",
-                                 "E rewarded interstitial ad failed to load an ad with error : Code: 2, Message: "
-                                 "Network error."}));
+    EXPECT_EQ(
+        rig.logs(),
+        (Lines{"Loading the interstitial ad.", "Loading the rewarded interstitial ad.",
+               "E interstitial failed : Code: 2, Message: Network error.",
+               "App open ad failed to load with error: Network error.",
+               "E rewarded interstitial ad failed to load an ad with error : Code: 2, Message: "
+               "Network error."}));
 }
 
 TEST(AdmobScript, CustomBannersStayAndHideCustomBannerHidesOnlyTheNewer) {
@@ -316,8 +326,8 @@ TEST(GDPRScript, ShowsTheFormWhileConsentIsRequiredAndLoadsAFreshOneAfter) {
         EXPECT_TRUE(rig.net->consent_form_open());
         rig.net->answer_consent(true);
         rig.seconds(0.3);
-        EXPECT_EQ(rig.net_events("consent_load"),
-                  (Lines{"consent requested", "consent loaded", "consent requested", "consent loaded"}));
+        EXPECT_EQ(rig.net_events("consent_load"), (Lines{"consent requested", "consent loaded",
+                                                         "consent requested", "consent loaded"}));
         EXPECT_EQ(rig.net_events("consent_show").size(), 1u) << "consent obtained: not shown again";
     }
     struct Case {
@@ -325,7 +335,8 @@ TEST(GDPRScript, ShowsTheFormWhileConsentIsRequiredAndLoadsAFreshOneAfter) {
         Lines logs;
     } cases[] = {
         {R"({"consent": {"required": false}})", {}},
-        {R"({"consent": {"error": "Consent service unreachable."}})", {"E Consent service unreachable."}},
+        {R"({"consent": {"error": "Consent service unreachable."}})",
+         {"E Consent service unreachable."}},
         {R"({"consent": {"required": true, "form_error": "No form."}})", {"E No form."}},
     };
     for (const Case& c : cases) {
@@ -347,7 +358,8 @@ TEST(AdmobScript, ChildSafetySettingsTagEveryRequest) {
     {
         Rig rig;
         rig.preload();
-        rig.ads->RequestBannerAd(AdmobScript::BannerSize::Standard, AdmobScript::BannerPosition::Top);
+        rig.ads->RequestBannerAd(AdmobScript::BannerSize::Standard,
+                                 AdmobScript::BannerPosition::Top);
         int requests = 0;
         for (auto& e : rig.world.trace().of_kind("adnet"))
             if (e["call"] == "load") {
