@@ -133,6 +133,23 @@ TEST(Autoplay, PlaysChapterTwoFromItsCard) {
     EXPECT_LT(find_line(p, {"Main_Menu.Story_Button"}), 0) << p.text;
 }
 
+// Chapter four from its card: the ride home, the front door, bed, and back to the menu.
+TEST(Autoplay, PlaysChapterFourToTheMenu) {
+    const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
+    Played p = autoplay({"--chapter", "4", "--max-time", "600"}, events);
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    int at = 0;
+    for (const char* step : {"Main_Menu.Chap4", "scene Main_Gameplay", "task 1 completed",
+                             "objective: Ride home", "walk to /Chapter4/Stations/Ride_End",
+                             "completed: Go in at the front door (Home_Checkpoint.Interact_Function)",
+                             "objective: Time for bed", "press", "Go_To_Sleep.Interaction",
+                             "Ui_Manager.Chap4_Next_Button", "scene Main_Menu", "reached the end of chapter 4"}) {
+        int i = find_line(p, {step}, at);
+        ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
+        at = i;
+    }
+}
+
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.
     Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content",
