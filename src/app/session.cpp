@@ -76,8 +76,10 @@ Session::~Session() {
 bool Session::start() {
     std::filesystem::path data = options_.data_dir.empty() ? default_data_dir() : std::filesystem::path(options_.data_dir);
     world_->service<System>()->data_dir = data;
+    // A store that cannot be used now has said so and plays on in memory; only
+    // another game on the same folder stops this one.
     StoreOpenResult opened = world_->service<SettingsStore>()->open(data);
-    if (!opened) {
+    if (opened.status == StoreOpenResult::Status::Locked) {
         error_ = opened.message;
         return false;
     }
@@ -206,7 +208,9 @@ std::string Session::leave(Object& target) {
     return {};
 }
 std::string Session::store(const std::string& key, const std::string& value) {
-    if (!world_->service<SettingsStore>()->set_from_text(key, value)) return "the settings store did not take the write";
+    // Like the game's own writes: a value that cannot be saved is held for the
+    // run and the store has logged why, so the script goes on.
+    world_->service<SettingsStore>()->set_from_text(key, value);
     return {};
 }
 Object* Session::find_bound_button(std::string_view cls, std::string_view op) {

@@ -2,12 +2,15 @@
 // The settings store: the game's persistent key-value pairs of 32-bit ints,
 // floats and strings, kept in one SQLite file inside the data folder.
 //
-// Every write is committed to disk before it returns. A store file that cannot
-// be read is renamed aside (never deleted) and the game starts with no saved
-// settings. One running game owns a data folder at a time.
+// Every write is committed to disk before it returns. A store file SQLite finds
+// damaged (or that is not ours) is renamed aside, never deleted, and every key
+// that still reads from it is carried into a new store. A file that merely
+// cannot be used now (read-only, out of file handles, busy) is left as it is:
+// the game plays on with what it could read, in memory, and says that progress
+// can't be saved. One running game owns a data folder at a time.
 //
-// Until open() succeeds the store holds its values in memory only, so tests
-// and tools can use it without a folder.
+// A store that was never opened holds its values in memory, so tests and tools
+// can use it without a folder.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,7 +35,8 @@ struct StoreOpenResult {
     enum class Status {
         Ok,
         Locked,  // another running game holds the data folder
-        Failed,  // the folder or the file cannot be used; message says why
+        Failed,  // the folder or the file cannot be used now: values are held in memory
+                 // and no write is saved this run; message says why (and was logged)
     };
     Status status = Status::Ok;
     std::string message;                // one line for the user; empty when Ok
@@ -56,7 +60,8 @@ class SettingsStore : public Service {
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Opens folder/settings.db (creating both as needed) and loads it,
-    // replacing the values held so far. Locks the folder until close().
+    // replacing the values held so far. Locks the folder until close(). Every
+    // outcome but Ok and Locked has logged one line.
     [[nodiscard]] StoreOpenResult open(const std::filesystem::path& folder);
     // Back to memory only; the values stay readable. Releases the folder.
     void close();
@@ -64,7 +69,7 @@ class SettingsStore : public Service {
     // The store file; empty while memory only.
     const std::filesystem::path& file() const { return file_; }
 
-    // Where `store` {key, value} events go on each write; nullptr for none.
+    // Where `store` {key, value} events go on each saved write; nullptr for none.
     void set_trace(Trace* trace) { trace_ = trace; }
 
     bool has(std::string_view key) const;
@@ -76,8 +81,8 @@ class SettingsStore : public Service {
     std::vector<std::string> keys() const;  // sorted
 
     // Each write replaces the key's value and type. The new value is readable
-    // at once even if saving fails; false means it could not be saved (the
-    // error is logged).
+    // at once even if saving fails; false means it could not be saved (logged,
+    // and no `store` event).
     bool set_int(std::string_view key, std::int32_t value);
     bool set_float(std::string_view key, float value);
     bool set_string(std::string_view key, std::string_view value);
@@ -103,6 +108,7 @@ class SettingsStore : public Service {
     std::filesystem::path file_;
     std::map<std::string, Entry, std::less<>> values_;
     bool save_failing_ = false;  // log a run of failed saves once, not per write
+    bool unsaved_ = false;       // open() failed: values are in memory and no write is saved
 };
 
 }  // namespace zd

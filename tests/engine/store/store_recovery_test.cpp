@@ -1,4 +1,5 @@
-// Unreadable store files and a second game on the same data folder.
+// Damaged store files, files that cannot be used for now, and a second game on
+// the same data folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 
 #include "engine/store/settings_store.h"
 #include "engine/store/store_test_util.h"
+#include "engine/trace/trace.h"
 
 namespace zd {
 namespace {
@@ -25,12 +27,42 @@ fs::path store_file(const TempDir& d) {
     return d.path() / SettingsStore::kFileName;
 }
 
-// A closed store holding enough keys to span several database pages.
+std::string filled_value(int i) {
+    return std::string(40, static_cast<char>('a' + i % 26));
+}
+
+// A closed store holding enough keys to span several database pages. Written
+// once through the store (each write is synced, so that is slow) and copied.
 void fill_store(const TempDir& d) {
-    SettingsStore s;
-    ASSERT_TRUE(s.open(d.path()));
-    for (int i = 0; i < 300; ++i)
-        s.set_string("key" + std::to_string(i), std::string(40, static_cast<char>('a' + i % 26)));
+    static TempDir filled;
+    static bool done = false;
+    if (!done) {
+        SettingsStore s;
+        ASSERT_TRUE(s.open(filled.path()));
+        for (int i = 0; i < 300; ++i) s.set_string("key" + std::to_string(i), filled_value(i));
+        s.close();
+        done = true;
+    }
+    fs::copy_file(filled.path() / SettingsStore::kFileName, store_file(d),
+                  fs::copy_options::overwrite_existing);
+}
+
+// Every key of a filled store that s holds has its value; returns how many.
+std::size_t check_filled_keys(const SettingsStore& s) {
+    std::size_t n = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string key = "key" + std::to_string(i);
+        if (!s.has(key)) continue;
+        EXPECT_EQ(s.get_string(key), filled_value(i)) << key;
+        ++n;
+    }
+    return n;
+}
+
+bool any_corrupt_file(const TempDir& d) {
+    for (auto& e : fs::directory_iterator(d.path()))
+        if (e.path().filename().string().find(".corrupt") != std::string::npos) return true;
+    return false;
 }
 
 std::string garbage(std::size_t n) {
@@ -47,10 +79,11 @@ void run_sql(const fs::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
-TEST(SettingsStoreRecovery, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
+TEST(SettingsStoreRecovery, DamagedFilesAreMovedAsideKeepingEveryKeyThatStillReads) {
     struct Case {
         const char* name;
         std::function<void(const TempDir&)> damage;
+        bool keeps_keys = false;  // some of the filled store's keys still read
     };
     const Case cases[] = {
         {"garbage bytes",
@@ -74,6 +107,14 @@ TEST(SettingsStoreRecovery, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) 
              bytes.replace(4096 + 8, 3000, garbage(3000));
              test::write_bytes(store_file(d), bytes);
          }},
+        {"last page overwritten",
+         [](const TempDir& d) {
+             fill_store(d);
+             std::string bytes = test::read_bytes(store_file(d));
+             bytes.replace(bytes.size() - 4096, 4096, garbage(4096));
+             test::write_bytes(store_file(d), bytes);
+         },
+         true},
         {"another program's database",
          [](const TempDir& d) {
              run_sql(store_file(d), "CREATE TABLE scores(name TEXT, points INT)");
@@ -120,14 +161,150 @@ TEST(SettingsStoreRecovery, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) 
             EXPECT_TRUE(test::read_bytes(r.moved_aside) == original) << "the file was changed";
         }
 
-        // Empty, and a working store from here on.
-        EXPECT_TRUE(s.keys().empty());
-        EXPECT_EQ(s.get_int("Level"), 0);
+        // What still read is carried over, each with its own value; nothing
+        // is made up. Then a working store from here on.
+        std::size_t kept = check_filled_keys(s);
+        EXPECT_EQ(kept, s.keys().size());
+        if (c.keeps_keys) {
+            EXPECT_GT(kept, 0u);
+        }
         EXPECT_TRUE(s.set_int("Level", 2));
         s.close();
         ASSERT_TRUE(s.open(dir.path()));
         EXPECT_EQ(s.get_int("Level"), 2);
+        EXPECT_EQ(check_filled_keys(s), kept);
         EXPECT_EQ(errors.lines.size(), 1u);
+    }
+}
+
+TEST(SettingsStoreRecovery, ADamagedValueLosesOnlyItself) {
+    // A long value spills onto overflow pages of its own; garbage over one of
+    // them must cost that value and no other.
+    TempDir dir;
+    const std::string big(20000, 'Z');
+    {
+        SettingsStore s;
+        ASSERT_TRUE(s.open(dir.path()));
+        for (int i = 0; i < 40; ++i) s.set_int("a" + std::to_string(i), i);
+        s.set_string("big", big);
+        for (int i = 0; i < 40; ++i) s.set_int("z" + std::to_string(i), -i);
+    }
+    std::string bytes = test::read_bytes(store_file(dir));
+    const std::size_t page = 4096;
+    std::size_t hit = 0;
+    for (std::size_t p = page; p + page <= bytes.size() && !hit; p += page)
+        if (bytes.compare(p + 4, page - 4, std::string(page - 4, 'Z')) == 0) hit = p;
+    ASSERT_NE(hit, 0u) << "no overflow page of the long value found";
+    bytes.replace(hit, page, garbage(page));
+    test::write_bytes(store_file(dir), bytes);
+
+    ErrorLog errors;
+    SettingsStore s;
+    auto r = s.open(dir.path());
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_FALSE(r.moved_aside.empty());
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("carried over 80 settings"), std::string::npos) << errors.lines[0];
+    EXPECT_FALSE(s.has("big"));
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(s.get_int("a" + std::to_string(i)), i);
+        EXPECT_EQ(s.get_int("z" + std::to_string(i)), -i);
+    }
+    // Saved in the new store, not only held for this run.
+    s.close();
+    ASSERT_TRUE(s.open(dir.path()));
+    EXPECT_EQ(s.keys().size(), 80u);
+}
+
+TEST(SettingsStoreRecovery, AStoreThatCannotBeOpenedForAMomentIsKeptWithEveryKey) {
+    // Out of file handles: the child may open the lock file and then `extra`
+    // more. Whatever fails in there, the file stays, and the next start has it all.
+    TempDir dir;
+    fill_store(dir);
+    std::string original = test::read_bytes(store_file(dir));
+    for (int extra : {0, 1, 2}) {
+        SCOPED_TRACE("file handles beyond the lock: " + std::to_string(extra));
+        std::string report = test::in_child([&]() -> std::string {
+            ErrorLog errors;
+            int lowest = dup(0);
+            ::close(lowest);
+            rlimit limit{static_cast<rlim_t>(lowest + 1 + extra), static_cast<rlim_t>(lowest + 1 + extra)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
+            SettingsStore s;
+            auto r = s.open(dir.path());
+            if (r) return "opened with too few file handles";
+            if (r.status != StoreOpenResult::Status::Failed) return "status " + std::to_string(int(r.status));
+            if (!r.moved_aside.empty()) return "moved aside to " + r.moved_aside.string();
+            if (r.message.find("progress can't be saved") == std::string::npos) return "message: " + r.message;
+            if (errors.lines.size() != 1) return "expected one log line, got " + std::to_string(errors.lines.size());
+            if (s.set_int("Level", 9)) return "a write claimed to be saved";
+            if (s.get_int("Level") != 9) return "the value was not kept for the run";
+            return "";
+        });
+        EXPECT_EQ(report, "");
+        EXPECT_FALSE(any_corrupt_file(dir));
+
+        ErrorLog errors;
+        SettingsStore s;
+        auto r = s.open(dir.path());
+        ASSERT_TRUE(r) << r.message;
+        EXPECT_TRUE(r.moved_aside.empty());
+        EXPECT_TRUE(errors.lines.empty());
+        EXPECT_EQ(check_filled_keys(s), 300u);
+        EXPECT_FALSE(s.has("Level"));
+    }
+    EXPECT_TRUE(test::read_bytes(store_file(dir)) == original);
+}
+
+TEST(SettingsStoreRecovery, AReadOnlyFolderOrFileStartsAndPlaysWithoutSaving) {
+    struct Case {
+        const char* name;
+        bool folder_read_only;
+        bool file_read_only;
+        bool lock_file_exists;
+    };
+    const Case cases[] = {
+        {"read-only folder", true, false, true},
+        {"read-only folder, never locked there", true, false, false},
+        {"read-only file", false, true, true},
+        {"read-only folder and file", true, true, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fill_store(dir);
+        if (!c.lock_file_exists) fs::remove(dir.path() / SettingsStore::kLockName);
+        std::string original = test::read_bytes(store_file(dir));
+        if (c.file_read_only) fs::permissions(store_file(dir), fs::perms::owner_read | fs::perms::group_read);
+        if (c.folder_read_only) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+        std::string report = test::in_child([&]() -> std::string {
+            if (!test::obey_file_permissions()) return "cannot drop the permission override";
+            ErrorLog errors;
+            Trace trace;
+            trace.set_capture(true);
+            SettingsStore s(&trace);
+            auto r = s.open(dir.path());
+            if (r.status != StoreOpenResult::Status::Failed) return "status " + std::to_string(int(r.status)) + ": " + r.message;
+            if (!r.moved_aside.empty()) return "moved aside";
+            // Plain words, once.
+            if (r.message.find("progress can't be saved") == std::string::npos || r.message.find("read-only") == std::string::npos)
+                return "message: " + r.message;
+            if (errors.lines.size() != 1 || errors.lines[0] != r.message) return "expected the message logged once";
+            // Plays on with what it read.
+            if (check_filled_keys(s) != 300) return "lost keys";
+            if (s.set_int("Level", 2) || s.get_int("Level") != 2) return "the write should be held, unsaved";
+            if (!trace.of_kind("store").empty()) return "a store event for an unsaved write";
+            if (errors.lines.size() != 1) return "a log line per write";
+            return "";
+        });
+        EXPECT_EQ(report, "");
+        fs::permissions(dir.path(), fs::perms::owner_all);
+        fs::permissions(store_file(dir), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(test::read_bytes(store_file(dir)) == original);
+        SettingsStore s;
+        ASSERT_TRUE(s.open(dir.path()));
+        EXPECT_EQ(check_filled_keys(s), 300u);
     }
 }
 
@@ -198,7 +375,9 @@ TEST(SettingsStoreRecovery, AWriteThatCannotBeSavedIsKeptForTheRunAndHarmsNothin
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);  // fail the write with EFBIG instead of dying
         ErrorLog errors;
-        SettingsStore s;
+        Trace trace;
+        trace.set_capture(true);
+        SettingsStore s(&trace);
         if (!s.open(dir.path()) || !s.set_int("Level", 1)) _exit(10);
         rlimit limit{1 << 16, 1 << 16};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
@@ -209,6 +388,9 @@ TEST(SettingsStoreRecovery, AWriteThatCannotBeSavedIsKeptForTheRunAndHarmsNothin
         // One line for the run of failures, not one per write.
         if (errors.lines.size() != 1 || errors.lines[0].find("\"big\"") == std::string::npos)
             _exit(15);
+        // Only the saved write is told as one.
+        auto events = trace.of_kind("store");
+        if (events.size() != 1 || events[0]["key"] != "Level") _exit(16);
         _exit(0);
     }
     int status = 0;
@@ -262,15 +444,17 @@ TEST(SettingsStoreLock, ASecondGameOnTheSameFolderIsRefused) {
     EXPECT_EQ(second.get_int("Level"), 2);
 }
 
-TEST(SettingsStoreLock, AFolderThatCannotBeCreatedIsAnError) {
+TEST(SettingsStoreLock, AFolderThatCannotBeCreatedPlaysOnInMemory) {
     TempDir dir;
     test::write_bytes(dir.path() / "file", "x");
+    ErrorLog errors;
     SettingsStore s;
     auto r = s.open(dir.path() / "file" / "sub");
     EXPECT_EQ(r.status, StoreOpenResult::Status::Failed);
     EXPECT_NE(r.message.find("data folder"), std::string::npos) << r.message;
-    // Still usable in memory.
-    EXPECT_TRUE(s.set_int("Level", 1));
+    EXPECT_EQ(errors.lines.size(), 1u);
+    // Held for the run, and said not to be saved.
+    EXPECT_FALSE(s.set_int("Level", 1));
     EXPECT_EQ(s.get_int("Level"), 1);
 }
 
