@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: all deps configure build play test unit validate e2e bench fuzz screenshots format clean
+.PHONY: all deps configure build play test unit validate e2e bench soak fuzz screenshots format clean
 
 all: build
 
@@ -41,6 +41,11 @@ test: unit validate
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# Writers of the settings store killed at random moments: SOAK_ROUNDS rounds.
+SOAK_ROUNDS ?= 500
+soak: build
+	$(BUILD)/bench/store_soak $(SOAK_ROUNDS)
 
 fuzz: deps
 	@scripts/fuzz.sh
