@@ -8,6 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/visibility.h"
 
 namespace zd::app {
@@ -219,6 +221,8 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     if (!target(obj)) return false;
     if (v.back() == '!') {
         v.pop_back();  // a blind press: the player's view is not asked
+    } else if (v == "press" && obj->get_component<TextMesh>() && !obj->get_component<UiRect>()) {
+        // Text standing in the world (a door's number): the press itself checks it is in view.
     } else if (v == "press" || v == "down" || v == "up" || v == "slide" || v == "choose") {
         // A press as a player makes it: only on what a player can see.
         if (Visibility seen = ui_visibility(world_, *obj); !seen) return fail(l, seen.why);

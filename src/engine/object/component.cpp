@@ -79,7 +79,7 @@ bool Component::call(std::string_view operation, const Arg& arg) {
 
 void Component::run_operation(const OperationInfo& op, const Arg& arg) {
     Trace& t = world().trace();
-    if (t.enabled() && !info_->self_traced) t.emit("trace", {{"what", class_name() + "." + op.name}});
+    if (t.enabled() && !info_->self_traced) t.emit("trace", {{"what", class_name() + "." + op.name}, {"path", object().path()}});
     op.call(*this, arg);
 }
 
