@@ -1,6 +1,6 @@
-// Doors and drawers end to end: the finder's labels, keys and taps among more
-// parts than there are number keys, and the real house, where a child opens
-// the kitchen door and walks on through it to Mom.
+// The ambient world end to end: the door finder among more parts than there
+// are number keys, the real house (a child opens the kitchen door and walks
+// on through it to Mom), the television and the self-removing sparkles.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -117,6 +117,29 @@ TEST(Television, ShowsItsFourPicturesInTurnAboutEveryTwoSeconds) {
     }
     ASSERT_EQ(shown, (std::vector<std::string>{"Hills", "Fish", "Night", "Flower", "Hills"}));
     for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], 2.0 * static_cast<double>(i + 1), 0.1);
+}
+
+TEST(Sparkles, EveryCopyRemovesItselfHalfASecondAfterItAppears) {
+    // Chapter one up to the outfit: the selection stars and the wardrobe's.
+    std::string script;
+    for (const char* piece : {"start", "girl", "mom", "inform", "clothes"})
+        script += e2e::script_file(std::string("ch1_") + piece + ".zds");
+    auto r = run_script(script, {"--scene", "Main_Gameplay"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto copies = r.where("spawn", "from", "/Chapter1/Templates/Stars");
+    ASSERT_GE(copies.size(), 2u);
+    for (auto& c : copies) {
+        // Copies share their name: the removal that follows this one.
+        json gone;
+        for (auto& d : r.where("destroy", "path", c.at("path")))
+            if (gt(d) >= gt(c)) {
+                gone = d;
+                break;
+            }
+        ASSERT_FALSE(gone.is_null()) << c.dump();
+        // Destroyed at the end of the frame its half second runs out in.
+        EXPECT_NEAR(gt(gone) - gt(c), 0.5, 1.0 / 60 + 1e-6) << c.dump();
+    }
 }
 
 }  // namespace
