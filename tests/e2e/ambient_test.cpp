@@ -49,7 +49,7 @@ TEST(DoorFinder, TwelveDrawersLabelledTypedTappedAndLeft) {
     auto built = between(spawns, kWalkIn, kStand + 0.2);
     ASSERT_EQ(built.size(), 12u);
     for (std::size_t i = 0; i < built.size(); ++i) {
-        char want[40];
+        char want[64];
         std::snprintf(want, sizeof want, "/Drawers/D%02zu/Label(Clone)", i + 1);
         EXPECT_EQ(built[i]["path"], want);
         EXPECT_EQ(built[i]["frame"], built[0]["frame"]);
