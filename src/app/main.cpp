@@ -21,6 +21,15 @@ int main(int argc, char** argv) {
     auto options = parse_options(argc, argv, code);
     if (!options) return code;
 
+    if (std::string error; !load_script(*options, error)) {
+        std::cerr << "zooday: " << error << "\n";
+        return 1;
+    }
+    if (!options->record.empty() && options->mode != Mode::Play) {
+        std::cerr << "zooday: --record records a played run, not the story bot or the validator\n";
+        return 2;
+    }
+
     std::FILE* events = nullptr;
     if (!options->events.empty()) {
         events = options->events == "-" ? stdout : std::fopen(options->events.c_str(), "w");

@@ -1,7 +1,12 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "app/script.h"
 
 namespace zd::app {
 
@@ -26,6 +31,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
         a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));
     };
+    cli.add_option("--record", o.record, "Write what the player does as a script to FILE");
     add_common(cli);
     std::vector<std::string> shots;
     cli.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
@@ -59,6 +65,29 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         }
     }
     return o;
+}
+
+bool load_script(Options& o, std::string& error) {
+    if (o.script.empty()) return true;
+    if (o.script == "-") {
+        o.script_text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            error = "cannot read the script " + o.script;
+            return false;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        o.script_text = s.str();
+    }
+    auto lines = parse_script(o.script_text, error);
+    if (!lines) return false;
+    error.clear();
+    auto seed = script_seed(*lines, error);
+    if (!error.empty()) return false;
+    if (seed) o.seed = *seed;  // a recording replays with the seed it was made with
+    return true;
 }
 
 }  // namespace zd::app

@@ -31,10 +31,16 @@ struct Options {
     int width = 1280, height = 720;
     std::vector<ScreenshotRequest> screenshots;
     int chapter = 0;  // autoplay: start at this chapter from the chapter cards (0 = the story from the start)
+    std::string record;        // write what the player does as a script here
+    std::string script_text;   // the script's text, read once before the run starts
 };
 
 // Parses argv. On a bad command line prints the reason and returns the exit code
 // in exit_code (2), or 0 after --help.
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code);
+
+// Reads the script named by --script (a file, or "-" for standard input) into
+// script_text, and takes its "seed" line. False with error set when it can't.
+bool load_script(Options& options, std::string& error);
 
 }  // namespace zd::app

@@ -4,8 +4,10 @@
 #include <map>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "engine/adnet/ad_network.h"
 #include "engine/input/input.h"
+#include "engine/object/screen.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/text_mesh.h"
@@ -19,13 +21,14 @@ namespace {
 // verb -> (min args, max args); -1 = the rest of the line as one argument
 const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
     static const std::map<std::string, std::pair<int, int>, std::less<>> v = {
-        {"wait", {1, 1}},  {"frames", {1, 1}},  {"press", {1, 1}},  {"down", {1, 1}},
-        {"up", {1, 1}},    {"slide", {2, 2}},   {"choose", {2, 2}}, {"enter", {1, 1}},
+        {"wait", {1, 1}},  {"frames", {1, 1}},  {"press", {1, 1}},  {"down", {1, 3}},
+        {"up", {1, 3}},    {"slide", {2, 2}},   {"choose", {2, 2}}, {"enter", {1, 1}},
         {"leave", {1, 1}}, {"key", {1, 1}},     {"keydown", {1, 1}}, {"keyup", {1, 1}},
         {"type", {-1, -1}}, {"axis", {2, 2}},   {"button", {2, 2}}, {"background", {0, 0}},
         {"foreground", {0, 0}}, {"store", {2, 2}}, {"quit", {0, 0}},
         // Blind presses: the same, without asking whether a player could see the target.
-        {"press!", {1, 1}}, {"down!", {1, 1}}, {"up!", {1, 1}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
+        {"press!", {1, 1}}, {"down!", {1, 3}}, {"up!", {1, 3}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
+        {"drag", {3, 3}},  {"seed", {1, 1}},    {"screen", {2, 3}}, {"dt", {1, 4096}},
         {"ad", {1, 2}},
     };
     return v;
@@ -92,11 +95,51 @@ std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::
     return out;
 }
 
+namespace {
+
+// "0.0166666675" or "0.0166666675x600": a frame's delta, repeated.
+bool parse_delta(const std::string& word, float& dt, long& count) {
+    std::string d = word;
+    count = 1;
+    if (auto x = word.find('x'); x != std::string::npos) {
+        d = word.substr(0, x);
+        if (!to_int(word.substr(x + 1), count) || count < 1) return false;
+    }
+    double v;
+    if (!to_double(d, v) || !(v >= 0) || v > 10) return false;
+    dt = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> script_seed(const std::vector<ScriptLine>& lines, std::string& error) {
+    for (const ScriptLine& l : lines) {
+        if (l.verb != "seed") return std::nullopt;
+        const std::string& a = l.args[0];
+        std::uint64_t seed = 0;
+        auto [p, ec] = std::from_chars(a.data(), a.data() + a.size(), seed);
+        if (ec != std::errc() || p != a.data() + a.size()) {
+            error = "script line " + std::to_string(l.number) + ": not a seed: " + a;
+            return std::nullopt;
+        }
+        return seed;
+    }
+    return std::nullopt;
+}
+
+float ScriptRunner::frame_delta(float fallback) {
+    float d = delta_.value_or(fallback);
+    delta_.reset();
+    return d;
+}
+
 ScriptRunner::ScriptRunner(World& world, ScriptHost& host, std::vector<ScriptLine> lines, int fps)
     : world_(world), host_(host), lines_(std::move(lines)), fps_(fps) {}
 
 bool ScriptRunner::fail(const ScriptLine& line, const std::string& why) {
-    error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): " + why;
+    error_ = "script line " + std::to_string(line.number) + " (" + line.text + "), frame " +
+             std::to_string(world_.time().frame) + ": " + why;
     exit_code_ = 3;
     done_ = true;
     return false;
@@ -143,18 +186,33 @@ bool ScriptRunner::before_frame() {
         if (input) input->key_up(k);
     keys_to_release_.clear();
 
+    if (!deltas_.empty()) {
+        delta_ = deltas_.front().first;
+        if (--deltas_.front().second == 0) deltas_.pop_front();
+        ++frames_run_;
+        return true;
+    }
     if (frames_left_ > 0) {
         --frames_left_;
+        ++frames_run_;
         return true;
     }
     if (wait_until_real_ >= 0) {
         // Compare in whole frames: the frame that reaches the time runs first.
-        if (world_.time().real + 0.5 / fps_ < wait_until_real_) return true;
+        if (world_.time().real + 0.5 / fps_ < wait_until_real_) {
+            ++frames_run_;
+            return true;
+        }
         wait_until_real_ = -1;
     }
     while (next_ < lines_.size()) {
         const ScriptLine& line = lines_[next_++];
-        if (!execute(line)) return !done_;
+        if (!execute(line)) {
+            if (done_) return false;
+            if (!deltas_.empty()) return before_frame();  // a "dt" line: its first frame
+            ++frames_run_;
+            return true;
+        }
         if (done_) return false;
     }
     done_ = true;
@@ -185,6 +243,34 @@ bool ScriptRunner::execute(const ScriptLine& l) {
         frames_left_ = n - 1;
         return n == 0;
     }
+    if (v == "seed") {
+        // Taken before the game started (script_seed); later it would change nothing.
+        if (frames_run_ > 0) return fail(l, "seed must come before the first frame");
+        return true;
+    }
+    if (v == "dt") {
+        for (const std::string& w : l.args) {
+            float d;
+            long n;
+            if (!parse_delta(w, d, n)) return fail(l, "not a frame delta: " + w);
+            deltas_.push_back({d, n});
+        }
+        return false;
+    }
+    if (v == "screen") {
+        long w, h;
+        double dpi = 1;
+        if (!to_int(l.args[0], w) || !to_int(l.args[1], h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+            return fail(l, "screen W H [DPI] takes a size of 64 to 16384 pixels");
+        if (l.args.size() > 2 && (!to_double(l.args[2], dpi) || !(dpi > 0) || dpi > 16))
+            return fail(l, "not a pixel density: " + l.args[2]);
+        if (auto* screen = world_.service<Screen>()) {
+            screen->width = static_cast<int>(w);
+            screen->height = static_cast<int>(h);
+            screen->dpi_scale = static_cast<float>(dpi);
+        }
+        return true;
+    }
     if (v == "quit") {
         quit_ = true;
         done_ = true;
@@ -192,16 +278,24 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     }
     if (v == "background" || v == "foreground") {
         world_.notify_app_state(v == "foreground");
+        if (recorder_) recorder_->command(l, {});
         return true;
     }
-    if (v == "store") return act(host_.store(l.args[0], l.args[1]));
-    if (v == "ad") return ad_command(l);
+    if (v == "store") {
+        if (!act(host_.store(l.args[0], l.args[1]))) return false;
+        if (recorder_) recorder_->command(l, {});
+        return true;
+    }
+    if (v == "ad") {
+        if (!ad_command(l)) return false;
+        if (recorder_) recorder_->command(l, {});
+        return true;
+    }
     if (v == "key" || v == "keydown" || v == "keyup" || v == "type" || v == "axis" || v == "button") {
         if (!input) return fail(l, "no input in this run");
         if (v == "key") {
             input->key_down(l.args[0]);
-            keys_to_release_.push_back(l.args[0]);
-            return false;  // held for one frame
+            keys_to_release_.push_back(l.args[0]);  // held for one frame
         }
         if (v == "keydown") input->key_down(l.args[0]);
         if (v == "keyup") input->key_up(l.args[0]);
@@ -215,7 +309,8 @@ bool ScriptRunner::execute(const ScriptLine& l) {
             if (l.args[1] != "down" && l.args[1] != "up") return fail(l, "button NAME down|up");
             input->set_button(l.args[0], l.args[1] == "down");
         }
-        return true;
+        if (recorder_) recorder_->command(l, {});
+        return v != "key";
     }
     Object* obj = nullptr;
     if (!target(obj)) return false;
@@ -227,24 +322,43 @@ bool ScriptRunner::execute(const ScriptLine& l) {
         // A press as a player makes it: only on what a player can see.
         if (Visibility seen = ui_visibility(world_, *obj); !seen) return fail(l, seen.why);
     }
+    // What the command did goes to the recorder, naming the object it reached.
+    auto done = [&](const std::string& why) {
+        if (!act(why)) return false;
+        if (recorder_) recorder_->command(l, obj->path());
+        return true;
+    };
+    // "down SEL [DX DY]", "drag SEL DX DY", "up SEL [DX DY]": pixels from the centre.
+    auto offset = [&](vec2& out) {
+        if (l.args.size() == 1) return true;
+        double x, y;
+        if (l.args.size() != 3 || !to_double(l.args[1], x) || !to_double(l.args[2], y)) return false;
+        out = vec2(static_cast<float>(x), static_cast<float>(y));
+        return true;
+    };
     if (v == "press") {
-        if (!act(host_.press(*obj))) return false;
+        if (!done(host_.press(*obj))) return false;
         frames_left_ = 1;  // down this frame, up the next
         return false;
     }
-    if (v == "down") return act(host_.pointer_down(*obj));
-    if (v == "up") return act(host_.pointer_up(*obj));
-    if (v == "enter") return act(host_.enter(*obj));
-    if (v == "leave") return act(host_.leave(*obj));
+    if (v == "down" || v == "up" || v == "drag") {
+        vec2 off(0);
+        if (!offset(off)) return fail(l, v + " SELECTOR [DX DY] takes two numbers of pixels");
+        if (v == "down") return done(host_.pointer_down(*obj, off));
+        if (v == "drag") return done(host_.pointer_drag(*obj, off));
+        return done(host_.pointer_up(*obj, l.args.size() == 3 ? std::optional<vec2>(off) : std::nullopt));
+    }
+    if (v == "enter") return done(host_.enter(*obj));
+    if (v == "leave") return done(host_.leave(*obj));
     if (v == "slide") {
         double val;
         if (!to_double(l.args[1], val)) return fail(l, "not a number");
-        return act(host_.slide(*obj, static_cast<float>(val)));
+        return done(host_.slide(*obj, static_cast<float>(val)));
     }
     if (v == "choose") {
         long idx;
         if (!to_int(l.args[1], idx)) return fail(l, "not an index");
-        return act(host_.choose(*obj, static_cast<int>(idx)));
+        return done(host_.choose(*obj, static_cast<int>(idx)));
     }
     return fail(l, "unknown command");
 }

@@ -2,10 +2,14 @@
 // The script language of the headless runner: one command a line, '#' starts
 // a comment. The runner executes commands between frames; a command that
 // cannot act stops the run with exit code 3 and a message naming the line.
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/object/math.h"
 
 namespace zd {
 class World;
@@ -24,14 +28,22 @@ struct ScriptLine {
 // Parses a whole script. On a malformed line returns nullopt with error set.
 std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
 
+// The seed a script asks for with "seed N" before its first other command.
+// The run takes it before the game starts; nullopt when the script names none.
+std::optional<std::uint64_t> script_seed(const std::vector<ScriptLine>& lines, std::string& error);
+
+class Recorder;
+
 // What the runner needs of the running game beyond the core world. Each
 // action returns an empty string on success or the reason it could not act.
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual std::string press(Object& target) = 0;  // a full click, down then up
-    virtual std::string pointer_down(Object& target) = 0;
-    virtual std::string pointer_up(Object& target) = 0;
+    // offset: pixels from the control's centre.
+    virtual std::string pointer_down(Object& target, vec2 offset) = 0;
+    virtual std::string pointer_drag(Object& target, vec2 offset) = 0;
+    virtual std::string pointer_up(Object& target, std::optional<vec2> offset) = 0;
     virtual std::string slide(Object& target, float value) = 0;
     virtual std::string choose(Object& target, int index) = 0;
     virtual std::string enter(Object& target) = 0;  // the player body into its trigger
@@ -49,6 +61,10 @@ public:
     // stop: finished() or failed().
     bool before_frame();
     bool finished() const { return done_; }
+    // The delta of the frame before_frame just let run: a "dt" line's, else fallback.
+    float frame_delta(float fallback);
+    // Every command that feeds the game goes to the recorder too.
+    void set_recorder(Recorder* r) { recorder_ = r; }
     bool quit_requested() const { return quit_; }
     int exit_code() const { return exit_code_; }
     const std::string& error() const { return error_; }
@@ -69,6 +85,10 @@ private:
     double wait_until_real_ = -1;
     long frames_left_ = 0;
     std::vector<std::string> keys_to_release_;
+    std::deque<std::pair<float, long>> deltas_;  // "dt" frames still to run
+    std::optional<float> delta_;                 // this frame's, from deltas_
+    long frames_run_ = 0;
+    Recorder* recorder_ = nullptr;
     bool done_ = false;
     bool quit_ = false;
     int exit_code_ = 0;

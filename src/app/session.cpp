@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
+#include <variant>
 
 #include "engine/adnet/ad_network.h"
 #include "engine/adnet/ad_views.h"
@@ -83,6 +85,21 @@ bool Session::start() {
         error_ = opened.message;
         return false;
     }
+    if (auto* store = world_->service<SettingsStore>()) {
+        for (const std::string& k : store->keys()) {
+            auto v = store->get(k);
+            if (!v) continue;
+            store_at_open_ += " " + k + "=" +
+                              std::visit(
+                                  [](const auto& x) -> std::string {
+                                      if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
+                                          return x;
+                                      else
+                                          return std::to_string(x);
+                                  },
+                                  *v);
+        }
+    }
     // Ad identifiers, store prefixes and links are build settings shipped with the content.
     game::AdIds::load((std::filesystem::path(resolve_content_dir(options_)) / "settings" / "build.json").string());
     world_->service<System>()->app_id = game::AdIds::ApplicationId();
@@ -140,8 +157,22 @@ std::string Session::press(Object& target) {
     }
     return ui_outcome(world_->service<UiSystem>()->press(target));
 }
-std::string Session::pointer_down(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_down(target)); }
-std::string Session::pointer_up(Object& target) { return ui_outcome(world_->service<UiSystem>()->pointer_up(target)); }
+std::string Session::pointer_down(Object& target, vec2 offset) {
+    return ui_outcome(world_->service<UiSystem>()->pointer_down(target, offset));
+}
+std::string Session::pointer_drag(Object& target, vec2 offset) {
+    return ui_outcome(world_->service<UiSystem>()->pointer_drag(target, offset));
+}
+std::string Session::pointer_up(Object& target, std::optional<vec2> offset) {
+    return ui_outcome(world_->service<UiSystem>()->pointer_up(target, offset));
+}
+
+void Session::after_frame() {
+    Input* input = world_->service<Input>();
+    if (input && input->key_pressed("Escape")) {
+        if (Object* pause = find_bound_button("Ui_Manager", "pause_Button")) press(*pause);
+    }
+}
 std::string Session::slide(Object& target, float value) {
     return ui_outcome(world_->service<UiSystem>()->slide(target, value));
 }

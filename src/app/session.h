@@ -21,14 +21,21 @@ public:
     // error() set) when the game cannot start, e.g. the data folder is taken.
     bool start();
     const std::string& error() const { return error_; }
+    // What the settings store held when it was opened, as " KEY=VALUE ..."
+    // (empty for a fresh install).
+    const std::string& store_at_open() const { return store_at_open_; }
 
     World& world() { return *world_; }
+    // The game's keys that the frame loop handles, headless and windowed alike:
+    // Escape pauses (the on-screen pause button's path). After each frame.
+    void after_frame();
     const Options& options() const { return options_; }
 
     // ScriptHost
     std::string press(Object& target) override;
-    std::string pointer_down(Object& target) override;
-    std::string pointer_up(Object& target) override;
+    std::string pointer_down(Object& target, vec2 offset) override;
+    std::string pointer_drag(Object& target, vec2 offset) override;
+    std::string pointer_up(Object& target, std::optional<vec2> offset) override;
     std::string slide(Object& target, float value) override;
     std::string choose(Object& target, int index) override;
     std::string enter(Object& target) override;
@@ -42,6 +49,7 @@ private:
     Options options_;
     std::unique_ptr<World> world_;
     std::string error_;
+    std::string store_at_open_;
 };
 
 // The content folder: --content-dir, $ZOODAY_CONTENT, or the source tree's content/.

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/recorder.h"
 #include "app/scene_draw.h"
 #include "app/ui_draw.h"
 #include "engine/audio/audio_mixer.h"
@@ -34,6 +36,16 @@ void draw_overlay(const FrameStats& s, float frame_ms) {
     ImGui::End();
 }
 
+// A small red dot and "REC" at the top centre while a recording runs.
+void draw_record_mark() {
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    float w = ImGui::GetIO().DisplaySize.x;
+    ImVec2 c{w * 0.5f - 22, 20};
+    dl->AddRectFilled({c.x - 14, c.y - 12}, {c.x + 58, c.y + 12}, IM_COL32(0, 0, 0, 140), 12);
+    dl->AddCircleFilled(c, 7, IM_COL32(230, 40, 40, 255));
+    dl->AddText({c.x + 14, c.y - 8}, IM_COL32(255, 255, 255, 255), "REC");
+}
+
 }  // namespace
 
 int run_windowed(Session& session) {
@@ -56,17 +68,33 @@ int run_windowed(Session& session) {
 
     std::unique_ptr<ScriptRunner> script;
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        std::ostringstream text;
-        text << in.rdbuf();
         std::string error;
-        auto lines = parse_script(text.str(), error);
+        auto lines = parse_script(o.script_text, error);
         if (!lines) {
             std::cerr << "zooday: " << error << "\n";
             return 1;
         }
         script = std::make_unique<ScriptRunner>(world, session, std::move(*lines), o.fps);
     }
+    // The recorder always listens, so that F9 can save a recording at any time;
+    // a replay starts at the launch, so every recording does too.
+    Recorder recorder(o, world, session.store_at_open());
+    if (script) script->set_recorder(&recorder);
+    bool recording = !o.record.empty();
+    auto save_recording = [&](const std::string& file) {
+        std::string error;
+        if (recorder.save(file, error))
+            log_info("recording: " + file + " (" + std::to_string(recorder.frames()) + " frames)");
+        else
+            log_error("recording: " + error);
+    };
+    struct RecordGuard {
+        std::function<void()> done;
+        ~RecordGuard() {
+            if (done) done();
+        }
+    } record_guard;
+    if (!o.record.empty()) record_guard.done = [&] { save_recording(o.record); };
 
     Input& input = *world.service<Input>();
     Screen& screen = *world.service<Screen>();
@@ -80,7 +108,7 @@ int run_windowed(Session& session) {
     float frame_ms = 0;
 
     // The scene and the UI into the back buffer, with or without the F3 stats.
-    auto render = [&](bool with_overlay) {
+    auto render = [&](bool with_overlay, bool rec_mark = false) {
         collect_scene(world, window.drawable_width(), window.drawable_height(), instances, view, light);
         stats.instances = static_cast<int>(instances.size());
         stats.draw_calls = renderer.draw(view, light, instances);
@@ -88,6 +116,7 @@ int run_windowed(Session& session) {
         window.begin_ui();
         stats.draw_calls += painter.paint(world);
         if (with_overlay) draw_overlay(stats, frame_ms);
+        if (rec_mark) draw_record_mark();
         ImGui::Render();
         window.render_ui();
     };
@@ -109,10 +138,18 @@ int run_windowed(Session& session) {
         };
 
     for (;;) {
+        std::size_t fed_before = input.pending().size();
         gfx::WindowEvents ev = window.poll(input, screen);
         if (ev.quit) return 0;
-        if (ev.focus_lost) world.notify_app_state(false);
-        if (ev.focus_gained) world.notify_app_state(true);
+        recorder.player_events(input.pending(), fed_before);
+        if (ev.focus_lost) {
+            world.notify_app_state(false);
+            recorder.app_state(false);
+        }
+        if (ev.focus_gained) {
+            world.notify_app_state(true);
+            recorder.app_state(true);
+        }
         if (script && !script->before_frame()) {
             if (!script->error().empty()) {
                 std::cerr << "zooday: " << script->error() << "\n";
@@ -125,15 +162,25 @@ int run_windowed(Session& session) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         frame_ms = frame_ms * 0.9f + dt * 1000.0f * 0.1f;
+        if (script) dt = script->frame_delta(dt);  // a replay runs at its recorded deltas
+        recorder.frame(dt);
         world.frame(dt);
         // F3 from the keyboard or a script: both reach Input.
         if (ev.toggle_overlay || input.key_pressed("F3")) overlay = !overlay;
-        if (input.key_pressed("Escape")) {
-            // Escape pauses: the same path as pressing the on-screen pause button.
-            if (Object* pause = session.find_bound_button("Ui_Manager", "pause_Button")) session.press(*pause);
+        session.after_frame();
+        if (input.key_pressed("F9")) {
+            if (!recording) {
+                recording = true;
+                recorder.mark("F9: the tester started recording here");
+            } else {
+                recording = false;
+                recorder.mark("F9: the tester stopped recording here");
+                if (o.record.empty() && sys)
+                    save_recording((sys->data_dir / ("recording-" + sys->file_timestamp() + ".zds")).string());
+            }
         }
 
-        render(overlay);
+        render(overlay, recording);
 
         bool shot_due = next_shot < o.screenshots.size() && world.time().real >= o.screenshots[next_shot].at_seconds;
         // F12 from the keyboard or from a script's "key F12": both reach Input.

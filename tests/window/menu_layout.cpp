@@ -51,7 +51,9 @@ MenuLayout menu_layout(int width, int height) {
     // title can be measured before it is shown.
     if (!rect_of(world, "/Canvas/MainPanel/Play", out.play, out.error) ||
         !rect_of(world, "/RatingDialog/Modal/Panel/Later", out.later, out.error) ||
-        !rect_of(world, "/Canvas/ModeSelection/Title", out.mode_title, out.error))
+        !rect_of(world, "/Canvas/ModeSelection/Title", out.mode_title, out.error) ||
+        !rect_of(world, "/Canvas/ModeSelection/Story", out.story, out.error) ||
+        !rect_of(world, "/Canvas/ModeSelection/Next", out.next, out.error))
         return out;
     std::error_code ec;
     std::filesystem::remove_all(o.data_dir, ec);

@@ -14,6 +14,8 @@ struct MenuLayout {
     zd::ScreenRect play;        // the main panel's Play button
     zd::ScreenRect later;       // the rating dialog's "Later" button
     zd::ScreenRect mode_title;  // the mode selection's title, shown after Play
+    zd::ScreenRect story;       // the mode selection's Story and Next buttons
+    zd::ScreenRect next;
 };
 
 MenuLayout menu_layout(int width, int height);

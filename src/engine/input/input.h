@@ -54,7 +54,7 @@ public:
 
     void begin_frame(World&) override;
 
-private:
+    // One fed event, as queued until the next frame applies it.
     struct Event {
         enum Kind { KeyDown, KeyUp, Text, Axis, ButtonDown, ButtonUp, PtrDown, PtrMove, PtrUp } kind;
         std::string name;
@@ -62,6 +62,10 @@ private:
         int id = 0;
         vec2 pos{0};
     };
+    // The events fed since the last frame began, in order (the recorder reads them).
+    const std::vector<Event>& pending() const { return queue_; }
+
+private:
     std::vector<Event> queue_;
     std::unordered_set<std::string> held_, pressed_, released_;
     std::unordered_set<std::string> buttons_held_, buttons_pressed_, buttons_released_;

@@ -206,19 +206,24 @@ void UiSystem::on_release(int id, vec2 p) {
 
 // --- scripted pointer ---
 
-UiResult UiSystem::check_reachable(Object& obj, Selectable*& out) const {
+UiResult UiSystem::check_reachable(Object& obj, Selectable*& out, vec2 offset) const {
     std::string path = obj.path();
     if (!obj.active_in_hierarchy()) return UiResult::fail(path + " is not active");
     Selectable* s = obj.get_component<Selectable>();
     if (!s) return UiResult::fail(path + " has no control to press");
     if (!s->enabled()) return UiResult::fail(path + ": its " + s->class_name() + " is disabled");
     if (!s->interactable) return UiResult::fail(path + " is not interactable");
-    vec2 at = press_point(obj);
+    vec2 at = press_point(obj) + offset;
     ScreenSize sz = screen_size(world_);
     if (!ScreenRect{0, 0, float(sz.w), float(sz.h)}.contains(at))
         return UiResult::fail(path + " lies outside the screen");
     if (Dropdown* d = open_dropdown(); d && d != s)
         return UiResult::fail("the list of " + d->object().path() + " is open over " + path);
+    // A press on an open list's option: the list takes it, wherever it lies.
+    if (open_dropdown() == s && list_item_at(at) >= 0) {
+        out = s;
+        return {};
+    }
     Hit h = hit(collect_ui_nodes(world_), at);
     if (h.control != s) {
         if (!h.object)
@@ -261,26 +266,38 @@ void UiSystem::forget_dead_holds() {
     });
 }
 
-UiResult UiSystem::pointer_down(Object& obj) {
+UiResult UiSystem::pointer_down(Object& obj, vec2 offset) {
     Input* in = world_.service<Input>();
     if (!in) return UiResult::fail("no input in this run");
     forget_dead_holds();
     if (held_.count(&obj)) return UiResult::fail(obj.path() + " is held down already");
     Selectable* s = nullptr;
-    if (UiResult r = check_reachable(obj, s); !r) return r;
-    Scripted sp{next_pointer_++, press_point(obj)};
+    if (UiResult r = check_reachable(obj, s, offset); !r) return r;
+    Scripted sp{next_pointer_++, press_point(obj) + offset};
     in->pointer_down(sp.id, sp.at);
     sp.obj = &obj;
     held_[&obj] = sp;
     return {};
 }
 
-UiResult UiSystem::pointer_up(Object& obj) {
+UiResult UiSystem::pointer_drag(Object& obj, vec2 offset) {
     Input* in = world_.service<Input>();
     if (!in) return UiResult::fail("no input in this run");
     forget_dead_holds();
     auto it = held_.find(&obj);
     if (it == held_.end()) return UiResult::fail(obj.path() + " is not held down");
+    it->second.at = press_point(obj) + offset;
+    in->pointer_move(it->second.id, it->second.at);
+    return {};
+}
+
+UiResult UiSystem::pointer_up(Object& obj, std::optional<vec2> offset) {
+    Input* in = world_.service<Input>();
+    if (!in) return UiResult::fail("no input in this run");
+    forget_dead_holds();
+    auto it = held_.find(&obj);
+    if (it == held_.end()) return UiResult::fail(obj.path() + " is not held down");
+    if (offset) it->second.at = press_point(obj) + *offset;
     in->pointer_up(it->second.id, it->second.at);
     held_.erase(it);
     return {};

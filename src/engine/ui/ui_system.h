@@ -11,6 +11,7 @@
 // It holds the current selection: the control a pointer last went down on
 // (pressing anything else clears it). The script runner's press / down / up
 // go through Input like a real pointer, at the control's centre.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,8 +62,11 @@ class UiSystem : public Service {
     // Down at a screen point now and up a frame later, whatever lies there
     // (a tap on something in the world, such as a door's label).
     UiResult tap(vec2 at);
-    UiResult pointer_down(Object& obj);  // held until pointer_up
-    UiResult pointer_up(Object& obj);
+    // offset: where the pointer sits, in pixels from the control's centre
+    // (a recorded press off centre, a joystick pushed aside).
+    UiResult pointer_down(Object& obj, vec2 offset = vec2(0));  // held until pointer_up
+    UiResult pointer_drag(Object& obj, vec2 offset);             // moves a held pointer
+    UiResult pointer_up(Object& obj, std::optional<vec2> offset = std::nullopt);  // where it comes up
     UiResult slide(Object& obj, float value);  // a slider or scrollbar
     UiResult choose(Object& obj, int index);   // a dropdown's option
     // The first active, interactable button with a binding to op on a target
@@ -91,7 +95,7 @@ class UiSystem : public Service {
     void on_press(int id, vec2 p);
     void on_drag(int id, vec2 p);
     void on_release(int id, vec2 p);
-    UiResult check_reachable(Object& obj, Selectable*& out) const;
+    UiResult check_reachable(Object& obj, Selectable*& out, vec2 offset = vec2(0)) const;
     float min_touch_px() const;
 
     World& world_;
