@@ -34,6 +34,7 @@ Recorder::Recorder(const Options& o, World& world, const std::string& store_at_o
     std::string replay = "#   zooday --headless --script FILE";
     if (!o.scene.empty()) replay += " --scene " + o.scene;
     if (o.builtin_scene) replay += " --test-scene";
+    if (!o.ads.empty()) replay += " --ads " + o.ads;
     line("# Replay it with:");
     line(replay);
     if (!store_at_open.empty())

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -54,11 +55,14 @@ std::map<std::string, zd::ScreenRect> gameplay_rects(const std::vector<std::stri
     return out;
 }
 
-// The story a run tells: its store, scene, active and text events with their frames.
+// The story a run tells: its store, scene, active and text events with their
+// frames. The window's own ad card (/AdNet) is how a window draws the ad
+// network, not part of the game, and has no headless twin.
 std::vector<json> story_of(const std::vector<json>& events) {
     std::vector<json> out;
     for (const json& e : events) {
         std::string ev = e.value("ev", "");
+        if (e.value("path", "").starts_with("/AdNet/") || e.value("path", "") == "/AdNet") continue;
         if (ev == "store" || ev == "scene" || ev == "active" || ev == "text") out.push_back(e);
     }
     return out;
@@ -114,9 +118,17 @@ TEST_F(RecordingWindowTest, APlayedSessionReplaysHeadlessWithTheSameStory) {
     auto rects = gameplay_rects({kSelect, kPrompt, kContinue}, error);
     ASSERT_TRUE(error.empty()) << error;
     std::string recording = dir_ + "/recording.zds";
+    // Full-screen ads go unfilled: this session is about the story, and a
+    // window's ad card is closed by the viewer, which a headless replay is not.
+    std::string ads = dir_ + "/adnet.json";
+    {
+        std::ofstream f(ads);
+        f << R"({"formats": {"interstitial": {"fill": 0}, "rewarded": {"fill": 0},
+                            "rewarded_interstitial": {"fill": 0}, "app_open": {"fill": 0}}})";
+    }
 
     wintest::Process game({ZOODAY_BIN, "--data-dir", dir_ + "/data", "--events", events(), "--record", recording,
-                           "--max-time", "240"},
+                           "--ads", ads, "--max-time", "240"},
                           display_->name(), fs::path(dir_) / "stderr.txt");
     ASSERT_TRUE(game.started());
     auto err = [&] { return wintest::read_text(fs::path(dir_) / "stderr.txt"); };
@@ -177,7 +189,7 @@ TEST_F(RecordingWindowTest, APlayedSessionReplaysHeadlessWithTheSameStory) {
     std::string replay_events = dir_ + "/replay.jsonl";
     bool ok = false;
     wintest::run_captured({ZOODAY_BIN, "--headless", "--data-dir", dir_ + "/replay-data", "--script", recording,
-                           "--events", replay_events},
+                           "--ads", ads, "--events", replay_events},
                           "", ok);
     ASSERT_TRUE(ok) << "the replay failed";
     std::vector<json> window_story = story_of(wintest::read_events(events()));
