@@ -5,7 +5,10 @@
 #include "game/ads/Ads.h"
 #include "game/ads/Ads_Forward.h"
 #include "game/ads/AdmobScript.h"
+#include "game/ads/AdmobBAnner.h"
+#include "game/ads/Demo.h"
 #include "game/ads/GDPRScript.h"
+#include "game/ads/smallbanner.h"
 
 namespace zd::game {
 
@@ -23,6 +26,9 @@ void register_game_ads(Registry& r) {
     r.add<Ads_Forward>("Ads_Forward");
     r.add<AdmobScript>("AdmobScript");
     r.add<GDPRScript>("GDPRScript");
+    r.add<AdmobBAnner>("AdmobBAnner");
+    r.add<smallbanner>("smallbanner");
+    r.add<Demo>("Demo");
     register_asset_kind(
         AdIds::kSettingsKind,
         [](const nlohmann::json& j, AssetContext&, std::string& error) -> std::shared_ptr<Asset> {
