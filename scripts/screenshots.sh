@@ -60,17 +60,32 @@ shoot() {
   fi
 }
 
-# The main menu once the start-up rating dialog is answered, then Play's
-# loading bar handing over to the mode selection.
-shoot menu "main_menu mode_selection" 25 "
+# The main menu once the start-up rating dialog is answered, then the
+# interstitial that Play asks for (closed once its close button shows), and
+# Play's loading bar handing over to the mode selection.
+shoot menu "main_menu interstitial_card mode_selection" 25 "
 wait 8.6
 press /RatingDialog/Modal/Panel/Later
 wait 1.5
 key F12
 press /Canvas/MainPanel/Play
-wait 8
+wait 3.2
+key F12
+press /AdNet/Card/Panel/Close
+wait 5
 key F12
 quit"
+
+# The ad test panel of the development scene with a top banner up.
+shoot dev "ad_test_panel" 10 "
+wait 0.8
+choose /AdTestPanel/Panel/Banners/List 1
+wait 0.3
+press /AdTestPanel/Panel/Individual/List
+wait 0.8
+key F12
+press /AdTestPanel/Panel/Individual/List
+quit" --scene Dev_Tools
 
 # Chapter one from its opening: the character selection after the opening
 # cutscene, the first station's prompt and subtitle, and the task-complete

@@ -150,7 +150,7 @@ Object* build_ad_views(World& world, AdNetwork& net) {
     Object* card = world.create_object("Card", root);
     card->set_active(false);
     card->add_component<UiRect>()->stretch();
-    card->add_component<UiImage>()->color = {0.12f, 0.14f, 0.22f, 1};  // covers the game whole
+    card->add_component<UiImage>()->color = {0.12f, 0.14f, 0.22f, 0.8f};  // the game glimmers through
     views->card = card;
     Object* panel = child(world, *card, "Panel", {0, 0}, {860, 520});
     panel->add_component<UiImage>()->sprite =
