@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/bot/zoo.h"
 #include "engine/controllers/third_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
@@ -324,6 +325,10 @@ void StoryBot::walk_to_station() {
 
 bool StoryBot::act() {
     watch();
+    if (std::string line = bot::zoo_stop_line(world_); !line.empty()) {
+        stop_line_ = line;
+        return false;
+    }
     if (finish_in_ > 0 && --finish_in_ == 0) return false;
     if (finish_in_ > 0) return true;
     if (press_cooldown_ > 0) {
@@ -366,7 +371,8 @@ int StoryBot::run(double max_seconds) {
             return 1;
         }
     }
-    note("reached the end of chapter " + std::to_string(goal_.last_chapter));
+    note(stop_line_.empty() ? "reached the end of chapter " + std::to_string(goal_.last_chapter)
+                            : stop_line_);
     return 0;
 }
 

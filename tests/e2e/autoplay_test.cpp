@@ -150,6 +150,25 @@ TEST(Autoplay, PlaysChapterFourToTheMenu) {
     }
 }
 
+// Chapter three from its card, as far as the zoo goes: every task up to the
+// injured stag, then a clear last line instead of a stall.
+TEST(Autoplay, PlaysChapterThreeUpToTheDoctorsCall) {
+    Played p = autoplay({"--chapter", "3", "--max-time", "600"});
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    int at = 0;
+    for (const char* step :
+         {"Main_Menu.Chap3", "objective: Go and look at the stags", "Visit_Stags.Interact_Function",
+          "Zoo_Task1.Interact_Functions", "Elephant_Ride.Interact_Functions",
+          "Fruit_Shop.Interact_Function", "Feed_Goriila.Interaction",
+          "task 6 completed: Feed the stags", "objective: Call the zoo doctor",
+          "chapter 3 played as far as it goes"}) {
+        int i = find_line(p, {step}, at);
+        ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
+        at = i;
+    }
+    EXPECT_LT(find_line(p, {"stuck"}), 0) << p.text;
+}
+
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.
     Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content",

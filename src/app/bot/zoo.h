@@ -1,0 +1,17 @@
+#pragma once
+// Where the story bot stops in the zoo for now: the first half of the day
+// ends on the call to the zoo doctor, and while nothing in the scene takes
+// that call the bot ends its run there with a line saying so, not a stall.
+#include <string>
+
+namespace zd {
+class World;
+}
+
+namespace zd::app::bot {
+
+// The line to end on once chapter three has played as far as it goes;
+// empty while there is more to play.
+std::string zoo_stop_line(const World& world);
+
+}  // namespace zd::app::bot
