@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "engine/adnet/ad_network.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
 #include "engine/ui/dropdown.h"
@@ -27,6 +28,24 @@ bool one_word(const std::string& s) { return !s.empty() && s.find_first_of(" \t#
 
 constexpr std::size_t kDeltasPerLine = 12;
 
+// What a click on the window's ad card or consent dialog answers, as the
+// script's ad command; empty when the click does nothing (up off the button,
+// or the close button before it may close).
+std::string ad_answer(World& world, const std::string& path, vec2 up_at) {
+    auto* ui = world.service<UiSystem>();
+    auto* net = world.service<adnet::AdNetwork>();
+    Object* obj = world.find(path);
+    if (!ui || !net || !obj) return {};
+    Selectable* c = ui->control_at(up_at);
+    if (!c || &c->object() != obj) return {};
+    const std::string name = obj->name();
+    if (name == "Close") return net->may_close() ? "ad close" : "";
+    if (name == "LearnMore") return "ad click";
+    if (name == "Agree") return "ad consent yes";
+    if (name == "Disagree") return "ad consent no";
+    return {};
+}
+
 }  // namespace
 
 Recorder::Recorder(const Options& o, World& world, const std::string& store_at_open) : world_(world) {
@@ -41,6 +60,9 @@ Recorder::Recorder(const Options& o, World& world, const std::string& store_at_o
         line("# The data folder held:" + store_at_open + " (replay with a data folder holding the same)");
     line("seed " + std::to_string(o.seed));
     check_screen();
+    // In a window the player closes ads and answers the consent form; the
+    // replay waits for the recorded answers instead of giving its own.
+    if (auto* s = world.service<Screen>(); s && !s->headless && world.service<adnet::AdNetwork>()) line("ad viewer");
 }
 
 void Recorder::line(const std::string& text) {
@@ -159,18 +181,24 @@ void Recorder::player_events(const std::vector<Input::Event>& events, std::size_
             case Input::Event::PtrDown: {
                 if (!ui) break;
                 // The control the press lands on: an open list takes every press.
+                std::string at = "  # at " + num(e.pos.x) + "," + num(e.pos.y);
                 Object* obj = nullptr;
                 if (Dropdown* d = ui->open_dropdown())
                     obj = &d->object();
                 else if (Selectable* c = ui->control_at(e.pos); c && c->is_interactable())
                     obj = &c->object();
-                std::string at = "  # at " + num(e.pos.x) + "," + num(e.pos.y);
                 flush_deltas();
                 if (!obj) {
-                    line("# pointer down on no control" + at);
+                    // Nothing of the UI: the world takes it (a door's label), where it fell.
+                    line("tap " + num(e.pos.x) + " " + num(e.pos.y) + "  # on no control");
                     break;
                 }
                 std::string path = obj->path();
+                // The window's own ad card and consent dialog: the viewer's answers.
+                if (path.starts_with("/AdNet/")) {
+                    held_[e.id] = path;
+                    break;
+                }
                 if (!one_word(path)) {
                     line("# pointer down on " + path + ", a path a script cannot name" + at);
                     break;
@@ -184,6 +212,16 @@ void Recorder::player_events(const std::vector<Input::Event>& events, std::size_
             case Input::Event::PtrUp: {
                 auto it = held_.find(e.id);
                 if (it == held_.end()) break;
+                if (it->second.starts_with("/AdNet/")) {
+                    if (e.kind == Input::Event::PtrUp) {
+                        if (std::string answer = ad_answer(world_, it->second, e.pos); !answer.empty()) {
+                            flush_deltas();
+                            line(answer + "  # " + it->second);
+                        }
+                        held_.erase(it);
+                    }
+                    break;
+                }
                 Object* obj = world_.find(it->second);
                 flush_deltas();
                 vec2 off = obj ? e.pos - UiSystem::press_point(*obj) : vec2(0);

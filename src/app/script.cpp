@@ -29,7 +29,7 @@ const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
         // Blind presses: the same, without asking whether a player could see the target.
         {"press!", {1, 1}}, {"down!", {1, 3}}, {"up!", {1, 3}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
         {"drag", {3, 3}},  {"seed", {1, 1}},    {"screen", {2, 3}}, {"dt", {1, 4096}},
-        {"ad", {1, 2}},
+        {"ad", {1, 2}}, {"tap", {2, 2}},
     };
     return v;
 }
@@ -286,6 +286,14 @@ bool ScriptRunner::execute(const ScriptLine& l) {
         if (recorder_) recorder_->command(l, {});
         return true;
     }
+    if (v == "tap") {
+        double x, y;
+        if (!to_double(l.args[0], x) || !to_double(l.args[1], y)) return fail(l, "tap X Y takes two numbers of pixels");
+        if (!act(host_.tap(vec2(static_cast<float>(x), static_cast<float>(y))))) return false;
+        if (recorder_) recorder_->command(l, {});
+        frames_left_ = 1;  // down this frame, up the next, as a press
+        return false;
+    }
     if (v == "ad") {
         if (!ad_command(l)) return false;
         if (recorder_) recorder_->command(l, {});
@@ -370,8 +378,17 @@ bool ScriptRunner::ad_command(const ScriptLine& l) {
     const std::string& what = l.args[0];
     if (what == "close" || what == "click") {
         if (!net->showing()) return fail(l, "no full-screen ad is showing");
-        if (what == "close") net->dismiss_showing();
+        // A recorded viewer's close is the viewer's; otherwise the script's, whatever the delay.
+        if (what == "close" && net->viewer_answers() && net->may_close())
+            net->close_showing();
+        else if (what == "close")
+            net->dismiss_showing();
         else net->click_showing();
+        return true;
+    }
+    if (what == "viewer") {
+        // A replay of a window's run: the recorded viewer closes and answers.
+        net->set_viewer_answers(true);
         return true;
     }
     if (what == "consent" && l.args.size() == 2 && (l.args[1] == "yes" || l.args[1] == "no")) {
@@ -379,7 +396,7 @@ bool ScriptRunner::ad_command(const ScriptLine& l) {
         net->answer_consent(l.args[1] == "yes");
         return true;
     }
-    return fail(l, "ad close | ad click | ad consent yes|no");
+    return fail(l, "ad close | ad click | ad consent yes|no | ad viewer");
 }
 
 }  // namespace zd::app

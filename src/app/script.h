@@ -46,6 +46,8 @@ public:
     virtual std::string pointer_up(Object& target, std::optional<vec2> offset) = 0;
     virtual std::string slide(Object& target, float value) = 0;
     virtual std::string choose(Object& target, int index) = 0;
+    // A tap at a screen point (pixels), whatever lies there: down now, up a frame later.
+    virtual std::string tap(vec2 at) = 0;
     virtual std::string enter(Object& target) = 0;  // the player body into its trigger
     virtual std::string leave(Object& target) = 0;
     virtual std::string store(const std::string& key, const std::string& value) = 0;

@@ -167,6 +167,8 @@ std::string Session::pointer_up(Object& target, std::optional<vec2> offset) {
     return ui_outcome(world_->service<UiSystem>()->pointer_up(target, offset));
 }
 
+std::string Session::tap(vec2 at) { return ui_outcome(world_->service<UiSystem>()->tap(at)); }
+
 void Session::after_frame() {
     Input* input = world_->service<Input>();
     if (input && input->key_pressed("Escape")) {

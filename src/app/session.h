@@ -38,6 +38,7 @@ public:
     std::string pointer_up(Object& target, std::optional<vec2> offset) override;
     std::string slide(Object& target, float value) override;
     std::string choose(Object& target, int index) override;
+    std::string tap(vec2 at) override;
     std::string enter(Object& target) override;
     std::string leave(Object& target) override;
     std::string store(const std::string& key, const std::string& value) override;

@@ -130,3 +130,29 @@ TEST(Recording, AReplayThatGoesAnotherWayStopsAtTheLineAndFrame) {
     EXPECT_NE(replayed.err.find("Prompt_Gone"), std::string::npos) << replayed.err;
     EXPECT_NE(replayed.err.find(", frame "), std::string::npos) << replayed.err;
 }
+
+TEST(Recording, AWindowsAdAnswersReplayAsTheViewersOwn) {
+    // A window's run: the viewer closed the interstitial after 3 s. Its
+    // replay ("ad viewer") keeps the ad up until then instead of closing it
+    // by itself after a second, as a headless run would.
+    const std::string menu =
+        "wait 3\npress /RatingDialog/Modal/Panel/Later\nwait 5.2\npress @Main_Menu.Play_Button\nwait 3\nad close\n";
+    e2e::Run replay = run_script("ad viewer\n" + menu);
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    auto closes = replay.where("adnet", "call", "close");
+    ASSERT_EQ(closes.size(), 1u);
+    auto shows = replay.where("adnet", "call", "show");
+    ASSERT_FALSE(shows.empty());
+    EXPECT_NEAR(closes[0]["gt"].get<double>() - shows[0]["gt"].get<double>(), 3.0, 0.05);
+
+    e2e::Run headless = run_script(menu);
+    EXPECT_EQ(headless.exit_code, 3) << "the ad had closed by itself: nothing left to close";
+}
+
+TEST(Recording, ATapOnNoControlReplaysAtItsPoint) {
+    std::string recording;
+    e2e::Run played = record("wait 0.5\ntap 100 100\nwait 0.5\n", {"--test-scene"}, recording);
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_NE(recording.find("\ntap 100 100\n"), std::string::npos) << recording;
+    EXPECT_EQ(run_script(recording, {"--test-scene"}).events, played.events);
+}

@@ -408,10 +408,10 @@ void AdNetwork::begin_frame(World& world) {
         due_.erase(it);
         run();
     }
-    if (showing_ && config_.headless_close_after > 0 && !windowed(world) &&
+    if (showing_ && config_.headless_close_after > 0 && !windowed(world) && !viewer_answers_ &&
         now - shown_at_ + 1e-9 >= config_.headless_close_after)
         finish_showing(false);
-    if (consent_open_ && config_.consent_answer_after > 0 && !windowed(world) &&
+    if (consent_open_ && config_.consent_answer_after > 0 && !windowed(world) && !viewer_answers_ &&
         now - consent_opened_at_ + 1e-9 >= config_.consent_answer_after)
         answer_consent(true);
 

@@ -220,6 +220,10 @@ class AdNetwork : public Service {
     // Every banner view created, in order (destroyed ones too, for the views).
     const std::vector<BannerHandle>& banners() const { return banners_; }
     bool consent_form_open() const { return consent_open_; }
+    // Somebody answers what is shown (a window, or a replay of a window's run):
+    // no full-screen ad closes and no consent form answers by itself.
+    void set_viewer_answers(bool on) { viewer_answers_ = on; }
+    bool viewer_answers() const { return viewer_answers_; }
     void answer_consent(bool consent);
     // Whoever draws the network on screen: told once a frame, after the
     // frame's deliveries, so it can follow what is shown.
@@ -263,6 +267,7 @@ class AdNetwork : public Service {
     int next_response_ = 1;
 
     AdHandle showing_;
+    bool viewer_answers_ = false;
     double shown_at_ = 0;
     double close_delay_ = 3.0;
     std::vector<BannerHandle> banners_;
