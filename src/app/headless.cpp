@@ -18,7 +18,7 @@ int run_headless(Session& session) {
         auto lines = parse_script(o.script_text, error);
         if (!lines) {
             std::cerr << "zooday: " << error << "\n";
-            return 1;
+            return 3;  // a script line at fault
         }
         script = std::make_unique<ScriptRunner>(world, session, std::move(*lines), o.fps);
     }

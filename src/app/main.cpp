@@ -20,10 +20,22 @@ int main(int argc, char** argv) {
     int code = 0;
     auto options = parse_options(argc, argv, code);
     if (!options) return code;
+    if (options->mode != Mode::Validate && options->mode != Mode::Autoplay && !options->headless &&
+        !zd::gfx::display_available()) {
+        std::cerr << "zooday: no display; running headless\n";
+        options->headless = true;
+    }
+    if (options->mode == Mode::Autoplay) options->headless = true;
+    if (options->mode != Mode::Validate && options->headless && !options->screenshots.empty()) {
+        std::cerr << "zooday: --screenshot-at " << options->screenshots.front().file
+                  << ": a headless run draws no pictures (run it in a window, e.g. under xvfb-run)\n";
+        return 2;
+    }
 
     if (std::string error; !load_script(*options, error)) {
         std::cerr << "zooday: " << error << "\n";
-        return 1;
+        // An unreadable file is the command line's fault, a wrong line the script's.
+        return error.rfind("script line", 0) == 0 ? 3 : 2;
     }
     if (!options->record.empty() && options->mode != Mode::Play) {
         std::cerr << "zooday: --record records a played run, not the story bot or the validator\n";
@@ -51,7 +63,6 @@ int main(int argc, char** argv) {
 
     if (options->mode == Mode::Autoplay) {
         // The bot plays a fresh install, never the player's own progress.
-        options->headless = true;
         if (options->data_dir.empty()) {
             std::string tmpl = (std::filesystem::temp_directory_path() / "zooday-bot-XXXXXX").string();
             if (!mkdtemp(tmpl.data())) {
@@ -72,10 +83,6 @@ int main(int argc, char** argv) {
         return bot.run(options->max_time > 0 ? options->max_time : 3600);
     }
 
-    if (!options->headless && !zd::gfx::display_available()) {
-        std::cerr << "zooday: no display; running headless\n";
-        options->headless = true;
-    }
     Session session(*options);
     if (events) session.world().trace().set_output(events);
     if (!session.start()) {

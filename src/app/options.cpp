@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -9,6 +11,37 @@
 #include "app/script.h"
 
 namespace zd::app {
+
+namespace {
+
+// A finite, non-negative number of seconds written out in full ("nan", "inf"
+// and trailing junk are refused).
+bool parse_seconds(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= 0;
+}
+
+const CLI::Validator kSeconds(
+    [](std::string& s) {
+        double v = 0;
+        return parse_seconds(s, v) ? std::string() : "not a number of seconds: " + s;
+    },
+    "SECONDS");
+
+// Digits only, and no wider than the 64 bits of the game's seed.
+const CLI::Validator kSeed(
+    [](std::string& s) {
+        std::uint64_t v = 0;
+        const char* end = s.data() + s.size();
+        auto [p, ec] = std::from_chars(s.data(), end, v);
+        return !s.empty() && ec == std::errc() && p == end
+                   ? std::string()
+                   : "not a whole number from 0 to 18446744073709551615: " + s;
+    },
+    "UINT64");
+
+}  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     Options o;
@@ -20,11 +53,11 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_option("--data-dir", o.data_dir, "Folder for the settings store and pictures");
         a.add_option("--content-dir", o.content_dir, "Folder of the game's content");
         a.add_option("--fps", o.fps, "Frames per second of the headless loop")->check(CLI::Range(1, 1000));
-        a.add_option("--seed", o.seed, "Seed of the game's randomness");
+        a.add_option("--seed", o.seed, "Seed of the game's randomness")->check(kSeed);
         a.add_flag("--realtime", o.realtime, "Pace headless frames to the clock");
         a.add_option("--script", o.script, "Script of input commands (FILE or -)");
         a.add_option("--events", o.events, "Write the event stream (FILE or -)");
-        a.add_option("--max-time", o.max_time, "Stop after this many seconds")->check(CLI::NonNegativeNumber);
+        a.add_option("--max-time", o.max_time, "Stop after this many seconds")->check(kSeconds);
         a.add_option("--scene", o.scene, "Start at this scene");
         a.add_option("--ads", o.ads, "How the simulated ad network behaves (JSON)");
         a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
@@ -56,13 +89,13 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     if (*autoplay) o.mode = Mode::Autoplay;
     if (*validate) o.mode = Mode::Validate;
     for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
-        try {
-            o.screenshots.push_back({std::stod(shots[i]), shots[i + 1]});
-        } catch (const std::exception&) {
+        double at = 0;
+        if (!parse_seconds(shots[i], at)) {
             std::cerr << "--screenshot-at: not a number of seconds: " << shots[i] << "\n";
             exit_code = 2;
             return std::nullopt;
         }
+        o.screenshots.push_back({at, shots[i + 1]});
     }
     return o;
 }

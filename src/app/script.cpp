@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -38,7 +39,7 @@ bool to_double(const std::string& s, double& out) {
     try {
         std::size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);  // "nan" and "inf" are no amounts
     } catch (const std::exception&) {
         return false;
     }
@@ -59,11 +60,18 @@ std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::
     while (std::getline(in, raw)) {
         ++number;
         std::string line = raw;
-        if (auto hash = line.find('#'); hash != std::string::npos) {
-            // '#' starts a comment unless it begins a "#Class" selector argument.
-            std::size_t pos = hash;
-            bool is_selector = pos > 0 && line[pos - 1] == ' ' && pos + 1 < line.size() && line[pos + 1] != ' ';
-            if (!is_selector || line.find_first_not_of(" \t") == pos) line = line.substr(0, pos);
+        // '#' starts a comment unless it begins the "#Class" selector that is
+        // a command's first argument; a comment may follow that selector.
+        for (std::size_t pos = line.find('#'); pos != std::string::npos; pos = line.find('#', pos + 1)) {
+            std::size_t verb_end = line.find_first_of(" \t", line.find_first_not_of(" \t"));
+            bool first_argument = verb_end != std::string::npos && verb_end < pos &&
+                                  line.find_first_not_of(" \t", verb_end) == pos;
+            bool is_selector = first_argument && pos + 1 < line.size() && line[pos + 1] != ' ' && line[pos + 1] != '\t';
+            if (!is_selector) {
+                line.resize(pos);
+                line.erase(line.find_last_not_of(" \t") + 1);
+                break;
+            }
         }
         std::istringstream words(line);
         ScriptLine sl;

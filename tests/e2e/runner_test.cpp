@@ -2,7 +2,10 @@
 // the event stream, against the small built-in test scene.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -35,15 +38,41 @@ TEST(Runner, ExitCodes) {
         {"# only a comment\n", {"--test-scene"}, 0, ""},
         {"press /TestScene/Missing\n", {"--test-scene"}, 3, "script line 1"},
         {"wait 0.1\npress #NoSuchClass\n", {"--test-scene"}, 3, "script line 2"},
-        {"jump high\n", {"--test-scene"}, 1, "unknown command"},
-        {"wait\n", {"--test-scene"}, 1, "script line 1"},
+        {"jump high\n", {"--test-scene"}, 3, "unknown command"},
+        {"wait\n", {"--test-scene"}, 3, "script line 1"},
+        {"wait nan\n", {"--test-scene"}, 3, "script line 1"},
+        {"wait 0.1\naxis Horizontal inf\n", {"--test-scene"}, 3, "script line 2"},
+        // A comment after a #Class selector leaves the selector alone.
+        {"press #NoSuchClass # the beacon\n", {"--test-scene"}, 3, "no active object carries NoSuchClass"},
         {"quit\n", {"--fps", "0"}, 2, ""},
         {"quit\n", {"--no-such-flag"}, 2, ""},
+        {"quit\n", {"--test-scene", "--max-time", "nan"}, 2, "nan"},
+        {"quit\n", {"--test-scene", "--max-time", "1s"}, 2, "1s"},
+        {"quit\n", {"--test-scene", "--seed", "-1"}, 2, "-1"},
+        {"quit\n", {"--test-scene", "--seed", "18446744073709551616"}, 2, "18446744073709551616"},
+        {"quit\n", {"--test-scene", "--screenshot-at", "nan", "a.png"}, 2, "nan"},
+        // Headless runs draw nothing, so a screenshot asked of one is refused at start.
+        {"quit\n", {"--test-scene", "--screenshot-at", "1", "a.png"}, 2, "a.png"},
     };
     for (auto& c : cases) {
         auto r = run_script(c.script, c.args);
         EXPECT_EQ(r.exit_code, c.code) << c.script << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " stderr: " << r.err;
+    }
+}
+
+TEST(Runner, AScriptThatCannotBeReadIsRefusedAtStart) {
+    for (const char* mode : {"--headless", "--width=640"}) {
+        std::string cmd = std::string("DISPLAY= '") + ZOODAY_BIN + "' " + mode + " --test-scene --data-dir '" +
+                          e2e::fresh_data_dir() + "' --script /no/such/script 2>&1";
+        std::FILE* f = popen(cmd.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        std::string out;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        int status = pclose(f);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << mode << ": " << out;
+        EXPECT_NE(out.find("/no/such/script"), std::string::npos) << out;
     }
 }
 
