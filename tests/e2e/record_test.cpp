@@ -88,11 +88,11 @@ TEST(Recording, TheRecordingsSeedIsTheReplays) {
         const char* message;
     } cases[] = {
         {"wait 0.1\nseed 7\n", 3, "before the first frame"},
-        {"seed seven\n", 1, "not a seed"},
+        {"seed seven\n", 3, "not a seed"},
         {"dt 0.1x0\n", 3, "not a frame delta"},
         {"dt -0.1\n", 3, "not a frame delta"},
         {"screen 10 10\n", 3, "64 to 16384"},
-        {"drag /TestScene/Beacon 1\n", 1, "takes 3 argument"},
+        {"drag /TestScene/Beacon 1\n", 3, "takes 3 argument"},
     };
     for (const Case& c : cases) {
         e2e::Run r = run_script(c.script, {"--test-scene"});
