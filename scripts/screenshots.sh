@@ -108,6 +108,36 @@ key F12
 press @Ui_Manager.ContinueGame
 quit" --scene Main_Gameplay
 
+# Chapter two: the ride down the front street and along Zoo Road past the
+# park, then the ticket booth at the zoo gate while the seller talks.
+shoot chapter2 "ride_street ride ticket_booth" 80 "
+store Level 2
+store Player 1
+wait 7.5
+axis Vertical 1
+wait 1.9
+axis Horizontal -1
+wait 1.05
+axis Horizontal 0
+wait 2.2
+key F12
+enter /City_Life/Crowd_Switch
+axis Horizontal 1
+wait 1.4
+axis Horizontal 0
+wait 1.5
+key F12
+axis Vertical 0
+enter /Chapter2/Stations/Ride_End
+wait 2
+enter #Buy_Tickets
+wait 1
+press @Buy_Tickets.Interact_Functions
+wait 6.5
+key F12
+wait 0.5
+quit" --scene Main_Gameplay
+
 for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2
