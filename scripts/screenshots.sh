@@ -138,6 +138,56 @@ key F12
 wait 0.5
 quit" --scene Main_Gameplay
 
+# Chapter three at the zoo: the gate plaza after the arrival, the cheetah's
+# cage view while it eats, the elephant ride, and the gorilla eating the
+# thrown fruit.
+shoot chapter3 "zoo_plaza cage_view elephant_ride gorilla_eating" 150 "
+store Level 3
+store Player 1
+wait 1
+press @EndTimeline.Skip
+wait 7.5
+key F12
+enter /Chapter3/Stations/Stags_View
+frames 2
+press @Visit_Stags.Interact_Function
+wait 5.5
+press @Visit_Stags.Exit_View_Function
+wait 1
+press @Ui_Manager.ContinueGame
+enter /Chapter3/Stations/Cheetah_View
+frames 2
+press @Zoo_Task1.Interact_Functions
+wait 3.5
+key F12
+wait 2
+press @Zoo_Task1.Exit_View_Function
+wait 1
+press @Ui_Manager.ContinueGame
+enter /Chapter3/Stations/Elephant_Task
+wait 11.5
+press @Elephant_Ride.Interact_Functions
+wait 4
+key F12
+wait 1.5
+press @Elephant_Ride.End_Ride_Function
+wait 6.5
+press @Ui_Manager.ContinueGame
+enter /Chapter3/Stations/Fruit_Stall/Stall_Station
+wait 10.5
+press @Fruit_Shop.Interact_Function
+wait 3.5
+press @Ui_Manager.ContinueGame
+enter /Chapter3/Stations/Feed_Animals/Feed_Gorilla
+frames 2
+press @Feed_Goriila.Interaction
+wait 7
+press @Ui_Manager.ContinueGame
+wait 5
+key F12
+enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
+quit" --scene Main_Gameplay
+
 for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2
