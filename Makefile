@@ -36,6 +36,14 @@ validate: build
 e2e: build
 	ctest --test-dir $(BUILD) --output-on-failure -L e2e
 
+# The ad network's threads under ThreadSanitizer: the network and ad service
+# tests, and the e2e runs of a failing network. Any report fails the run.
+TSAN_TESTS := ^(AdConfig|AdNetwork|AdViews|AdmobScript|GDPRScript|BannerComponents|AdTestPanel|AdFaults)\.
+tsan: deps
+	cmake --preset tsan
+	cmake --build build-tsan -j $(JOBS) --target zooday test_e2e test_adnet test_game_ads
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --test-dir build-tsan --output-on-failure -R '$(TSAN_TESTS)'
+
 # ctest runs the e2e scripts with the unit tests.
 test: unit validate
 
@@ -57,4 +65,4 @@ format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-tsan

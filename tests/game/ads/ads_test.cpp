@@ -351,6 +351,16 @@ TEST(AdIdsSettings, CheckNamesWhatIsWrong) {
         {R"({"applicationId": 7})", "must be a string"},
         {R"({"colour": "red"})", "unknown key"},
         {R"([1, 2])", "JSON object"},
+        {R"({"consentTestDeviceId": "33BE2250-B5B2-4A7F-9E3C-8C1F6D2A0B11", "bannerKeyword": "zoo",
+             "childSafety": {"childDirected": "true", "maxAdContentRating": "G",
+                             "appOpenBeforeFirstMenu": false, "fullScreenCloseDelay": 5}})",
+         ""},
+        {R"({"consentTestDeviceId": "33BE2250-B5B2-4A7F-9E3C"})", "8-4-4-4-12"},
+        {R"({"consentTestDeviceId": "33BE2250-B5B2-4A7F-9E3C-8C1F6D2A0B1Z"})", "8-4-4-4-12"},
+        {R"({"childSafety": {"childDirected": "yes"}})", "childDirected"},
+        {R"({"childSafety": {"maxAdContentRating": "R"}})", "maxAdContentRating"},
+        {R"({"childSafety": {"fullScreenCloseDelay": -1}})", "fullScreenCloseDelay"},
+        {R"({"childSafety": {"noAds": true}})", "unknown key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
