@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: all deps configure build play test unit validate e2e bench soak fuzz screenshots format clean
+.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots format clean
 
 all: build
 
