@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -67,6 +69,47 @@ TEST(AdFaults, ChapterOnePlaysToItsWinScreenWhateverTheNetworkDoes) {
         EXPECT_TRUE(fault_seen) << "the network never answered " << c.evidence;
         EXPECT_TRUE(won) << out;
         EXPECT_EQ(timescale, 1) << "play left frozen";
+    }
+}
+
+// The game's content with other build settings: every folder linked, the
+// settings file written anew with `safety` as its childSafety.
+std::string content_with_safety(const std::string& safety) {
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(E2E_SCRIPTS) / ".." / ".." / ".." / "content";
+    const fs::path dir = fs::path(e2e::fresh_data_dir()) / "content";
+    fs::create_directories(dir / "settings");
+    for (const auto& entry : fs::directory_iterator(src))
+        if (entry.path().filename() != "settings")
+            fs::create_directory_symlink(fs::canonical(entry.path()),
+                                         dir / entry.path().filename());
+    std::ifstream in(src / "settings" / "build.json");
+    json settings = json::parse(in);
+    settings["childSafety"] = json::parse(safety);
+    std::ofstream(dir / "settings" / "build.json") << settings.dump(1);
+    return dir.string();
+}
+
+TEST(AdSafety, AppOpenAdsWaitForTheFirstMenuWhenTheBuildSaysSo) {
+    // A return to the game during the splash, then one on the menu.
+    const std::string script =
+        "wait 1\nbackground\nforeground\nwait 1\n"
+        "wait 8\nbackground\nforeground\nwait 1\nquit\n";
+    struct Case {
+        const char* safety;
+        std::vector<double> shown_before;  // the returns that showed an app-open ad
+    } cases[] = {
+        {R"({"appOpenBeforeFirstMenu": true})", {1.0}},
+        {R"({"appOpenBeforeFirstMenu": false})", {10.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.safety);
+        e2e::Run r = e2e::run_script(script, {"--content-dir", content_with_safety(c.safety)});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        std::vector<double> shown;
+        for (auto& e : r.where("adnet", "call", "show"))
+            if (e["format"] == "app_open") shown.push_back(std::floor(e["t"].get<double>()));
+        EXPECT_EQ(shown, c.shown_before);
     }
 }
 
