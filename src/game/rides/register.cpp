@@ -7,6 +7,9 @@
 #include "game/rides/Force.h"
 #include "game/rides/MoveOnPathScript.h"
 #include "game/rides/PathFollower.h"
+#include "game/rides/TrainCollider.h"
+#include "game/rides/TrainManager.h"
+#include "game/rides/Train_Ride.h"
 #include "game/rides/Plane_Animation.h"
 #include "game/rides/Wheel_Rotation.h"
 
@@ -22,6 +25,9 @@ void register_game_rides(Registry& registry) {
     registry.add<FloatBalloon>("FloatBalloon");
     registry.add<Force>("Force");
     registry.add<Elephant_Ride>("Elephant_Ride");
+    registry.add<Train_Ride>("Train_Ride");
+    registry.add<TrainManager>("TrainManager");
+    registry.add<TrainCollider>("TrainCollider");
 }
 
 }  // namespace zd::game

@@ -1,7 +1,10 @@
 #include "game/story/register.h"
 
 #include "game/story/Buy_Tickets.h"
+#include "game/story/Call_Doctor.h"
 #include "game/story/Change_Clothes.h"
+#include "game/story/Cure_Stag.h"
+#include "game/story/Stop_Docotr.h"
 #include "game/story/Cutscene_Off.h"
 #include "game/story/Cutscene_reference.h"
 #include "game/story/Eat_Breakfast.h"
@@ -52,6 +55,14 @@ void register_game_story(Registry& registry) {
     registry.add<Feed_Goriila>("Feed_Goriila");
     registry.add<Feed_Stags>("Feed_Stags");
     registry.add<Emd_StagCutscene>("Emd_StagCutscene");
+    registry.add<Call_Doctor>("Call_Doctor");
+    registry.add<Call_Doctor2>("Call_Doctor2");
+    registry.add<Stop_Docotr>("Stop_Docotr");
+    registry.add<stop_Doctor2>("stop_Doctor2");
+    registry.add<Cure_Stag>("Cure_Stag");
+    registry.add<Stop_Friends>("Stop_Friends");
+    registry.add<Stop_Friend1>("Stop_Friend1");
+    registry.add<stag_test>("stag_test");
 }
 
 }  // namespace zd::game
