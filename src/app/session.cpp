@@ -29,6 +29,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/AdIds.h"
+#include "game/core/player_settings.h"
 #include "game/settings/Parental_Gate.h"
 
 namespace zd::app {
@@ -104,6 +105,8 @@ bool Session::start() {
     game::AdIds::load((std::filesystem::path(resolve_content_dir(options_)) / "settings" / "build.json").string());
     world_->service<System>()->app_id = game::AdIds::ApplicationId();
     start_ad_network(data);
+    // The grown-ups' volumes from the last run, before anything sounds.
+    game::apply_volumes(*world_);
     if (options_.builtin_scene) {
         build_test_scene(*world_);
         return true;

@@ -29,6 +29,7 @@ const std::set<std::string, std::less<>> kNeverPress = {
     "Restart_Button",
     "Yes_Button",
     "Sound_Button",
+    "Gear_Button",
     "RateUs_Button",
     "MoreGames_Button",
     "Chapter_Button",

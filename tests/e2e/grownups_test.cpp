@@ -195,3 +195,80 @@ TEST(GateInMenu, CoversTheMenuWhileOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kCard = "/Canvas/GrownUps/Panel/Card/";
+const std::string kGear = "press /Canvas/MainPanel/Gear\nframes 2\n";
+
+std::vector<std::string> info_lines(const e2e::Run& r, long up_to_frame = -1) {
+    std::vector<std::string> out;
+    for (auto& e : r.where("log", "level", "info"))
+        if (up_to_frame < 0 || e["frame"].get<long>() <= up_to_frame) out.push_back(e["text"]);
+    return out;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(GrownupsSettings, EachSettingIsStoredAppliedAndReadBackOnTheNextLaunch) {
+    std::string dir = e2e::fresh_data_dir();
+    e2e::Run first = run_script(kToMenu + kGear + "slide " + kCard + "Music 40\nslide " + kCard +
+                                    "Effects 70\npress " + kCard + "Size2\npress " + kCard +
+                                    "ReduceMotion\npress " + kCard + "Close\nframes 2\nquit\n",
+                                {}, dir);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.stored("MusicVolume"), 40);
+    EXPECT_EQ(first.stored("EffectsVolume"), 70);
+    EXPECT_EQ(first.stored("SubtitleSize"), 2);
+    EXPECT_EQ(first.stored("ReduceMotion"), 1);
+    // The volumes reach the mixer in the frame of the change.
+    json music = first.first("log", "text", "mixer: music gain 0.40");
+    ASSERT_FALSE(music.is_null());
+    EXPECT_EQ(music["frame"], first.where("store", "key", "MusicVolume")[0]["frame"]);
+    EXPECT_TRUE(has_line(info_lines(first), "mixer: effects gain 0.70"));
+    EXPECT_EQ(first.where("active", "path", kCard + "Size2/Mark").back()["on"], true);
+    EXPECT_EQ(first.where("active", "path", "/Canvas/GrownUps/Panel").back()["on"], false);
+
+    // The next launch starts with them: the mixer at once, the panel showing
+    // them (moving a slider to where it stands already stores nothing, the
+    // motion switch turns off).
+    e2e::Run second = run_script(kToMenu + kGear + "slide " + kCard + "Music 40\npress " + kCard +
+                                     "ReduceMotion\nframes 2\nquit\n",
+                                 {}, dir);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    auto at_start = info_lines(second, 0);
+    EXPECT_TRUE(has_line(at_start, "mixer: music gain 0.40"));
+    EXPECT_TRUE(has_line(at_start, "mixer: effects gain 0.70"));
+    EXPECT_TRUE(second.where("store", "key", "MusicVolume").empty());
+    EXPECT_EQ(second.stored("ReduceMotion"), 0);
+    EXPECT_EQ(second.where("active", "path", kCard + "Size2/Mark").back()["on"], true);
+    EXPECT_EQ(second.where("active", "path", kCard + "Size0/Mark").back()["on"], false);
+}
+
+TEST(GrownupsSettings, TheGearOpensThePanelAtOnceOrBehindTheGate) {
+    e2e::Run off = run_script(kToMenu + kGear + "quit\n");
+    ASSERT_EQ(off.exit_code, 0) << off.err;
+    json shown = off.first("active", "path", "/Canvas/GrownUps/Panel");
+    ASSERT_FALSE(shown.is_null());
+    EXPECT_EQ(shown["frame"], off.first("trace", "what", "Grownups_Settings.Gear_Button")["frame"]);
+    EXPECT_TRUE(off.where("active", "path", "/ParentalGate/Modal").empty());
+
+    e2e::Run asked = run_script(kToMenu + kGear + "quit\n", gated_args());
+    ASSERT_EQ(asked.exit_code, 0) << asked.err;
+    EXPECT_TRUE(asked.where("active", "path", "/Canvas/GrownUps/Panel").empty());
+    auto q = questions(asked);
+    ASSERT_EQ(q.size(), 1u);
+    e2e::Run passed = run_script(
+        kToMenu + kGear + type_number(answer_of(q[0])) + "press " + kPad + "Done\nframes 2\nquit\n",
+        gated_args());
+    ASSERT_EQ(passed.exit_code, 0) << passed.err;
+    EXPECT_EQ(passed.where("active", "path", "/Canvas/GrownUps/Panel").back()["on"], true);
+    e2e::Run cancelled = run_script(
+        kToMenu + kGear + "press /ParentalGate/Modal/Panel/Cancel\nframes 2\nquit\n", gated_args());
+    ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err;
+    EXPECT_TRUE(cancelled.where("active", "path", "/Canvas/GrownUps/Panel").empty());
+}
+
+}  // namespace

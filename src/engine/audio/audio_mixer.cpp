@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/audio_source.h"
+#include "engine/trace/log.h"
 
 namespace zd {
 
@@ -22,6 +24,21 @@ void AudioMixer::set_output(std::unique_ptr<AudioOutput> output) {
     owed_frames_ = 0;
 }
 
+void AudioMixer::set_group_volume(AudioGroup group, float volume) {
+    float& v = group_volume_[group == AudioGroup::Music ? 1 : 0];
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (v == volume) return;
+    v = volume;
+    char line[64];
+    std::snprintf(line, sizeof line, "mixer: %s gain %.2f",
+                  group == AudioGroup::Music ? "music" : "effects", double(volume));
+    log_info(line);
+}
+
+float AudioMixer::group_volume(AudioGroup group) const {
+    return group_volume_[group == AudioGroup::Music ? 1 : 0];
+}
+
 void AudioMixer::add_voice(AudioSource& source) {
     if (source.in_mixer_) return;
     source.in_mixer_ = true;
@@ -33,7 +50,8 @@ void AudioMixer::render(AudioSource& s, float* out, std::size_t n, double out_ra
     const std::vector<float>& data = s.clip->samples;
     const double len = double(data.size());
     const double step = double(s.pitch) * s.clip->sample_rate / out_rate;
-    const float gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * master_volume;
+    const float gain =
+        s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * group_volume(s.group) * master_volume;
     double pos = s.position_;
     for (std::size_t i = 0; i < n; ++i) {
         if (pos >= len) {

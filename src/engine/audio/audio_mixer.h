@@ -5,6 +5,7 @@
 // while the time scale is 0. Only the output's ring is shared with the device
 // thread; the mixer never waits for it.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace zd {
 
 class AudioSource;
+enum class AudioGroup : std::int32_t;
 
 class AudioMixer : public Service {
   public:
@@ -27,6 +29,11 @@ class AudioMixer : public Service {
     int sample_rate() const { return output_->sample_rate(); }
 
     float master_volume = 1;
+
+    // The volume (0..1) of every source of a group, on top of its own. A
+    // change is logged ("mixer: music gain 0.40"), so runs show what they hear.
+    void set_group_volume(AudioGroup group, float volume);
+    float group_volume(AudioGroup group) const;
 
     // Called by AudioSource::play.
     void add_voice(AudioSource& source);
@@ -44,6 +51,7 @@ class AudioMixer : public Service {
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<CompRef<AudioSource>> voices_;
+    float group_volume_[2] = {1, 1};
     std::vector<float> buffer_;
     double owed_frames_ = 0;  // fraction of a frame carried between frames
 };

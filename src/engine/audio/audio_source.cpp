@@ -16,6 +16,7 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::play_on_awake)
         .field("mute", &AudioSource::mute)
+        .enum_field("group", &AudioSource::group, {"Effects", "Music"})
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("Pause", &AudioSource::pause);

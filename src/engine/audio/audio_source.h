@@ -6,6 +6,7 @@
 // Play restarts the clip from the beginning; Pause keeps the position and
 // resume() goes on from it. A source that is disabled or whose object becomes
 // inactive stops. With playOnAwake it starts each time it becomes enabled.
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
@@ -16,6 +17,9 @@ namespace zd {
 
 class AudioMixer;
 
+// Which of the mixer's volumes a source follows: the music or the effects.
+enum class AudioGroup : std::int32_t { Effects = 0, Music = 1 };
+
 class AudioSource : public Component {
   public:
     std::shared_ptr<AudioClip> clip;
@@ -24,6 +28,7 @@ class AudioSource : public Component {
     bool loop = false;
     bool play_on_awake = true;
     bool mute = false;
+    AudioGroup group = AudioGroup::Effects;
 
     static void describe(ClassBuilder<AudioSource>& c);
 

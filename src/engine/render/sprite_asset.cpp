@@ -15,7 +15,7 @@ struct Named {
 constexpr Named kShapes[] = {{"solid", 0}, {"rounded_rect", 1}, {"circle", 2}, {"icon", 3}, {"gradient", 4}, {"stripes", 5}};
 constexpr Named kIcons[] = {{"lock", 1},       {"sound", 2},   {"sound_off", 3},  {"pause", 4}, {"play", 5},
                             {"arrow_left", 6}, {"arrow_right", 7}, {"arrow_up", 8}, {"arrow_down", 9},
-                            {"check", 10},     {"cross", 11},  {"star", 12}};
+                            {"check", 10},     {"cross", 11},  {"star", 12}, {"gear", 13}};
 
 template <std::size_t N>
 bool lookup(const Named (&table)[N], const std::string& name, int& out) {
@@ -92,6 +92,14 @@ bool icon_hit(SpriteIcon icon, float u, float v) {
                     return true;
             }
             return false;
+        }
+        case SpriteIcon::Gear: {
+            // A wheel with a hole and eight square teeth.
+            float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+            if (r < 0.13f || r > 0.44f) return false;
+            if (r <= 0.31f) return true;
+            float turns = (std::atan2(dy, dx) + 3.14159265f) / (2 * 3.14159265f) * 8.0f;
+            return turns - std::floor(turns) < 0.5f;
         }
     }
     return false;

@@ -12,7 +12,7 @@
 namespace zd {
 
 enum class SpriteShape { Solid, RoundedRect, Circle, Icon, Gradient, Stripes };
-enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star };
+enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star, Gear };
 
 bool sprite_shape_from_name(const std::string& name, SpriteShape& out);
 bool sprite_icon_from_name(const std::string& name, SpriteIcon& out);

@@ -5,6 +5,7 @@
 #include "engine/object/world.h"
 #include "engine/ui/ui_image.h"
 #include "game/ads/Ads.h"
+#include "game/core/player_settings.h"
 #include "game/core/prefs.h"
 
 namespace zd::game {
@@ -50,6 +51,7 @@ void Main_Menu::on_first_active() {
     if (Screen* screen = world().service<Screen>()) screen->keep_awake = true;
     // A chapter left from a frozen screen arrives here with time stopped.
     world().set_time_scale(1);
+    refresh_sound_icon();
 }
 
 void Main_Menu::click() {
@@ -80,16 +82,23 @@ void Main_Menu::show_sound_icon(std::size_t index) {
     if (image && index < Soundsprites.size()) image->sprite = Soundsprites[index];
 }
 
+void Main_Menu::refresh_sound_icon() {
+    if (counter == 1 || (counter == 0 && music_volume(world()) == 0))
+        show_sound_icon(0);
+    else if (counter == 0)
+        show_sound_icon(1);
+}
+
 void Main_Menu::Sound_Button() {
     click();
     if (counter == 0) {
-        show_sound_icon(0);
         if (AudioSource* music = bg.get()) music->set_volume(0);
         counter = 1;
+        refresh_sound_icon();
     } else if (counter == 1) {
-        show_sound_icon(1);
         if (AudioSource* music = bg.get()) music->set_volume(1);
         counter = 0;
+        refresh_sound_icon();
     }
 }
 

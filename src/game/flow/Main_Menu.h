@@ -47,6 +47,10 @@ class Main_Menu : public Component {
 
     static void describe(ClassBuilder<Main_Menu>& c);
 
+    // The sound button shows the muted icon while the toggle mutes the music
+    // or the grown-ups' music volume is 0, the playing icon otherwise.
+    void refresh_sound_icon();
+
   protected:
     void on_first_active() override;
 

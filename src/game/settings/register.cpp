@@ -1,11 +1,13 @@
 #include "game/settings/register.h"
 
+#include "game/settings/Grownups_Settings.h"
 #include "game/settings/Parental_Gate.h"
 
 namespace zd::game {
 
 void register_game_settings(Registry& r) {
     r.add<Parental_Gate>("Parental_Gate");
+    r.add<Grownups_Settings>("Grownups_Settings");
 }
 
 }  // namespace zd::game

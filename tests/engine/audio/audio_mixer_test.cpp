@@ -115,6 +115,27 @@ TEST_F(MixerTest, VolumeMuteAndMasterScaleTheMix) {
     }
 }
 
+TEST_F(MixerTest, EachSourceFollowsTheVolumeOfItsGroupOnly) {
+    struct Case {
+        AudioGroup group;
+        float music, effects;
+        float expect;
+    };
+    const Case cases[] = {{AudioGroup::Effects, 1, 0.5f, 0.25f},
+                          {AudioGroup::Effects, 0, 1, 0.5f},
+                          {AudioGroup::Music, 0.4f, 1, 0.2f},
+                          {AudioGroup::Music, 0, 1, 0},
+                          {AudioGroup::Music, 2, 1, 0.5f}};
+    src->clip = constant_clip(10000);
+    for (const Case& c : cases) {
+        src->group = c.group;
+        mixer->set_group_volume(AudioGroup::Music, c.music);
+        mixer->set_group_volume(AudioGroup::Effects, c.effects);
+        src->play();
+        EXPECT_FLOAT_EQ(step()[10], c.expect) << int(c.group) << " " << c.music << " " << c.effects;
+    }
+}
+
 TEST_F(MixerTest, SourcesAddUpAndTheSumIsClipped) {
     Object* other = world.create_object("Other");
     auto* second = other->add_component<AudioSource>();
@@ -247,7 +268,8 @@ TEST_F(MixerTest, RegisteredWithSceneNamesAndOperations) {
     std::vector<std::string> names;
     for (auto& f : info->fields) names.push_back(f.name);
     EXPECT_EQ(names,
-              (std::vector<std::string>{"clip", "volume", "pitch", "loop", "playOnAwake", "mute"}));
+              (std::vector<std::string>{"clip", "volume", "pitch", "loop", "playOnAwake", "mute",
+                                        "group"}));
     EXPECT_EQ(info->field("clip")->target, "sound");
     src->clip = constant_clip(1000);
     EXPECT_TRUE(src->call("Play"));

@@ -103,6 +103,41 @@ TEST_F(MenuScene, SoundToggleIgnoresAnUnknownStateAndEveryVisitStartsAfresh) {
     EXPECT_EQ(music(), 1);
 }
 
+TEST_F(MenuScene, TheMusicVolumeAtZeroAndTheToggleAgreeOnTheIcon) {
+    ASSERT_TRUE(started) << session->error();
+    frames(1);
+    const char* slider = "/Canvas/GrownUps/Panel/Card/Music";
+    const char* off = "sprites/menu/sound_off";
+    const char* on = "sprites/menu/sound_on";
+    struct Step {
+        const char* what;
+        float slide;  // < 0: press the toggle
+        const char* icon;
+    } steps[] = {
+        {"music to 0", 0, off},     {"toggle mutes", -1, off}, {"toggle unmutes", -1, off},
+        {"music to 50", 50, on},    {"toggle mutes", -1, off}, {"music to 30", 30, off},
+        {"toggle unmutes", -1, on},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.slide < 0) {
+            press("/Canvas/MainPanel/Sound");
+        } else {
+            // The panel covers the menu while it is open.
+            press("/Canvas/MainPanel/Gear");
+            ASSERT_EQ(session->slide(at(slider), s.slide), "");
+            press("/Canvas/GrownUps/Panel/Card/Close");
+        }
+        EXPECT_EQ(sound_icon(), s.icon);
+    }
+    // A visit that starts with the music at 0 shows it muted at once.
+    press("/Canvas/MainPanel/Gear");
+    ASSERT_EQ(session->slide(at(slider), 0), "");
+    world().service<SceneManager>()->load("Main_Menu");
+    frames(2);
+    EXPECT_EQ(sound_icon(), off);
+}
+
 TEST_F(MenuScene, ArrivingFromAFrozenChapterPlaysAtNormalSpeedAndKeepsTheScreenAwake) {
     ASSERT_TRUE(started) << session->error();
     world().service<Screen>()->keep_awake = false;
