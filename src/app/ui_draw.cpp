@@ -105,12 +105,17 @@ bool draw_as_shape(ImDrawList* dl, const SpriteAsset& sprite, ImVec2 a, ImVec2 b
 }  // namespace
 
 UiPainter::~UiPainter() {
-    for (auto& [sprite, tex] : textures_) glDeleteTextures(1, &tex);
+    for (auto& [sprite, tex] : textures_) glDeleteTextures(1, &tex.id);
 }
 
 unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
     auto it = textures_.find(&sprite);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end() && it->second.serial == sprite.serial) return it->second.id;
+    if (it != textures_.end()) {
+        // A new sprite where a freed one lived: its picture, not the old one's.
+        glDeleteTextures(1, &it->second.id);
+        textures_.erase(it);
+    }
     // Clear pixels take the sprite's own colour: linear filtering then blends
     // an edge towards its fill, not towards black, and no dark rim shows.
     std::vector<std::uint8_t> px = sprite.pixels();
@@ -131,7 +136,7 @@ unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sprite.width, sprite.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, px.data());
-    textures_[&sprite] = tex;
+    textures_[&sprite] = {tex, sprite.serial};
     return tex;
 }
 

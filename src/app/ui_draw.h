@@ -29,7 +29,11 @@ class UiPainter {
 
     gfx::Window& window_;
     // Sprites live as long as the asset cache, so their address names them.
-    std::unordered_map<const SpriteAsset*, unsigned> textures_;
+    struct Texture {
+        unsigned id = 0;
+        std::uint64_t serial = 0;  // of the sprite it was made for
+    };
+    std::unordered_map<const SpriteAsset*, Texture> textures_;
 };
 
 }  // namespace zd::app

@@ -151,6 +151,15 @@ Colour SpriteAsset::sample(float u, float v) const {
     return colour;
 }
 
+std::shared_ptr<SpriteAsset> SpriteAsset::from_pixels(int w, int h, std::vector<std::uint8_t> rgba) {
+    auto s = std::make_shared<SpriteAsset>();
+    s->width = w;
+    s->height = h;
+    s->colour = Colour{0.5f, 0.5f, 0.5f, 1};
+    if (rgba.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) s->pixels_ = std::move(rgba);
+    return s;
+}
+
 const std::vector<std::uint8_t>& SpriteAsset::pixels() const {
     if (!pixels_.empty() || width <= 0 || height <= 0) return pixels_;
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

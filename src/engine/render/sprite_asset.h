@@ -2,7 +2,9 @@
 // A generated picture: a shape or pattern in colours, rasterised to
 // width x height RGBA on first use. UI images, icons and textures are all
 // sprites, so the game ships no picture files.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +34,22 @@ struct SpriteAsset : Asset {
     float stripe_width = 8;        // pixels
     float stripe_angle = 45;       // degrees
 
+    // A sprite of a picture already decoded (a selfie): width * height RGBA.
+    static std::shared_ptr<SpriteAsset> from_pixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Unique for the life of the program, so a renderer's cache never takes a
+    // new sprite at a freed one's address for the old one.
+    const std::uint64_t serial = next_serial();
+
     // The colour at u, v in 0..1 (v down), without antialiasing.
     Colour sample(float u, float v) const;
     // width * height * 4 bytes, rows top to bottom; made on first call.
     const std::vector<std::uint8_t>& pixels() const;
 
 private:
+    static std::uint64_t next_serial() {
+        static std::atomic<std::uint64_t> next{1};
+        return next++;
+    }
     mutable std::vector<std::uint8_t> pixels_;
 };
 

@@ -3,8 +3,10 @@
 #include "game/story/Buy_Tickets.h"
 #include "game/story/Call_Doctor.h"
 #include "game/story/Change_Clothes.h"
+#include "game/story/Crocodile_Task.h"
 #include "game/story/Cure_Stag.h"
 #include "game/story/Stop_Docotr.h"
+#include "game/story/TakeScreenshot.h"
 #include "game/story/Cutscene_Off.h"
 #include "game/story/Cutscene_reference.h"
 #include "game/story/Eat_Breakfast.h"
@@ -63,6 +65,10 @@ void register_game_story(Registry& registry) {
     registry.add<Stop_Friends>("Stop_Friends");
     registry.add<Stop_Friend1>("Stop_Friend1");
     registry.add<stag_test>("stag_test");
+    registry.add<Crocodile_Task>("Crocodile_Task");
+    registry.add<Ending_timeline>("Ending_timeline");
+    registry.add<TakeScreenshot>("TakeScreenshot");
+    registry.add<ScreenshotPreview>("ScreenshotPreview");
 }
 
 }  // namespace zd::game

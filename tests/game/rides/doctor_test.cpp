@@ -54,6 +54,14 @@ TEST(DoctorRegistration, NamesMatchTheScenes) {
         {"Stop_Friends", {"anim", "boy", "girl", "reached1"}, {}, {}},
         {"Stop_Friend1", {"anim", "boy", "girl", "reached2"}, {}, {}},
         {"stag_test", {"anim", "count"}, {"test"}, {}},
+        {"Crocodile_Task",
+         {"controls", "interaction_button", "Task10", "Task11", "Fading", "gameplay", "Checkpoint1", "Checkpoint2",
+          "Wait_panel", "CutsceneObjects", "TaskObjects", "Take_Selfies", "subtitles", "selfieButton", "CrocCutscene"},
+         {"Interaction", "Ending", "One", "Two"},
+         {"Start_Cutscene"}},
+        {"Ending_timeline", {"manager"}, {}, {}},
+        {"TakeScreenshot", {"capture", "Selfie_Task", "fading", "task11", "UiManager"}, {"TakeAShot"}, {"CaptureIt"}},
+        {"ScreenshotPreview", {"canvas", "files", "whichScreenShotIsShown"}, {"NextPicture", "PreviousPicture"}, {}},
     });
 }
 

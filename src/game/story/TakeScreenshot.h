@@ -1,0 +1,54 @@
+#pragma once
+// The zoo selfie: the button hides its own picture, the screen is saved as a
+// dated picture, the capture effect flashes, a second picture "Zoo Selfie" is
+// taken a second later, and the chapter is won.
+// ScreenshotPreview: the selfies gallery, one dated picture at a time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/object/handle.h"
+#include "engine/reflect/registry.h"
+
+namespace zd {
+struct SpriteAsset;
+}
+
+namespace zd::game {
+
+class TakeScreenshot : public Component {
+  public:
+    ObjectRef capture;
+    ObjectRef Selfie_Task;
+    ObjectRef fading;
+    ObjectRef task11;
+    ObjectRef UiManager;
+
+    static void describe(ClassBuilder<TakeScreenshot>& c);
+
+    void TakeAShot();
+    Sequence CaptureIt();
+};
+
+class ScreenshotPreview : public Component {
+  public:
+    ObjectRef canvas;
+    std::vector<std::string> files;
+    std::int32_t whichScreenShotIsShown = 0;
+
+    static void describe(ClassBuilder<ScreenshotPreview>& c);
+
+    void NextPicture();
+    void PreviousPicture();
+
+  protected:
+    void on_first_active() override;
+
+  private:
+    void show(std::int32_t index);
+    std::shared_ptr<SpriteAsset> shown_;  // the picture on screen, kept while shown
+};
+
+}  // namespace zd::game
