@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (build-fuzz, the "fuzz" preset) and
-# runs the scene fuzzer for a bounded time on a seed corpus made from the test
-# fixtures. Fails on any crash or sanitizer report.
-#   scripts/fuzz.sh [SECONDS]      default 60
+# runs each for a bounded time: the scene fuzzer on a seed corpus made from the
+# test fixtures, the PNG and JPEG decoders on the seeds in fuzz/corpus. Fails
+# on any crash or sanitizer report.
+#   scripts/fuzz.sh [SECONDS]      per target, default 60
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-${FUZZ_SECONDS:-60}}"
@@ -15,7 +16,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 [ -f "$BUILD/CMakeCache.txt" ] || cmake --preset fuzz >/dev/null
-cmake --build "$BUILD" --target scene_fuzz -j "$JOBS"
+cmake --build "$BUILD" --target scene_fuzz png_fuzz jpeg_fuzz -j "$JOBS"
 
 CORPUS="$BUILD/corpus/scene"
 mkdir -p "$CORPUS"
@@ -30,3 +31,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 "$BUILD/fuzz/scene_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$BUILD/findings/" -print_final_stats=1 "$CORPUS"
+
+for kind in png jpeg; do
+    CORPUS="$BUILD/corpus/$kind"
+    mkdir -p "$CORPUS"
+    cp fuzz/corpus/"$kind"/* "$CORPUS"/
+    echo "fuzz: $kind decoder for ${SECONDS_TO_RUN}s"
+    "$BUILD/fuzz/${kind}_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=512 \
+        -artifact_prefix="$BUILD/findings/$kind-" -print_final_stats=1 "$CORPUS"
+done

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,94 @@ TEST(ImageDecode, BrokenFilesAreRefusedCleanly) {
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_TRUE(out.empty()) << c.what;
         EXPECT_EQ(log.count(c.what), 1) << c.what << ": " << error;
+    }
+}
+
+// A small valid PNG with one more chunk after its header, claiming its true
+// length or another.
+Bytes png_with_chunk(const char* type, const Bytes& data, std::uint32_t claimed_length = 0) {
+    Bytes png = encode_png(gradient(2, 2));
+    Bytes extra;
+    chunk(extra, type, data);
+    if (claimed_length)
+        for (int i = 0; i < 4; ++i) extra[std::size_t(i)] = std::uint8_t(claimed_length >> (24 - 8 * i));
+    png.insert(png.begin() + 33, extra.begin(), extra.end());
+    return png;
+}
+
+Bytes ztxt_inflating_to(std::size_t n) {
+    Bytes text(n, 'a');
+    uLongf size = compressBound(uLong(n));
+    Bytes z(size);
+    EXPECT_EQ(compress2(z.data(), &size, text.data(), uLong(n), 9), Z_OK);
+    Bytes data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    data.insert(data.end(), z.begin(), z.begin() + std::ptrdiff_t(size));
+    return data;
+}
+
+// The scan data cut in half, the end marker put back after it.
+Bytes jpeg_cut_with_its_end(const Bytes& jpg) {
+    for (std::size_t i = 0; i + 3 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) {
+            std::size_t scan = i + 2 + (std::size_t(jpg[i + 2]) << 8 | jpg[i + 3]);
+            Bytes b(jpg.begin(), jpg.begin() + std::ptrdiff_t(scan + (jpg.size() - 2 - scan) / 2));
+            b.insert(b.end(), {0xFF, 0xD9});
+            return b;
+        }
+    ADD_FAILURE() << "no scan in the test JPEG";
+    return jpg;
+}
+
+TEST(ImageDecode, HostileFilesCostLittleByTheDecodersOwnCount) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool decodes;       // the picture itself is whole; only the hostile part is dropped
+        const char* reason;  // in the error when it does not decode
+    };
+    const Case cases[] = {
+        {"png text claiming 2 GB", png_with_chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'}, 0x7fffffffu),
+         false, "beyond the limit"},
+        {"png colour profile claiming 2 GB", png_with_chunk("iCCP", {'p', 0, 0, 0x78}, 0x7fffffffu), false,
+         "broken PNG"},
+        {"png text inflating to 16 MB", png_with_chunk("zTXt", ztxt_inflating_to(16u << 20)), true, ""},
+        {"png claiming 8192 x 8192 in a few bytes", png_claiming(8192, 8192), false, "too small"},
+        {"jpeg claiming 8192 x 8192 in a few bytes", jpeg_claiming(8192, 8192), false, "too small"},
+        {"jpeg cut short but ending with its end marker", jpeg_cut_with_its_end(encode_jpeg(gradient(64, 64))),
+         false, "premature end"},
+    };
+    for (const Case& c : cases) {
+        const Bytes& bytes = c.bytes;
+        LogCapture log;
+        Image out;
+        std::string error;
+        DecodeStats stats;
+        bool ok = decode_image(bytes.data(), bytes.size(), out, &error, {}, c.what, &stats);
+        EXPECT_EQ(ok, c.decodes) << c.what << ": " << error;
+        EXPECT_GT(stats.peak_bytes, 0u) << c.what;
+        EXPECT_LT(stats.peak_bytes, 2u << 20) << c.what;
+        if (!c.decodes) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+            EXPECT_EQ(log.count(c.what), 1) << c.what;
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
+TEST(ImageDecode, TheMemoryBudgetIsTheCallersToSet) {
+    Bytes png = encode_png(gradient(64, 64));
+    Bytes jpg = encode_jpeg(gradient(64, 64));
+    for (const Bytes* file : {&png, &jpg}) {
+        DecodeStats stats;
+        Image out;
+        ASSERT_TRUE(decode_image(file->data(), file->size(), out, nullptr, {}, "picture", &stats));
+        EXPECT_GE(stats.peak_bytes, 64u * 64u * 4u);  // the picture itself is counted
+        ImageLimits tight;
+        tight.max_bytes = stats.peak_bytes - 1;
+        std::string error;
+        EXPECT_FALSE(decode_image(file->data(), file->size(), out, &error, tight, "picture", &stats));
+        EXPECT_NE(error.find("beyond the limit"), std::string::npos) << error;
+        EXPECT_TRUE(out.empty());
     }
 }
 
