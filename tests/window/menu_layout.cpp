@@ -60,4 +60,31 @@ MenuLayout menu_layout(int width, int height) {
     return out;
 }
 
+std::vector<zd::ScreenRect> scene_rects(const std::string& scene, const std::vector<std::string>& paths,
+                                        int width, int height, std::string& error) {
+    zd::app::Options o;
+    o.headless = true;
+    o.width = width;
+    o.height = height;
+    o.scene = scene;
+    o.data_dir = fresh_dir("layout");
+    std::vector<zd::ScreenRect> out;
+    {
+        zd::app::Session session(o);
+        if (!session.start()) {
+            error = "the game does not start: " + session.error();
+            return {};
+        }
+        session.world().frame(1.0f / 60);
+        for (const std::string& path : paths) {
+            zd::ScreenRect r;
+            if (!rect_of(session.world(), path, r, error)) return {};
+            out.push_back(r);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(o.data_dir, ec);
+    return out;
+}
+
 }  // namespace wintest

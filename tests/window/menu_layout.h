@@ -4,6 +4,7 @@
 // layout code is the same one the window draws with, so a test clicks where
 // the player sees the button.
 #include <string>
+#include <vector>
 
 #include "engine/ui/ui_types.h"
 
@@ -19,5 +20,10 @@ struct MenuLayout {
 };
 
 MenuLayout menu_layout(int width, int height);
+
+// The drawn rects of UI elements of a scene on a screen of that size, shown
+// or not, right after the scene loads. Empty with error set when one is missing.
+std::vector<zd::ScreenRect> scene_rects(const std::string& scene, const std::vector<std::string>& paths,
+                                        int width, int height, std::string& error);
 
 }  // namespace wintest

@@ -201,4 +201,57 @@ TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     EXPECT_EQ(game->wait(10s), 0) << stderr_text();
 }
 
+
+// Chapter one played by script to its win screen: the card is drawn over the
+// bike's fade, which stays dark behind it once play freezes.
+TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
+    std::string error;
+    auto rects = wintest::scene_rects("Main_Gameplay", {"/Chapter1/UI/YouWin/Card", "/Chapter1/UI/YouWin/Ribbon"},
+                                      kWidth, kHeight, error);
+    ASSERT_EQ(rects.size(), 2u) << error;
+    std::string script;
+    for (const char* piece : {"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"})
+        script += wintest::read_text(std::string(E2E_SCRIPTS) + "/ch1_" + piece + ".zds");
+    // The press after the picture proves the win screen took presses then.
+    script += "key F12\nframes 2\npress @Ui_Manager.Chap1_Next_Button\nframes 2\nquit\n";
+    std::ofstream(dir_ + "/chapter1.zds") << script;
+    auto game = start_game({"--scene", "Main_Gameplay", "--script", dir_ + "/chapter1.zds", "--max-time", "200"});
+    ASSERT_TRUE(game->started());
+    ASSERT_EQ(game->wait(240s), 0) << stderr_text();
+    fs::path shot;
+    for (auto& f : fs::directory_iterator(dir_ + "/data"))
+        if (f.path().filename().string().starts_with("screenshot-")) shot = f.path();
+    zd::Image img;
+    ASSERT_TRUE(zd::load_image_file(shot.string(), img, &error)) << error << "\n" << stderr_text();
+    ASSERT_EQ(img.width, kWidth);
+
+    // The card: light, and more than one flat colour (its message, star and buttons).
+    const zd::ScreenRect& card = rects[0];
+    const int inset = 30;  // clear of the rounded corners
+    int x0 = int(card.x) + inset, y0 = int(card.y) + inset, x1 = int(card.x + card.w) - inset,
+        y1 = int(card.y + card.h) - inset;
+    Rgb fill = mean_where(img, x0, y0, x1, y1, [](int, int) { return true; });
+    EXPECT_GT(0.3 * fill.r + 0.59 * fill.g + 0.11 * fill.b, 120)
+        << "the card is dark: something is drawn over it (" << fill.r << "," << fill.g << "," << fill.b << ")";
+    std::array<bool, 4096> seen{};
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            Rgb c = pixel(img, x, y);
+            seen[(int(c.r) >> 4) << 8 | (int(c.g) >> 4) << 4 | (int(c.b) >> 4)] = true;
+        }
+    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 8) << "the card is one flat colour";
+
+    // The title: text far from the ribbon's own colour over a good share of it.
+    const zd::ScreenRect& ribbon = rects[1];
+    int rx0 = int(ribbon.x) + 60, rx1 = int(ribbon.x + ribbon.w) - 60, ry0 = int(ribbon.y) + 12,
+        ry1 = int(ribbon.y + ribbon.h) - 12;
+    Rgb band = pixel(img, int(ribbon.x) + 50, int(ribbon.y + ribbon.h / 2));
+    EXPECT_GT(band.distance({}), 60) << "the ribbon is black";
+    long text = 0, total = 0;
+    for (int y = ry0; y < ry1; ++y)
+        for (int x = rx0; x < rx1; ++x, ++total)
+            if (pixel(img, x, y).distance(band) > 100) ++text;
+    EXPECT_GT(double(text) / double(total), 0.03) << "no title on the win card";
+}
+
 }  // namespace
