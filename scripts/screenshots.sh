@@ -188,6 +188,19 @@ key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
 quit" --scene Main_Gameplay
 
+# Chapter one played to its end: the win screen over the bike's fade, proven
+# by the press on its next-chapter button. The headless scripts' waits run as
+# frames of a fixed delta, so the story keeps its timing on a slow machine.
+pieces=""
+for p in start boy mom inform clothes breakfast bike; do
+  pieces+=$(awk '/^wait /{print "dt 0.2x" int($2 / 0.2 + 0.999999); next} {print}' \
+    "$here/tests/e2e/scripts/ch1_$p.zds")$'\n'
+done
+shoot win "win_screen" 200 "$pieces
+key F12
+press @Ui_Manager.Chap1_Next_Button
+quit" --scene Main_Gameplay
+
 for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2

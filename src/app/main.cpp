@@ -20,12 +20,11 @@ int main(int argc, char** argv) {
     int code = 0;
     auto options = parse_options(argc, argv, code);
     if (!options) return code;
-    if (options->mode != Mode::Validate && options->mode != Mode::Autoplay && !options->headless &&
-        !zd::gfx::display_available()) {
+    // The game and the story bot play in a window when there is a display.
+    if (options->mode != Mode::Validate && !options->headless && !zd::gfx::display_available()) {
         std::cerr << "zooday: no display; running headless\n";
         options->headless = true;
     }
-    if (options->mode == Mode::Autoplay) options->headless = true;
     if (options->mode != Mode::Validate && options->headless && !options->screenshots.empty()) {
         std::cerr << "zooday: --screenshot-at " << options->screenshots.front().file
                   << ": a headless run draws no pictures (run it in a window, e.g. under xvfb-run)\n";
@@ -80,7 +79,12 @@ int main(int argc, char** argv) {
         BotGoal goal;
         if (options->chapter > 0) goal = BotGoal::chapter(options->chapter);
         StoryBot bot(session, std::cout, goal);
-        return bot.run(options->max_time > 0 ? options->max_time : 3600);
+        double limit = options->max_time > 0 ? options->max_time : 3600;
+        // In a window the bot plays at real speed, for anyone to watch.
+        code = options->headless ? bot.run(limit)
+                                 : run_windowed(session, [&] { return bot.before_frame(limit); });
+        if (events && events != stdout) std::fclose(events);
+        return code;
     }
 
     Session session(*options);

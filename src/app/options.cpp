@@ -48,7 +48,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     CLI::App cli{"Zoo Day: a child's day out with the family."};
     cli.set_help_all_flag("--help-all");
 
-    auto add_common = [&o](CLI::App& a) {
+    std::vector<std::string> shots;
+    auto add_common = [&o, &shots](CLI::App& a) {
         a.add_flag("--headless", o.headless, "No window and no sound device: step at a fixed rate");
         a.add_option("--data-dir", o.data_dir, "Folder for the settings store and pictures");
         a.add_option("--content-dir", o.content_dir, "Folder of the game's content");
@@ -63,14 +64,14 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
         a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
         a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));
+        // May be given several times.
+        a.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
+            ->expected(2)
+            ->allow_extra_args(false)
+            ->take_all();
     };
     cli.add_option("--record", o.record, "Write what the player does as a script to FILE");
     add_common(cli);
-    std::vector<std::string> shots;
-    cli.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
-        ->expected(2)
-        ->allow_extra_args(false)
-        ->take_all();
 
     CLI::App* autoplay = cli.add_subcommand("autoplay", "The story bot: from a fresh install to the end");
     add_common(*autoplay);

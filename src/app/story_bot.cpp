@@ -350,31 +350,37 @@ bool StoryBot::act() {
     return true;
 }
 
-int StoryBot::run(double max_seconds) {
-    const float dt = 1.0f / static_cast<float>(session_.options().fps);
-    note("start");
-    if (goal_.start_chapter > 0) {
-        // A player who got this far: the chapter reached and the character chosen.
-        if (auto* store = world_.service<SettingsStore>()) {
-            store->set_int("Level", goal_.start_chapter);
-            if (store->get_int("Player") == 0) store->set_int("Player", 1);
+std::optional<int> StoryBot::before_frame(double max_seconds) {
+    if (!started_) {
+        started_ = true;
+        note("start");
+        if (goal_.start_chapter > 0) {
+            // A player who got this far: the chapter reached and the character chosen.
+            if (auto* store = world_.service<SettingsStore>()) {
+                store->set_int("Level", goal_.start_chapter);
+                if (store->get_int("Player") == 0) store->set_int("Player", 1);
+            }
+            note("chapter " + std::to_string(goal_.start_chapter) + " reached before; playing it from its card");
         }
-        note("chapter " + std::to_string(goal_.start_chapter) + " reached before; playing it from its card");
+    } else if (world_.time().real - last_progress_ > goal_.give_up_after) {
+        out_ << "stuck: waited " << goal_.give_up_after << " s for " << waiting_for_ << "\n";
+        return 1;
+    } else if (max_seconds > 0 && world_.time().real > max_seconds) {
+        out_ << "out of time: still waiting for " << waiting_for_ << "\n";
+        return 1;
     }
-    while (act()) {
-        world_.frame(dt);
-        if (world_.time().real - last_progress_ > goal_.give_up_after) {
-            out_ << "stuck: waited " << goal_.give_up_after << " s for " << waiting_for_ << "\n";
-            return 1;
-        }
-        if (max_seconds > 0 && world_.time().real > max_seconds) {
-            out_ << "out of time: still waiting for " << waiting_for_ << "\n";
-            return 1;
-        }
-    }
+    if (act()) return std::nullopt;
     note(stop_line_.empty() ? "reached the end of chapter " + std::to_string(goal_.last_chapter)
                             : stop_line_);
     return 0;
+}
+
+int StoryBot::run(double max_seconds) {
+    const float dt = 1.0f / static_cast<float>(session_.options().fps);
+    for (;;) {
+        if (std::optional<int> code = before_frame(max_seconds)) return *code;
+        world_.frame(dt);
+    }
 }
 
 }  // namespace zd::app

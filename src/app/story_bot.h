@@ -7,6 +7,7 @@
 // stops with an error naming what it waited for when nothing moves on.
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -34,6 +35,9 @@ class StoryBot {
     StoryBot(Session& session, std::ostream& transcript, BotGoal goal = {});
     // Runs until the goal, a stall or max_seconds. Returns the exit code.
     int run(double max_seconds);
+    // One frame's play, before the frame, for a loop of someone else's (the
+    // window): nothing to go on, or the exit code to stop with (0 at the goal).
+    std::optional<int> before_frame(double max_seconds);
 
   private:
     bool act();  // before each frame; false when finished
@@ -62,6 +66,7 @@ class StoryBot {
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
     bot::BikeRider rider_;
+    bool started_ = false;
 };
 
 }  // namespace zd::app

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -48,7 +49,7 @@ void draw_record_mark() {
 
 }  // namespace
 
-int run_windowed(Session& session) {
+int run_windowed(Session& session, const Autopilot& autopilot) {
     World& world = session.world();
     const Options& o = session.options();
     gfx::Window window;
@@ -104,6 +105,10 @@ int run_windowed(Session& session) {
     FrameStats stats;
     bool overlay = false;
     auto last = std::chrono::steady_clock::now();
+    // Screenshots in the order they fall due, whatever the order given.
+    std::vector<ScreenshotRequest> shots = o.screenshots;
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at_seconds < b.at_seconds; });
     std::size_t next_shot = 0;
     float frame_ms = 0;
 
@@ -150,6 +155,8 @@ int run_windowed(Session& session) {
             world.notify_app_state(true);
             recorder.app_state(true);
         }
+        if (autopilot)
+            if (std::optional<int> code = autopilot()) return *code;
         if (script && !script->before_frame()) {
             if (!script->error().empty()) {
                 std::cerr << "zooday: " << script->error() << "\n";
@@ -182,19 +189,18 @@ int run_windowed(Session& session) {
 
         render(overlay, recording);
 
-        bool shot_due = next_shot < o.screenshots.size() && world.time().real >= o.screenshots[next_shot].at_seconds;
+        bool shot_due = next_shot < shots.size() && world.time().real >= shots[next_shot].at_seconds;
         // F12 from the keyboard or from a script's "key F12": both reach Input.
         bool f12 = ev.screenshot || input.key_pressed("F12");
         if (f12 || shot_due) {
             Image frame;
             frame.rgba = window.read_pixels(frame.width, frame.height);
-            if (shot_due) {
+            // Every request due by now gets this frame.
+            for (; next_shot < shots.size() && world.time().real >= shots[next_shot].at_seconds; ++next_shot) {
                 std::string error;
-                if (!write_png(o.screenshots[next_shot].file, frame, &error)) log_error("screenshot: " + error);
-                ++next_shot;
-            } else if (sys) {
-                sys->write_capture("screenshot-" + sys->file_timestamp() + ".png", frame);
+                if (!write_png(shots[next_shot].file, frame, &error)) log_error("screenshot: " + error);
             }
+            if (f12 && sys) sys->write_capture("screenshot-" + sys->file_timestamp() + ".png", frame);
         }
         window.present();
         if (o.max_time > 0 && world.time().real >= o.max_time) return 0;

@@ -1,10 +1,18 @@
 #pragma once
+#include <functional>
+#include <optional>
+
 #include "app/session.h"
 
 namespace zd::app {
 
-// Opens the window and plays the session in it until the player quits.
-// Returns the exit code; 1 with a message when no window can be opened.
-int run_windowed(Session& session);
+// Plays instead of the player (the story bot): called before each frame,
+// returns the exit code to stop with, or nothing to go on.
+using Autopilot = std::function<std::optional<int>()>;
+
+// Opens the window and plays the session in it until the player quits (or
+// the autopilot stops). Returns the exit code; 1 with a message when no
+// window can be opened.
+int run_windowed(Session& session, const Autopilot& autopilot = {});
 
 }  // namespace zd::app

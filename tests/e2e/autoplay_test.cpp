@@ -19,7 +19,7 @@ struct Played {
 };
 
 Played autoplay(const std::vector<std::string>& args, const std::string& events = "/dev/null") {
-    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --data-dir '" +
+    std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --headless --data-dir '" +
                       e2e::fresh_data_dir() + "' --events '" + events + "'";
     for (auto& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";

@@ -254,4 +254,27 @@ TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
     EXPECT_GT(double(text) / double(total), 0.03) << "no title on the win card";
 }
 
+
+// The story bot plays in the window at real speed when there is a display,
+// and takes every screenshot it is asked for.
+TEST_F(WindowTest, AutoplayPlaysInTheWindowAndTakesEveryScreenshot) {
+    std::vector<std::string> argv = {ZOODAY_BIN, "autoplay", "--data-dir", dir_ + "/data", "--events", events(),
+                                     "--max-time", "10"};
+    for (const char* at : {"9", "3"}) argv.insert(argv.end(), {"--screenshot-at", at, dir_ + "/at" + at + ".png"});
+    wintest::Process game(argv, display_->name(), fs::path(dir_) / "stderr.txt");
+    ASSERT_TRUE(game.started());
+    ASSERT_EQ(game.wait(60s), 0) << stderr_text();
+    for (const char* at : {"3", "9"}) {
+        zd::Image img;
+        std::string error;
+        EXPECT_TRUE(zd::load_image_file(dir_ + "/at" + at + ".png", img, &error)) << at << ": " << error;
+        EXPECT_EQ(img.width, kWidth) << at;
+    }
+    // It played: past the rating dialog to Play on the menu.
+    bool play = false;
+    for (auto& e : wintest::read_events(events()))
+        play = play || (e.value("ev", "") == "trace" && e.value("what", "") == "Main_Menu.Play_Button");
+    EXPECT_TRUE(play) << "the bot pressed no Play in the window";
+}
+
 }  // namespace
