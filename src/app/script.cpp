@@ -11,7 +11,9 @@
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/visibility.h"
 
@@ -43,6 +45,19 @@ bool to_double(const std::string& s, double& out) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// What a player sees of a target: a UI element, or text standing in the
+// world where it shows (when it shows at all, the press itself says not).
+Visibility sight_of(World& world, const Object& obj) {
+    const TextMesh* text = obj.get_component<TextMesh>();
+    if (!text || root_canvas(obj)) return ui_visibility(world, obj);
+    const Camera* cam = active_camera(world);
+    ScreenSize s = screen_size(world);
+    auto place = cam ? place_text(*text, *cam, s.w, s.h) : std::nullopt;
+    if (!place) return {};
+    vec2 half{place->width * 0.5f, place->height * 0.5f};
+    return ui_visibility(world, obj, {place->centre.x - half.x, place->centre.y - half.y, place->width, place->height});
 }
 
 bool to_int(const std::string& s, long& out) {
@@ -332,11 +347,9 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     if (!target(obj)) return false;
     if (v.back() == '!') {
         v.pop_back();  // a blind press: the player's view is not asked
-    } else if (v == "press" && obj->get_component<TextMesh>() && !obj->get_component<UiRect>()) {
-        // Text standing in the world (a door's number): the press itself checks it is in view.
     } else if (v == "press" || v == "down" || v == "up" || v == "slide" || v == "choose") {
         // A press as a player makes it: only on what a player can see.
-        if (Visibility seen = ui_visibility(world_, *obj); !seen) return fail(l, seen.why);
+        if (Visibility seen = sight_of(world_, *obj); !seen) return fail(l, seen.why);
     }
     // What the command did goes to the recorder, naming the object it reached.
     auto done = [&](const std::string& why) {

@@ -31,5 +31,9 @@ inline constexpr float kCoveringAlpha = 0.5f;
 
 // nodes: this frame's collect_ui_nodes(world), when the caller has it at hand.
 Visibility ui_visibility(World& world, const Object& obj, const std::vector<UiNode>* nodes = nullptr);
+// The same for something drawn beneath all of the UI (text standing in the
+// world), at the rect where it shows on the screen.
+Visibility ui_visibility(World& world, const Object& obj, ScreenRect on_screen,
+                         const std::vector<UiNode>* nodes = nullptr);
 
 }  // namespace zd

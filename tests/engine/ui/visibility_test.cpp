@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/visibility.h"
 #include "ui_fixture.h"
 
@@ -27,6 +28,11 @@ TEST_F(UiTest, VisibilityAsAPlayerSeesIt) {
     panel("Veil", {50, 500, 200, 200})->get_component<UiImage>()->color.a = 0.49f;
     Button* barred = button("Barred", {500, 550, 100, 100});
     panel("Bar", {500, 550, 100, 100})->get_component<UiImage>()->fillAmount = 0.4f;
+    // A slider draws its own parts, picture or not; an empty button draws nothing.
+    Object* slider = element("Speed", {700, 300, 200, 40});
+    slider->add_component<Slider>();
+    Object* empty = element("Empty", {1000, 300, 100, 100});
+    empty->add_component<Button>();
     Button* shaded = button("Shaded", {900, 550, 100, 100});
     panel("Shade", {850, 500, 200, 200})->get_component<UiImage>()->color.a = 0.5f;
 
@@ -46,6 +52,8 @@ TEST_F(UiTest, VisibilityAsAPlayerSeesIt) {
         {&veiled->object(), "", nullptr},
         {&barred->object(), "", nullptr},
         {&shaded->object(), "/Canvas/Shaded is covered by /Canvas/Shade", "Shade"},
+        {slider, "", nullptr},
+        {empty, "/Canvas/Empty draws nothing", nullptr},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.target, nullptr);
@@ -103,6 +111,23 @@ TEST_F(UiTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
     EXPECT_FLOAT_EQ(pic_alpha(), 0.2f);
     g->set_enabled(false);  // a disabled group leaves its subtree alone
     EXPECT_FLOAT_EQ(pic_alpha(), 0.4f);
+}
+
+}  // namespace
+}  // namespace zd::test
+
+namespace zd::test {
+namespace {
+
+TEST_F(UiTest, SomethingInTheWorldIsSeenUnlessTheUiCoversWhereItShows) {
+    Object* label = world.create_object("Door_Label");  // drawn beneath all of the UI
+    Object* fade = panel("Fade", {0, 0, 640, 720});
+    fade->get_component<UiImage>()->raycastTarget = false;
+    EXPECT_EQ(ui_visibility(world, *label, {300, 300, 40, 40}).why, "/Door_Label is covered by /Canvas/Fade");
+    EXPECT_TRUE(ui_visibility(world, *label, {900, 300, 40, 40}));
+    EXPECT_EQ(ui_visibility(world, *label, {1300, 300, 40, 40}).why, "/Door_Label lies outside the screen");
+    fade->get_component<UiImage>()->color.a = 0;
+    EXPECT_TRUE(ui_visibility(world, *label, {300, 300, 40, 40}));
 }
 
 }  // namespace
