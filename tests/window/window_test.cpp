@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/system/image.h"
@@ -209,13 +210,21 @@ TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
     auto rects = wintest::scene_rects("Main_Gameplay", {"/Chapter1/UI/YouWin/Card", "/Chapter1/UI/YouWin/Ribbon"},
                                       kWidth, kHeight, error);
     ASSERT_EQ(rects.size(), 2u) << error;
+    // The headless scripts, each wait run as frames of a fixed delta: the
+    // story keeps its timing however slowly a loaded machine draws.
     std::string script;
-    for (const char* piece : {"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"})
-        script += wintest::read_text(std::string(E2E_SCRIPTS) + "/ch1_" + piece + ".zds");
+    for (const char* piece : {"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"}) {
+        std::istringstream in(wintest::read_text(std::string(E2E_SCRIPTS) + "/ch1_" + piece + ".zds"));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("wait ", 0) == 0)
+                line = "dt 0.2x" + std::to_string(long(std::ceil(std::stod(line.substr(5)) / 0.2 - 1e-9)));
+            script += line + "\n";
+        }
+    }
     // The press after the picture proves the win screen took presses then.
     script += "key F12\nframes 2\npress @Ui_Manager.Chap1_Next_Button\nframes 2\nquit\n";
     std::ofstream(dir_ + "/chapter1.zds") << script;
-    auto game = start_game({"--scene", "Main_Gameplay", "--script", dir_ + "/chapter1.zds", "--max-time", "200"});
+    auto game = start_game({"--scene", "Main_Gameplay", "--script", dir_ + "/chapter1.zds"});
     ASSERT_TRUE(game->started());
     ASSERT_EQ(game->wait(240s), 0) << stderr_text();
     fs::path shot;
@@ -259,22 +268,22 @@ TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
 // and takes every screenshot it is asked for.
 TEST_F(WindowTest, AutoplayPlaysInTheWindowAndTakesEveryScreenshot) {
     std::vector<std::string> argv = {ZOODAY_BIN, "autoplay", "--data-dir", dir_ + "/data", "--events", events(),
-                                     "--max-time", "10"};
-    for (const char* at : {"9", "3"}) argv.insert(argv.end(), {"--screenshot-at", at, dir_ + "/at" + at + ".png"});
+                                     "--max-time", "120"};
+    for (const char* at : {"6", "3"}) argv.insert(argv.end(), {"--screenshot-at", at, dir_ + "/at" + at + ".png"});
     wintest::Process game(argv, display_->name(), fs::path(dir_) / "stderr.txt");
     ASSERT_TRUE(game.started());
-    ASSERT_EQ(game.wait(60s), 0) << stderr_text();
-    for (const char* at : {"3", "9"}) {
+    // It plays: past the rating dialog to Play on the menu, some 8 s in.
+    EXPECT_TRUE(wintest::wait_for_event(events(), game, 90s, [](const nlohmann::json& e) {
+        return e.value("ev", "") == "trace" && e.value("what", "") == "Main_Menu.Play_Button";
+    })) << "the bot pressed no Play in the window\n" << stderr_text();
+    game.terminate();
+    EXPECT_EQ(game.wait(10s), 0) << stderr_text();
+    for (const char* at : {"3", "6"}) {
         zd::Image img;
         std::string error;
         EXPECT_TRUE(zd::load_image_file(dir_ + "/at" + at + ".png", img, &error)) << at << ": " << error;
         EXPECT_EQ(img.width, kWidth) << at;
     }
-    // It played: past the rating dialog to Play on the menu.
-    bool play = false;
-    for (auto& e : wintest::read_events(events()))
-        play = play || (e.value("ev", "") == "trace" && e.value("what", "") == "Main_Menu.Play_Button");
-    EXPECT_TRUE(play) << "the bot pressed no Play in the window";
 }
 
 }  // namespace
