@@ -2,7 +2,6 @@
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
-#include "game/core/prefs.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
 
@@ -51,16 +50,7 @@ Sequence Train_Ride::Ask_For_Ride() {
     station::hide_markers(object());
     Controls.set_active(false);
     Task9.set_active(false);
-    const auto player = chosen_player(world());
-    if (player == keys::kPlayerGirl) {
-        story::face_each_other(dummygirl, Girl);
-        anim = story::animator_of(Girl2);
-        story::play_state(anim.try_get(), "idle1");
-    } else if (player == keys::kPlayerBoy) {
-        story::face_each_other(dummyBoy, Boy);
-        anim = story::animator_of(Boy2);
-        story::play_state(anim.try_get(), "idle1");
-    }
+    story::begin_talk(world(), {dummygirl, Girl, Girl2}, {dummyBoy, Boy, Boy2}, anim);
     co_await wait(3.0f);
     RideSubtitle1.set_active(true);
     co_await wait(5.0f);

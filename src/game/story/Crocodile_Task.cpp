@@ -46,13 +46,7 @@ void Crocodile_Task::on_trigger_stay(Collider& body) {
 void Crocodile_Task::Interaction() { start_sequence("Start_Cutscene"); }
 
 Sequence Crocodile_Task::Start_Cutscene() {
-    controls.set_active(false);
-    story::destroy(interaction_button);
-    Task10.set_active(false);
-    station::disable_trigger(object());
-    station::hide_markers(object());
-    story::set_image(Fading, true);
-    story::fade_dark(Fading, anim);
+    story::close_down_and_fade(*this, controls, interaction_button, Task10, Fading, anim);
     co_await wait(2.0f);
     gameplay.set_active(false);
     story::fade_clear(anim);

@@ -47,13 +47,7 @@ void Cure_Stag::on_trigger_exit(Collider& body) { station::gated_exit(body, Wait
 void Cure_Stag::Interaction() { start_sequence("Cure"); }
 
 Sequence Cure_Stag::Cure() {
-    controls.set_active(false);
-    story::destroy(interaction_button);
-    Task8.set_active(false);
-    station::disable_trigger(object());
-    station::hide_markers(object());
-    story::set_image(Fading, true);
-    story::fade_dark(Fading, anim);
+    story::close_down_and_fade(*this, controls, interaction_button, Task8, Fading, anim);
     co_await wait(2.0f);
     gameplay.set_active(false);
     doctor.set_active(false);

@@ -6,6 +6,8 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/Ads.h"
+#include "game/core/prefs.h"
+#include "game/tasks/station.h"
 
 namespace zd::game::story {
 
@@ -45,6 +47,26 @@ void face(const ObjectRef& target, const ObjectRef& at) {
 void face_each_other(const ObjectRef& a, const ObjectRef& b) {
     face(a, b);
     face(b, a);
+}
+
+void begin_talk(World& world, TalkPair girl, TalkPair boy, CompRef<Animator>& anim) {
+    const auto player = chosen_player(world);
+    const TalkPair* pair = player == keys::kPlayerGirl ? &girl : player == keys::kPlayerBoy ? &boy : nullptr;
+    if (!pair) return;
+    face_each_other(pair->partner, pair->child);
+    anim = animator_of(pair->figure);
+    play_state(anim.try_get(), "idle1");
+}
+
+void close_down_and_fade(Component& station, const ObjectRef& controls, const ObjectRef& prompt,
+                         const ObjectRef& task, const ObjectRef& fade, CompRef<Animator>& anim) {
+    controls.set_active(false);
+    destroy(prompt);
+    task.set_active(false);
+    station::disable_trigger(station.object());
+    station::hide_markers(station.object());
+    set_image(fade, true);
+    fade_dark(fade, anim);
 }
 
 void set_image(const ObjectRef& panel, bool on) {

@@ -7,6 +7,7 @@
 
 namespace zd {
 class Animator;
+class Component;
 class Object;
 class World;
 }  // namespace zd
@@ -33,6 +34,22 @@ void copy_rotation(const ObjectRef& target, const Object& from);
 void face_each_other(const ObjectRef& a, const ObjectRef& b);
 // Turns target to face the one it listens to, kept upright.
 void face(const ObjectRef& target, const ObjectRef& at);
+
+// A ride's talk begins: the chosen child ("Player" 1 the girl, 2 the boy) and
+// the one they talk to turn to each other, and the child's talking figure
+// plays "idle1" (anim keeps its animator). Any other value: nobody turns.
+struct TalkPair {
+    const ObjectRef& partner;
+    const ObjectRef& child;
+    const ObjectRef& figure;
+};
+void begin_talk(World& world, TalkPair girl, TalkPair boy, CompRef<Animator>& anim);
+
+// A station closes down for its sequence: controls hidden, its prompt
+// destroyed, its objective entry hidden, its trigger off, its markers hidden;
+// then the fade panel's image on and the fade going dark.
+void close_down_and_fade(Component& station, const ObjectRef& controls, const ObjectRef& prompt,
+                         const ObjectRef& task, const ObjectRef& fade, CompRef<Animator>& anim);
 
 // Switches the image on the panel's own object on or off.
 void set_image(const ObjectRef& panel, bool on);
