@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     std::FILE* events = nullptr;
     if (!options->events.empty()) {
-        events = options->events == "-" ? stdout : std::fopen(options->events.c_str(), "w");
+        events = options->events == "-" ? stdout : std::fopen(options->events.c_str(), "we");  // e: close-on-exec
         if (!events) {
             std::cerr << "zooday: cannot write the event stream to " << options->events << "\n";
             return 1;

@@ -57,8 +57,15 @@ bool spawn_process(const std::vector<std::string>& argv, std::string* error) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The opener gets no file of ours (the event stream, the store, the
+    // display's socket): every descriptor past the standard three closes in it,
+    // whether or not its opener asked for close-on-exec.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         if (error) *error = fmt::format("cannot start {}: {}", argv[0], std::strerror(rc));
         return false;

@@ -1,8 +1,12 @@
 #include "engine/system/links.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/system/system.h"
@@ -117,6 +121,28 @@ TEST(SpawnProcess, PassesArgumentsWithoutAShell) {
     EXPECT_FALSE(spawn_process({"zd-no-such-program-anywhere"}, &error));
     EXPECT_NE(error.find("zd-no-such-program-anywhere"), std::string::npos);
     EXPECT_FALSE(spawn_process({}, &error));
+}
+
+TEST(SpawnProcess, TheStartedProgramInheritsNoFileOfOurs) {
+    TempDir dir;
+    // Opened the careless way, without close-on-exec.
+    int leaky = ::open((dir.path / "events.jsonl").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(leaky, 3);
+    std::filesystem::path list = dir.path / "fds.txt", done = dir.path / "done";
+    std::string error;
+    ASSERT_TRUE(spawn_process({"sh", "-c", "ls /proc/$$/fd > '" + list.string() + "'; touch '" + done.string() + "'"},
+                              &error))
+        << error;
+    for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(leaky);
+    std::ifstream in(list);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    std::istringstream fds(text.str());
+    // (The shell's own descriptors for the redirection are its business.)
+    for (int fd; fds >> fd;) EXPECT_NE(fd, leaky) << "our file reached the program:\n" << text.str();
 }
 
 }  // namespace
