@@ -201,6 +201,41 @@ key F12
 press @Ui_Manager.Chap1_Next_Button
 quit" --scene Main_Gameplay
 
+# The house's doors and drawers: the child walks up to the bedroom's door to
+# the hall, the labels stand, "3" and "1" open the desk drawer and one leaf.
+# The tap on the other leaf's label proves the labels stand.
+shoot house "house_doors" 60 "
+store Level 1
+wait 16
+press @Target.Select_Button
+wait 19
+axis Horizontal -0.5
+axis Vertical -1
+wait 0.45
+axis Horizontal 0
+axis Vertical 0
+wait 0.4
+type 3
+wait 0.3
+type 1
+wait 1.5
+key F12
+press /Home/Doors_And_Drawers/Bedroom_Hall/Leaf_B/Label(Clone)
+quit" --scene Main_Gameplay
+
+# The creature demo on the development scene.
+# The panel list's button swaps the ad test panel for it; the press back
+# proves the list stands beside the demo.
+shoot devtools "creature_demo" 20 "
+wait 2.8
+press /RatingDialog/Modal/Panel/Later
+wait 0.3
+press /Panel_List/Card/Creature_Demo
+wait 1.5
+key F12
+press /Panel_List/Card/Ad_Test_Panel
+quit" --scene Dev_Tools
+
 for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2

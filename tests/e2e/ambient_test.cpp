@@ -142,4 +142,33 @@ TEST(Sparkles, EveryCopyRemovesItselfHalfASecondAfterItAppears) {
     }
 }
 
+TEST(CreatureDemo, FourAndFiveInOneFrameRaiseTakeDamageAndDeadOnEveryCreature) {
+    // The scene's panel list brings the demo up in place of the ad test panel.
+    auto r = run_script(
+        "wait 0.3\npress /Panel_List/Card/Creature_Demo\nwait 0.7\n"
+        "keydown 4\nkeydown 5\nframes 1\nkeyup 4\nkeyup 5\nwait 3\nquit\n",
+        {"--scene", "Dev_Tools"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    json swap = r.first("active", "path", "/AdTestPanel");
+    ASSERT_FALSE(swap.is_null());
+    EXPECT_FALSE(swap["on"].get<bool>());
+    const std::string creatures = "/Creature_Demo/Creatures/";
+    for (const char* name : {"Ooze_Green", "Ooze_Purple", "Ooze_Orange"}) {
+        const std::string path = creatures + name;
+        json hurt, dead;
+        for (auto& e : r.where("param", "path", path)) {
+            if (e["value"] != true) continue;
+            if (e["name"] == "TakeDamage" && hurt.is_null()) hurt = e;
+            if (e["name"] == "Dead" && dead.is_null()) dead = e;
+        }
+        ASSERT_FALSE(hurt.is_null()) << name;
+        ASSERT_FALSE(dead.is_null()) << name;
+        EXPECT_EQ(hurt["frame"], dead["frame"]) << name;
+        // The state machine uses them up: the creature falls once and gets up again.
+        std::vector<std::string> states;
+        for (auto& e : r.where("anim", "path", path)) states.push_back(e.at("state"));
+        EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Dead", "Idle"})) << name;
+    }
+}
+
 }  // namespace

@@ -218,6 +218,7 @@ void Animator::start_state(int li, int state, double time, float fade) {
     }
     run.cur = {state, time};
     emit_state(li);
+    for (int p : bound_->layers[li].states[state].clears) set_param(p, 0);
 }
 
 void Animator::play(std::string_view state, int layer, float normalized_time) {

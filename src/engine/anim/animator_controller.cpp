@@ -199,7 +199,7 @@ struct Parser {
             AnimState st;
             st.name = s["name"].get<std::string>();
             std::string sw = what + ", state \"" + st.name + "\"";
-            if (!only_keys(s, {"name", "clip", "speed", "speed_param"}, sw, error)) return false;
+            if (!only_keys(s, {"name", "clip", "speed", "speed_param", "clears"}, sw, error)) return false;
             if (out.find_state(st.name) >= 0) return fail(error, sw + " is declared twice");
             if (!opt_number(s, "speed", st.speed, sw, error)) return false;
             if (s.contains("speed_param")) {
@@ -208,6 +208,15 @@ struct Parser {
                 st.speed_param = c.find_param(p);
                 if (st.speed_param < 0 || c.params[st.speed_param].type != ParamType::Float)
                     return fail(error, sw + ": \"speed_param\" must name a float parameter");
+            }
+            if (s.contains("clears")) {
+                if (!s["clears"].is_array()) return fail(error, sw + ": \"clears\" must be a list of bool parameters");
+                for (const auto& n : s["clears"]) {
+                    int p = n.is_string() ? c.find_param(n.get<std::string>()) : -1;
+                    if (p < 0 || c.params[p].type != ParamType::Bool)
+                        return fail(error, sw + ": \"clears\" names " + n.dump() + ", not a bool parameter");
+                    st.clears.push_back(p);
+                }
             }
             if (s.contains("clip")) {
                 const auto& cj = s["clip"];

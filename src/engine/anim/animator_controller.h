@@ -40,6 +40,7 @@ struct AnimState {
     std::shared_ptr<const AnimClip> clip;  // may be empty: a state that holds what it finds
     float speed = 1;
     int speed_param = -1;  // a float parameter multiplying the speed (its sign sets the direction)
+    std::vector<int> clears;  // bool parameters set false as the state starts (one-shot requests)
 };
 
 enum class CondOp {

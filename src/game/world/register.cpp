@@ -7,6 +7,7 @@
 #include "game/world/DestroyBlink.h"
 #include "game/world/OozeController.h"
 #include "game/world/OozeGUI.h"
+#include "game/world/Panel_Switch.h"
 #include "game/world/TvSystem.h"
 #include "game/world/h004_findCam.h"
 #include "game/world/h004_openAnim_S.h"
@@ -28,6 +29,7 @@ void register_game_world(Registry& registry) {
     registry.add<DestroyBlink>("DestroyBlink");
     registry.add<OozeController>("OozeController");
     registry.add<OozeGUI>("OozeGUI");
+    registry.add<Panel_Switch>("Panel_Switch");
     registry.add<RandomMotion>("RandomMotion");
     registry.add<RandomMaterial>("RandomMaterial");
 }

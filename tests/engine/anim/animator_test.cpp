@@ -234,6 +234,37 @@ TEST(AnimatorTransitions, FollowConditionsOnParameters) {
               (std::vector<std::string>{"Idle", "Walk", "Idle", "Walk", "Hurt", "Idle", "Walk"}));
 }
 
+// A bool that asks for a one-shot state is used up as that state starts, so
+// the state plays once and the machine goes back; a bad "clears" is refused.
+TEST(AnimatorTransitions, AStateClearsTheBoolsItNames) {
+    AnimWorld w;
+    json j = {
+        {"parameters", {{{"name", "Attack"}, {"type", "bool"}}, {{"name", "Keep"}, {"type", "bool"}}}},
+        {"states", {{{"name", "Idle"}}, {{"name", "Attack"}, {"clears", {"Attack"}}}}},
+        {"transitions",
+         {{{"any", true}, {"to", "Attack"}, {"when", {{{"param", "Attack"}, {"is", true}}}}},
+          {{"from", "Attack"}, {"to", "Idle"}, {"exit_time", 1.0}}}}};
+    Animator* a = w.animated("Ooze", controller(j));
+    w.run(0.1f);
+    a->set_bool("Attack", true);
+    a->set_bool("Keep", true);
+    w.run(2 * AnimWorld::kFrame);
+    EXPECT_EQ(a->current_state(), "Attack");
+    EXPECT_FALSE(a->get_bool("Attack"));
+    EXPECT_TRUE(a->get_bool("Keep"));
+    w.run(1.1f);  // a state without a clip lasts a second
+    EXPECT_EQ(a->current_state(), "Idle");
+
+    for (json bad : {json{"Nope"}, json{"Speed"}, json("Attack")}) {
+        json k = j;
+        k["parameters"].push_back({{"name", "Speed"}, {"type", "float"}});
+        k["states"][1]["clears"] = bad;
+        std::string error;
+        EXPECT_FALSE(AnimatorController::from_json(k, &error)) << bad.dump();
+        EXPECT_NE(error.find("clears"), std::string::npos) << error;
+    }
+}
+
 TEST(AnimatorTransitions, CrossFadeBlendsNumbersOverItsDuration) {
     AnimWorld w;
     json j = {

@@ -23,6 +23,7 @@ TEST(AmbientRegistration, DoorsAndEffectsMatchTheScenes) {
           "cameraDistance", "action"},
          {},
          {}},
+        {"Panel_Switch", {"panels"}, {"Show"}, {}},
     });
     const ClassInfo* mover = Registry::global().find("h004_openAnim_S");
     EXPECT_EQ(mover->field("Type")->enum_names, (std::vector<std::string>{"Drawer", "Door"}));
