@@ -22,12 +22,15 @@ struct Time;
 
 // The per-frame hooks, as bits: the world lists a component for a hook only
 // when its class overrides it, so empty hooks cost nothing each frame.
+// kHookContacts stands for the trigger and collision hooks together: the
+// physics world leaves out contacts that nobody on either side would hear.
 enum FrameHook : std::uint8_t {
     kHookPhysicsStep = 1 << 0,
     kHookFrame = 1 << 1,
     kHookAfterFrame = 1 << 2,
     kHookGui = 1 << 3,
     kAllFrameHooks = kHookPhysicsStep | kHookFrame | kHookAfterFrame | kHookGui,
+    kHookContacts = 1 << 4,
 };
 constexpr int kFrameHookCount = 4;
 
@@ -113,7 +116,7 @@ private:
     bool start_queued_ = false;
     bool removed_ = false;
     bool listed_ = false;  // in the world's live lists
-    std::uint8_t frame_hooks_ = kAllFrameHooks;  // which the world calls; see FrameHooksOf
+    std::uint8_t frame_hooks_ = kAllFrameHooks | kHookContacts;  // which the world calls; see FrameHooksOf
     int hook_slot_[kFrameHookCount] = {-1, -1, -1, -1};  // place in each of the world's hook lists
     int running_sequences_ = 0;
 };
@@ -138,9 +141,26 @@ struct FrameHooksOf {
     ZD_INHERITS_HOOK(on_after_frame)
     ZD_INHERITS_HOOK(on_gui)
 #undef ZD_INHERITS_HOOK
+    using OwnContact = void (Component::*)(Collider&);
+#define ZD_INHERITS_CONTACT(hook)                                                              \
+    static constexpr bool inherits_##hook() {                                                  \
+        if constexpr (requires { &C::hook; }) return std::is_same_v<decltype(&C::hook), OwnContact>; \
+        return false;                                                                          \
+    }
+    ZD_INHERITS_CONTACT(on_trigger_enter)
+    ZD_INHERITS_CONTACT(on_trigger_stay)
+    ZD_INHERITS_CONTACT(on_trigger_exit)
+    ZD_INHERITS_CONTACT(on_collision_begin)
+    ZD_INHERITS_CONTACT(on_collision_end)
+#undef ZD_INHERITS_CONTACT
+    static constexpr bool hears_contacts() {
+        return !(inherits_on_trigger_enter() && inherits_on_trigger_stay() && inherits_on_trigger_exit() &&
+                 inherits_on_collision_begin() && inherits_on_collision_end());
+    }
     static constexpr std::uint8_t value = static_cast<std::uint8_t>(
         (inherits_on_physics_step() ? 0 : kHookPhysicsStep) | (inherits_on_frame() ? 0 : kHookFrame) |
-        (inherits_on_after_frame() ? 0 : kHookAfterFrame) | (inherits_on_gui() ? 0 : kHookGui));
+        (inherits_on_after_frame() ? 0 : kHookAfterFrame) | (inherits_on_gui() ? 0 : kHookGui) |
+        (hears_contacts() ? kHookContacts : 0));
 };
 
 }  // namespace detail

@@ -179,6 +179,8 @@ Component* Object::attach(std::unique_ptr<Component> c) {
     raw->time_ = &world_->time();
     if (!raw->info_) raw->info_ = Registry::global().find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(c));
+    if ((raw->frame_hooks_ & kHookContacts) && contact_listeners_++ == 0 && move_watchers_ > 0)
+        world_->object_listens(*this);
     if (active_in_hierarchy_) {
         raw->created_ = true;
         Registry::label_handles(*raw);

@@ -104,6 +104,8 @@ public:
     // Whoever listens for moves (the physics world) hears of this object, and
     // of every descendant, when its world pose changes. Counted: one per listener.
     void watch_moves(bool on) { move_watchers_ += on ? 1 : -1; }
+    // Some component here has trigger or collision hooks of its own.
+    bool hears_contacts() const { return contact_listeners_ > 0; }
     void set_position(vec3 p);
     void set_rotation(quat q);
     vec3 euler() const { return to_euler_degrees(rotation()); }
@@ -169,6 +171,7 @@ private:
     // The cached world pose; a stale parent is refreshed first.
     mutable bool world_dirty_ = false;
     int move_watchers_ = 0;
+    int contact_listeners_ = 0;  // components whose class has contact hooks
     mutable vec3 world_pos_{0};
     mutable quat world_rot_{1, 0, 0, 0};
     mutable vec3 world_scale_{1};

@@ -304,6 +304,7 @@ void World::process_destroys() {
             Object& owner = c->object();
             if (c->created_) c->on_destroyed();
             c->life_->alive = false;
+            if (c->frame_hooks_ & kHookContacts) --owner.contact_listeners_;
             auto& list = owner.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& u) { return u.get() == c; }), list.end());
         }

@@ -47,6 +47,8 @@ class MoveWatcher {
 public:
     virtual ~MoveWatcher() = default;
     virtual void object_moved(Object&) = 0;
+    // A watched object got its first component with contact hooks.
+    virtual void object_listens(Object&) {}
 };
 
 class World {
@@ -120,6 +122,9 @@ public:
     void set_move_watcher(MoveWatcher* w) { move_watcher_ = w; }
     void object_moved(Object& o) {
         if (move_watcher_) move_watcher_->object_moved(o);
+    }
+    void object_listens(Object& o) {
+        if (move_watcher_) move_watcher_->object_listens(o);
     }
 
 private:

@@ -55,13 +55,20 @@ bool excluded(const btBroadphaseProxy* proxy, const QueryFilter& f) {
 }  // namespace
 
 // Pairs need matching groups, and the colliders of one object never pair.
+// Without a simulated side a pair only feeds contact events: when neither
+// object has a component that hears them, Bullet need not test it at all.
+// (An object that starts to listen has its bodies put in again, which makes
+// Bullet ask about their pairs afresh.)
 struct PhysicsPairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
         const PhysicsBody* a = body_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const PhysicsBody* b = body_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return !(a && b && a->object == b->object);
+        if (!a || !b) return true;
+        if (a->object == b->object) return false;
+        if (a->role == BodyRole::Dynamic || b->role == BodyRole::Dynamic) return true;
+        return a->object->hears_contacts() || b->object->hears_contacts();
     }
 };
 
@@ -164,6 +171,14 @@ void PhysicsWorld::object_moved(Object& o) {
     for (auto& comp : o.components())
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->body_)
             queue(*c->body_);
+}
+
+void PhysicsWorld::object_listens(Object& o) {
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->body_) {
+            remove(*c->body_);
+            queue(*c->body_);
+        }
 }
 
 void PhysicsWorld::queue(PhysicsBody& b) {

@@ -100,6 +100,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
 
     void physics_step(World& world, float step) override;
     void object_moved(Object& o) override;
+    void object_listens(Object& o) override;
 
     // --- used by Collider ---
     void attach(Collider& c);

@@ -292,5 +292,27 @@ TEST_F(PhysicsTest, StaticShapesDoNotCollideWithEachOther) {
     EXPECT_EQ(lines, Lines{});
 }
 
+// Contacts that nobody hears are left out of the simulation; a listener that
+// comes later still hears a contact already going on (as an enter then), and
+// solid contacts of the same kind likewise.
+TEST_F(PhysicsTest, ListenerAddedLaterHearsContactsAlreadyGoingOn) {
+    Object* volume = box("Volume", {0, 1, 0}, {2, 2, 2}, true);
+    Object* wall = box("Wall", {3, 1, 0}, {1, 2, 2});
+    Object* cart = box("Cart", {-5, 1, 0}, {1, 1, 1});  // moved: a kinematic shape
+    frames(2);
+    cart->set_position({0.5f, 1, 0});
+    frames(2);
+    EXPECT_TRUE(lines.empty());
+    log_on(volume);
+    frames(1);
+    EXPECT_EQ(lines, (Lines{"Volume:enter:Cart", "Volume:stay:Cart"}));
+    lines.clear();
+    cart->set_position({2.2f, 1, 0});  // now touching the wall, out of the volume
+    frames(1);
+    log_on(wall);
+    frames(1);
+    EXPECT_EQ(lines, (Lines{"Volume:exit:Cart", "Wall:begin:Cart"}));
+}
+
 }  // namespace
 }  // namespace zd::test
