@@ -7,18 +7,31 @@
 //     random target at 1.5 m/s, among N/4 box triggers that count enters and
 //     exits. Before the transform cache this cost 11 ms a frame at 250, 45 ms
 //     at 500 and 150-250 ms at 1,000 (four times per doubling).
+//
+// The scheduler's rows are not frames:
+//   stop_sequence/N, cancel_call/N: starting and stopping one sequence (or
+//     scheduling and cancelling one delayed call) while N other components
+//     each have one going; "ratio" is over the same at N = 1, so 1 means
+//     the cost does not depend on what else runs (it used to grow with N).
+//   teardown/N: one frame, then the whole world destroyed, of N components
+//     each with a sequence and a delayed call; "ratio" is the cost per
+//     component over that at 10,000, so 1 is linear. It used to take 0.11 s
+//     at 10,000, 0.41 s at 20,000 and 1.21 s at 40,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
 #include <random>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/controllers/kinematic_motor.h"
 #include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/reflect/registry.h"
 
 namespace {
 
@@ -123,7 +136,118 @@ void walkers(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events) / static_cast<double>(state.iterations() + 30));
 }
 
+// --- the scheduler ---
+
+class Busy : public zd::Component {
+  public:
+    int fired = 0;
+    zd::Sequence idle() {
+        for (;;) co_await zd::wait(1e6f);
+    }
+    void Later() { ++fired; }
+    static void describe(zd::ClassBuilder<Busy>& c) { c.op("Later", &Busy::Later); }
+};
+
+void register_scale_classes() {
+    static bool done = [] {
+        zd::Registry::global().add<Busy>("BenchScaleBusy");
+        return true;
+    }();
+    (void)done;
+}
+
+std::vector<Busy*> busy_world(zd::World& w, long n, bool sequences, bool calls) {
+    register_scale_classes();
+    std::vector<Busy*> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+        auto* b = w.create_object("Busy")->add_component<Busy>();
+        if (sequences) b->start_sequence(b->idle());
+        if (calls) b->invoke("Later", 1e6f);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// Times one action at a time; every 256 the world runs a frame (untimed) to
+// free what was stopped.
+template <class Act>
+void time_actions(benchmark::State& state, zd::World& w, const std::string& row, Act&& act) {
+    using clock = std::chrono::steady_clock;
+    double total = 0;
+    long n_actions = 0;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        act();
+        double s = std::chrono::duration<double>(clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        if (++n_actions % 256 == 0) w.frame(kFrame);
+    }
+    const long n = state.range(0);
+    const double each = n_actions ? total / static_cast<double>(n_actions) : 0;
+    auto& mine = timings()[row];
+    mine[n] = each;
+    if (auto first = mine.find(1); first != mine.end() && first->second > 0 && n != 1)
+        state.counters["ratio"] = each / first->second;
+}
+
+void stop_sequence(benchmark::State& state) {
+    zd::World w;
+    auto hosts = busy_world(w, state.range(0), true, false);
+    w.frame(kFrame);
+    Busy* one = hosts[hosts.size() / 2];
+    time_actions(state, w, "stop_sequence", [&] {
+        one->start_sequence(one->idle());
+        one->stop_sequences();
+    });
+}
+
+void cancel_call(benchmark::State& state) {
+    zd::World w;
+    auto hosts = busy_world(w, state.range(0), false, true);
+    w.frame(kFrame);
+    Busy* one = hosts[hosts.size() / 2];
+    time_actions(state, w, "cancel_call", [&] {
+        one->invoke("Later", 5);
+        one->cancel_invoke("Later");
+    });
+}
+
+void teardown(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    const long n = state.range(0);
+    double total = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        auto w = std::make_unique<zd::World>();
+        busy_world(*w, n, true, true);
+        auto t0 = clock::now();
+        w->frame(kFrame);
+        w.reset();
+        double s = std::chrono::duration<double>(clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+        ++runs;
+    }
+    const double per = runs ? total / static_cast<double>(runs) / static_cast<double>(n) : 0;
+    auto& mine = timings()["teardown"];
+    mine[n] = per;
+    if (auto first = mine.find(10000); first != mine.end() && first->second > 0 && n != 10000)
+        state.counters["ratio"] = per / first->second;
+}
+
 }  // namespace
+
+BENCHMARK(stop_sequence)->Name("scale/stop_sequence")->Arg(1)->Arg(1000)->Arg(100000)->UseManualTime();
+BENCHMARK(cancel_call)->Name("scale/cancel_call")->Arg(1)->Arg(1000)->Arg(100000)->UseManualTime();
+BENCHMARK(teardown)
+    ->Name("scale/teardown")
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK(walkers)
     ->Name("scale/walkers")

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/object/handle.h"
 #include "engine/reflect/arg.h"
@@ -119,6 +120,11 @@ private:
     std::uint8_t frame_hooks_ = kAllFrameHooks | kHookContacts;  // which the world calls; see FrameHooksOf
     int hook_slot_[kFrameHookCount] = {-1, -1, -1, -1};  // place in each of the world's hook lists
     int running_sequences_ = 0;
+    // The scheduler's book of this component: stopping its sequences moves it
+    // to a new generation (theirs are older, so they stop), and its delayed
+    // calls are listed by place, so neither looks at anybody else's.
+    std::uint32_t sequence_generation_ = 0;
+    std::vector<std::uint32_t> call_places_;
 };
 
 namespace detail {

@@ -167,8 +167,10 @@ Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
 
 std::unique_ptr<Object> World::detach(Object* obj) {
     auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
-    auto it = std::find_if(list.begin(), list.end(), [obj](auto& p) { return p.get() == obj; });
-    if (it == list.end()) return nullptr;
+    // From the back: a world torn down from its last root finds each at once.
+    auto rit = std::find_if(list.rbegin(), list.rend(), [obj](auto& p) { return p.get() == obj; });
+    if (rit == list.rend()) return nullptr;
+    auto it = std::next(rit).base();
     std::unique_ptr<Object> owned = std::move(*it);
     list.erase(it);
     obj->parent_ = nullptr;
@@ -349,7 +351,26 @@ void World::destroy_scene_objects() {
     std::vector<Object*> doomed;
     for (auto& r : roots_)
         if (!r->persistent_) doomed.push_back(r.get());
-    for (Object* o : doomed) destroy_now(o);
+    // Each is torn down in turn, as destroy_now would; the dead roots then
+    // leave the list in one pass rather than one shift of it each.
+    for (Object* o : doomed) {
+        if (o->destroyed()) continue;
+        if (trace_.enabled()) trace_.emit("destroy", {{"path", o->path()}});
+        tear_down(*o);
+    }
+    std::vector<std::unique_ptr<Object>> dead;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i]->destroyed()) {
+            dead.push_back(std::move(roots_[i]));
+            continue;
+        }
+        if (out != i) roots_[out] = std::move(roots_[i]);
+        ++out;
+    }
+    roots_.resize(out);
+    for (auto& o : dead) o->parent_ = nullptr;
+    dead.clear();  // freed in their order in the list
     compact_hook_lists();
 }
 

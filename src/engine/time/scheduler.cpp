@@ -42,7 +42,7 @@ bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
         h.destroy();
         return false;
     }
-    Running r{h, &owner, std::move(life)};
+    Running r{h, &owner, std::move(life), owner.sequence_generation_};
     take_wait(r);
     sequences_.push_back(std::move(r));
     ++owner.running_sequences_;
@@ -51,8 +51,12 @@ bool Scheduler::start(Component& owner, Sequence seq, std::string_view) {
 
 void Scheduler::stop_all(Component& owner) {
     if (owner.running_sequences_ == 0) return;
-    for (auto& r : sequences_)
-        if (r.owner == &owner && !r.stopped) r.stopped = sequences_dirty_ = true;
+    ++owner.sequence_generation_;
+    sequences_dirty_ = true;
+}
+
+bool Scheduler::ended(const Running& r) {
+    return !r.owner_life->alive || r.owner->sequence_generation_ != r.generation;
 }
 
 void Scheduler::count_wait(const Running& r, int delta) {
@@ -108,7 +112,7 @@ void Scheduler::resume_where(bool eof) {
     for (std::size_t i = 0; i < n; ++i) {
         Running& r = sequences_[i];
         if (!r.handle) continue;
-        if (r.stopped || !r.owner_life->alive) {
+        if (ended(r)) {
             finish(r);
             continue;
         }
@@ -116,7 +120,7 @@ void Scheduler::resume_where(bool eof) {
         Sequence::Handle h = r.handle;
         h.resume();  // may start other sequences: r is not to be used past here
         Running& again = sequences_[i];
-        if (h.done() || again.stopped || !again.owner_life->alive) {
+        if (h.done() || ended(again)) {
             finish(again);
         } else {
             count_wait(again, -1);
@@ -142,23 +146,43 @@ void Scheduler::resume_end_of_frame() { resume_where(true); }
 void Scheduler::schedule_call(Component& owner, const OperationInfo& op, float delay) {
     const double due = time_.game + std::max(0.0f, delay);
     Life life;
-    if (firing_ != kNotFiring && calls_[firing_].owner_life == owner.life())
-        life = std::move(calls_[firing_].owner_life);  // that call is spent: only its flag is read again
-    else
+    if (firing_ != kNotFiring && calls_[firing_].owner_life == owner.life()) {
+        // That call is spent: only its flag is read again. It leaves the
+        // owner's list now, while the owner is known to be alive.
+        Call& spent = calls_[firing_];
+        if (spent.book != kNoBook) unbook(spent);
+        spent.book = kNoBook;
+        life = std::move(spent.owner_life);
+    } else
         life = owner.life();
-    calls_.push_back({&owner, std::move(life), &op, due, time_.frame});
+    auto book = static_cast<std::uint32_t>(owner.call_places_.size());
+    owner.call_places_.push_back(static_cast<std::uint32_t>(calls_.size()));
+    calls_.push_back({&owner, std::move(life), &op, due, time_.frame, false, book});
     next_due_ = std::min(next_due_, due);
 }
 
 void Scheduler::cancel_calls(Component& owner, std::string_view op) {
-    for (auto& c : calls_)
-        if (!c.cancelled && c.owner == &owner && (op.empty() || c.op->name == op)) c.cancelled = calls_dirty_ = true;
+    for (std::uint32_t place : owner.call_places_) {
+        Call& c = calls_[place];
+        if (!c.cancelled && (op.empty() || c.op->name == op)) c.cancelled = calls_dirty_ = true;
+    }
 }
 
 bool Scheduler::has_calls(const Component& owner, std::string_view op) const {
-    for (auto& c : calls_)
-        if (!c.cancelled && c.owner == &owner && c.owner_life->alive && (op.empty() || c.op->name == op)) return true;
+    for (std::uint32_t place : owner.call_places_) {
+        const Call& c = calls_[place];
+        if (!c.cancelled && (op.empty() || c.op->name == op)) return true;
+    }
     return false;
+}
+
+// Takes a call out of its (live) owner's list: the owner's last call takes its place.
+void Scheduler::unbook(Call& c) {
+    auto& places = c.owner->call_places_;
+    std::uint32_t moved = places.back();
+    places[c.book] = moved;
+    calls_[moved].book = c.book;
+    places.pop_back();
 }
 
 void Scheduler::fire_due_calls() {
@@ -185,11 +209,19 @@ void Scheduler::fire_due_calls() {
     // Sweep out what is done, cancelled or ownerless; what stays sets the next due time.
     next_due_ = std::numeric_limits<double>::infinity();
     std::size_t out = 0;
+    // The owners' lists always hold where each call is now: a call moves
+    // down only after every call before it is settled.
     for (std::size_t i = 0; i < calls_.size(); ++i) {
         Call& c = calls_[i];
-        if (c.cancelled || !c.owner_life->alive) continue;
+        if (c.cancelled || !c.owner_life->alive) {
+            if (c.book != kNoBook && c.owner_life && c.owner_life->alive) unbook(c);
+            continue;
+        }
         next_due_ = std::min(next_due_, c.due);
-        if (out != i) calls_[out] = std::move(c);
+        if (out != i) {
+            c.owner->call_places_[c.book] = static_cast<std::uint32_t>(out);
+            calls_[out] = std::move(c);
+        }
         ++out;
     }
     calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(out), calls_.end());

@@ -49,7 +49,7 @@ private:
         Sequence::Handle handle;
         Component* owner;
         Life owner_life;
-        bool stopped = false;
+        std::uint32_t generation = 0;  // the owner's when it started; see stopped()
         // The wait it suspended on, copied from its promise after each step so
         // that deciding who resumes does not touch every coroutine's frame.
         WaitKind wait = WaitKind::None;
@@ -63,7 +63,12 @@ private:
         double due;
         std::uint64_t frame;
         bool cancelled = false;
+        std::uint32_t book = 0;  // its place in the owner's list of calls, or kNoBook
     };
+    static constexpr std::uint32_t kNoBook = static_cast<std::uint32_t>(-1);
+    // Stopped by its owner, or the owner is gone.
+    static bool ended(const Running& r);
+    void unbook(Call& c);
     void resume_where(bool end_of_frame_phase);
     bool phase_has_work(bool end_of_frame_phase, bool time_runs) const;
     void finish(Running& r);

@@ -190,5 +190,42 @@ TEST_F(DelayedCalls, SurvivesTheClassBeingRegisteredAgain) {
     EXPECT_EQ(runner->pings, 1);
 }
 
+// Each component's calls are kept apart from the others' while calls of all
+// of them fire, are cancelled, reschedule themselves and lose their owners in
+// between: cancelling or asking about one component's calls touches only its own.
+TEST_F(DelayedCalls, EachComponentKeepsItsOwnCallsAsOthersComeAndGo) {
+    Runner* a = add_runner(world.create_object("A"), "A");
+    Runner* b = add_runner(world.create_object("B"), "B");
+    Runner* c = add_runner(world.create_object("C"), "C");
+    a->invoke("Ping", 0.1f);
+    b->invoke("Ping", 0.1f);
+    c->invoke("Ping", 0.5f);
+    a->invoke("Chain", 0);
+    b->invoke("Ping", 0.5f);
+    c->invoke("Ping", 0.1f);
+    b->invoke("Chain", 0.5f);
+    run(7);  // the three short ones have fired; A's chain has run every frame
+    EXPECT_EQ(a->pings + b->pings + c->pings, 3);
+    b->cancel_invoke("Ping");
+    EXPECT_FALSE(b->is_invoking("Ping"));
+    EXPECT_TRUE(b->is_invoking("Chain"));
+    EXPECT_TRUE(a->is_invoking("Chain"));
+    EXPECT_TRUE(c->is_invoking("Ping"));
+    world.destroy_immediate(&a->object());
+    run(1);
+    c->invoke("Chain", 1.0f);
+    c->cancel_invoke("Chain");
+    EXPECT_TRUE(c->is_invoking("Ping"));
+    EXPECT_FALSE(c->is_invoking("Chain"));
+    b->invoke("Ping", 0.2f);
+    run(30);
+    EXPECT_EQ(b->pings, 2) << "the first and the one after the cancel";
+    EXPECT_EQ(c->pings, 2);
+    EXPECT_GE(journal().count("B:chain"), 1u);
+    b->cancel_invoke();
+    EXPECT_FALSE(b->is_invoking());
+    EXPECT_FALSE(c->is_invoking());
+}
+
 }  // namespace
 }  // namespace zd::test
