@@ -187,7 +187,7 @@ bool StoryBot::press_best_button() {
     const std::vector<UiNode> nodes = collect_ui_nodes(world_);
     std::string unseen;  // the most useful button a player cannot see, and why
     int unseen_score = 0;
-    for (Button* b : world_.find_components<Button>()) {
+    for (Button* b : ui->buttons()) {
         if (!b->active_and_enabled() || !b->is_interactable()) continue;
         // Only what the player can see and reach: the button must be in view
         // and the one under its centre.
@@ -260,7 +260,8 @@ void StoryBot::walk_to_station() {
     // The nearest open station: an active, enabled trigger on an object that
     // carries a walk-in station or is the target of some button's binding.
     std::set<const Object*> bound;
-    for (Button* b : world_.find_components<Button>(true))
+    auto* ui = world_.service<UiSystem>();
+    for (Button* b : ui ? ui->buttons(true) : world_.find_components<Button>(true))
         for (auto& bind : b->onClick)
             if (Object* t = bind.target.try_get()) bound.insert(t);
     Collider* target = nullptr;

@@ -59,6 +59,8 @@ public:
     void set_enabled(bool on);
     // Enabled and on an object active in the hierarchy.
     bool active_and_enabled() const { return live_; }
+    // Taken off its object (remove_component); gone at the end of the frame.
+    bool removed() const { return removed_; }
 
     // --- timed sequences ---
     // Starts a registered sequence by name. Does nothing (returns false) while
@@ -80,6 +82,7 @@ public:
 
 protected:
     // Engine events. Time since the last frame is time().delta.
+    virtual void on_attached() {}       // once, when put on its object (maybe one still being built)
     virtual void on_created() {}        // once, when first active in the hierarchy
     virtual void on_enabled() {}        // each time it becomes enabled and active
     virtual void on_disabled() {}       // each time it stops being enabled and active

@@ -53,6 +53,7 @@ void Object::refresh_hierarchy() {
 
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_ || parent == this || (parent && parent->is_descendant_of(this))) return;
+    world_->hierarchy_reordered();
     vec3 wp = position();
     quat wr = rotation();
     vec3 ws = lossy_scale();
@@ -68,8 +69,6 @@ void Object::set_parent(Object* parent, bool keep_world) {
     }
     refresh_hierarchy();
 }
-
-Object* Object::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
 Object* Object::find_child(std::string_view n) const {
     for (auto& c : children_)
@@ -179,6 +178,7 @@ Component* Object::attach(std::unique_ptr<Component> c) {
     raw->time_ = &world_->time();
     if (!raw->info_) raw->info_ = Registry::global().find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(c));
+    raw->on_attached();
     if ((raw->frame_hooks_ & kHookContacts) && contact_listeners_++ == 0 && move_watchers_ > 0)
         world_->object_listens(*this);
     if (active_in_hierarchy_) {

@@ -52,7 +52,9 @@ public:
     // Moves this object under parent (nullptr = a root). keep_world keeps the world pose.
     void set_parent(Object* parent, bool keep_world = true);
     std::size_t child_count() const { return children_.size(); }
-    Object* child(std::size_t index) const;  // nullptr when out of range
+    Object* child(std::size_t index) const {  // nullptr when out of range
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     Object* find_child(std::string_view name) const;
     // "A/B/C" below this object; "." and ".." allowed.
     Object* find_relative(std::string_view path);
@@ -133,6 +135,9 @@ public:
     T* get_component_in_children(bool include_inactive = false) const;
     template <class T>
     std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+    // The same, added to the end of out (one list for a whole walk).
+    template <class T>
+    void append_components_in_children(std::vector<T*>& out, bool include_inactive = false) const;
     Component* get_component(std::string_view class_name) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     void remove_component(Component* c);  // destroyed at the end of the frame
@@ -220,12 +225,18 @@ T* Object::get_component_in_children(bool include_inactive) const {
 }
 
 template <class T>
+void Object::append_components_in_children(std::vector<T*>& out, bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy_) return;
+    for (auto& c : components_)
+        if (!c->removed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->append_components_in_children<T>(out, include_inactive);
+}
+
+template <class T>
 std::vector<T*> Object::get_components_in_children(bool include_inactive) const {
     std::vector<T*> out;
-    if (!include_inactive && !active_in_hierarchy_) return out;
-    for (T* t : get_components<T>()) out.push_back(t);
-    for (auto& ch : children_)
-        for (T* t : ch->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    append_components_in_children<T>(out, include_inactive);
     return out;
 }
 

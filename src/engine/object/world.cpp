@@ -387,12 +387,26 @@ Object* World::find(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+// Depth-first, parents before children; by index, as fn may add children.
+void walk_objects(Object& o, const std::function<void(Object&)>& fn) {
+    fn(o);
+    for (std::size_t i = 0; i < o.child_count(); ++i) walk_objects(*o.child(i), fn);
+}
+bool find_tagged(Object& o, std::string_view tag, Object*& found) {
+    if (!o.active_in_hierarchy()) return false;
+    if (o.tag() == tag) {
+        found = &o;
+        return true;
+    }
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        if (find_tagged(*o.child(i), tag, found)) return true;
+    return false;
+}
+}  // namespace
+
 void World::for_each_object(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        fn(o);
-        for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i));
-    };
-    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    for (std::size_t i = 0; i < roots_.size(); ++i) walk_objects(*roots_[i], fn);
 }
 
 std::size_t World::object_count() const {
@@ -403,18 +417,8 @@ std::size_t World::object_count() const {
 
 Object* World::find_with_tag(std::string_view tag) const {
     Object* found = nullptr;
-    std::function<bool(Object&)> walk = [&](Object& o) {
-        if (!o.active_in_hierarchy()) return false;
-        if (o.tag() == tag) {
-            found = &o;
-            return true;
-        }
-        for (std::size_t i = 0; i < o.child_count(); ++i)
-            if (walk(*o.child(i))) return true;
-        return false;
-    };
     for (auto& r : roots_)
-        if (walk(*r)) break;
+        if (find_tagged(*r, tag, found)) break;
     return found;
 }
 

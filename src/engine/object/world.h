@@ -10,6 +10,7 @@
 //   after-frame updates -> render and immediate GUI -> end-of-frame waits
 //   destruction of objects destroyed during the frame -> services' end_frame
 //     (a pending scene load)
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,10 @@ public:
     void queue_start(Component& c);
     void queue_component_removal(Component& c);
     std::size_t live_component_count() const { return live_count_; }
+    // Counts moves of objects to new parents: the order of existing objects
+    // in a depth-first walk changes only then (new ones join at the end of their list).
+    std::uint64_t order_version() const { return order_version_; }
+    void hierarchy_reordered() { ++order_version_; }
     void set_move_watcher(MoveWatcher* w) { move_watcher_ = w; }
     void object_moved(Object& o) {
         if (move_watcher_) move_watcher_->object_moved(o);
@@ -169,6 +174,7 @@ private:
 
     std::vector<std::unique_ptr<Service>> services_;
     MoveWatcher* move_watcher_ = nullptr;
+    std::uint64_t order_version_ = 0;
     std::unordered_map<std::type_index, Service*> service_index_;
 };
 
@@ -197,8 +203,7 @@ T* World::find_component(bool include_inactive) const {
 template <class T>
 std::vector<T*> World::find_components(bool include_inactive) const {
     std::vector<T*> out;
-    for (auto& r : roots_)
-        for (T* t : r->get_components_in_children<T>(include_inactive)) out.push_back(t);
+    for (auto& r : roots_) r->append_components_in_children<T>(out, include_inactive);
     return out;
 }
 

@@ -1,8 +1,14 @@
 #include "engine/ui/button.h"
 
+#include "engine/object/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/ui_system.h"
 
 namespace zd {
+
+void Button::on_attached() {
+    if (auto* ui = world().service<UiSystem>()) ui->add_button(*this);
+}
 
 void Button::click() {
     invoke_bindings(onClick);

@@ -26,6 +26,7 @@ class Button : public Selectable {
     static void describe(ClassBuilder<Button>& c);
 
   protected:
+    void on_attached() override;
     void pointer_down(vec2 at, const ScreenRect& rect) override;
     void pointer_up() override;
     void pointer_click() override { click(); }

@@ -35,6 +35,75 @@ float UiSystem::min_touch_px() const {
     return kMinTouchDp * (s && s->dpi_scale > 0 ? s->dpi_scale : 1.0f);
 }
 
+// --- buttons ---
+
+void UiSystem::add_button(Button& b) {
+    buttons_.emplace_back(&b);
+    buttons_sorted_ = false;
+}
+
+namespace {
+
+// Where an object's component stands in a depth-first walk: the sibling
+// places from the root down, then 0 and the component's place (an object's
+// own components come before anything of its children, which count from 1).
+std::vector<std::size_t> walk_key(const Component& c) {
+    std::vector<std::size_t> key;
+    const Object& o = c.object();
+    std::size_t own = 0;
+    for (auto& comp : o.components()) {
+        if (comp.get() == &c) break;
+        ++own;
+    }
+    key.push_back(own);
+    key.push_back(0);
+    for (const Object* p = &o; p; p = p->parent()) key.push_back(p->sibling_index() + 1);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+}  // namespace
+
+void UiSystem::sort_buttons() {
+    std::vector<std::pair<std::vector<std::size_t>, CompRef<Button>>> keyed;
+    keyed.reserve(buttons_.size());
+    for (auto& r : buttons_)
+        if (Button* b = r.try_get()) keyed.emplace_back(walk_key(*b), r);
+    std::sort(keyed.begin(), keyed.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    buttons_.clear();
+    for (auto& [key, ref] : keyed) buttons_.push_back(ref);
+    buttons_sorted_ = true;
+    buttons_order_ = world_.order_version();
+    dead_buttons_ = 0;
+}
+
+std::vector<Button*> UiSystem::buttons(bool include_inactive) {
+    if (!buttons_scanned_) {
+        // Buttons made before this service was there: once, the whole world.
+        buttons_scanned_ = true;
+        buttons_.clear();
+        for (Button* b : world_.find_components<Button>(true)) buttons_.emplace_back(b);
+        buttons_sorted_ = true;
+        buttons_order_ = world_.order_version();
+    }
+    if (!buttons_sorted_ || buttons_order_ != world_.order_version() ||
+        dead_buttons_ > buttons_.size() / 2 + 8)
+        sort_buttons();
+    std::vector<Button*> out;
+    std::size_t dead = 0;
+    for (auto& r : buttons_) {
+        Button* b = r.try_get();
+        if (!b) {
+            ++dead;
+            continue;
+        }
+        if (b->removed() || (!include_inactive && !b->object().active_in_hierarchy())) continue;
+        out.push_back(b);
+    }
+    dead_buttons_ = dead;
+    return out;
+}
+
 // --- canvases ---
 
 void UiSystem::add_canvas(Canvas& c) {

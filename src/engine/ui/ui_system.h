@@ -11,6 +11,7 @@
 // It holds the current selection: the control a pointer last went down on
 // (pressing anything else clears it). The script runner's press / down / up
 // go through Input like a real pointer, at the control's centre.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 
 namespace zd {
 
+class Button;
 class Canvas;
 class Dropdown;
 class Selectable;
@@ -73,7 +75,13 @@ class UiSystem : public Service {
     // carrying cls (or naming cls as the binding's component).
     Object* find_bound_button(std::string_view cls, std::string_view op) const;
 
+    // --- the buttons, kept as they come and go ---
+    // Every button in depth-first order (as World::find_components lists
+    // them): those on objects active in the hierarchy, or all of them.
+    std::vector<Button*> buttons(bool include_inactive = false);
+
     // --- used by the controls ---
+    void add_button(Button& b);
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
     std::vector<Canvas*> canvases() const;
@@ -98,8 +106,15 @@ class UiSystem : public Service {
     UiResult check_reachable(Object& obj, Selectable*& out, vec2 offset = vec2(0)) const;
     float min_touch_px() const;
 
+    void sort_buttons();
+
     World& world_;
     bool scanned_ = false;
+    std::vector<CompRef<Button>> buttons_;  // in depth-first order once sorted
+    bool buttons_scanned_ = false;
+    bool buttons_sorted_ = true;
+    std::uint64_t buttons_order_ = 0;  // the world's order version they were sorted at
+    std::size_t dead_buttons_ = 0;
     std::vector<CompRef<Canvas>> canvases_;
     ObjectRef selected_;
     CompRef<Dropdown> open_;

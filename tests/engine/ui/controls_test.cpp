@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/dropdown.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
@@ -115,6 +117,34 @@ TEST_F(UiTest, TextChangesWriteTextEvents) {
     EXPECT_EQ(ev[0]["path"], "/Canvas/Subtitle");
     EXPECT_EQ(ev[0]["text"], "Mom, can I go to the zoo?");
     EXPECT_EQ(ev[1]["text"], "");
+}
+
+// The UI keeps its own list of buttons; after each change it must list what
+// a walk of the whole world finds, in the same order.
+TEST_F(UiTest, ButtonListMatchesTheWorldAsButtonsComeAndGo) {
+    Button* a = button("A", {0, 0, 10, 10});
+    Object* menu = element("Menu", {0, 0, 10, 10});
+    Button* b = button("B", {0, 0, 10, 10}, menu);
+    Button* c = button("C", {0, 0, 10, 10});
+    Object* shelf = world.create_unborn("Shelf");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a button added to an earlier object", [&] { a->object().add_component<Button>(); }},
+        {"a button's object moved behind another", [&] { a->object().set_parent(menu); }},
+        {"a tree moved behind the rest", [&] { menu->set_parent(nullptr); }},
+        {"a parent deactivated", [&] { menu->set_active(false); }},
+        {"a button on an object still being built", [&] { shelf->add_component<Button>(); }},
+        {"the tree brought to life", [&] { world.bring_to_life(shelf); }},
+        {"a button removed", [&] { a->object().remove_component(a); }},
+        {"an object destroyed at once", [&] { world.destroy_immediate(&b->object()); }},
+        {"a copy made", [&] { world.instantiate(*menu, root); }},
+        {"the end of the frame", [&] { frame(); }},
+    };
+    EXPECT_EQ(ui->buttons(), (std::vector<Button*>{a, b, c}));
+    for (auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(ui->buttons(), world.find_components<Button>()) << what;
+        EXPECT_EQ(ui->buttons(true), world.find_components<Button>(true)) << what;
+    }
 }
 
 }  // namespace
