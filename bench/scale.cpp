@@ -8,6 +8,11 @@
 //     exits. Before the transform cache this cost 11 ms a frame at 250, 45 ms
 //     at 500 and 150-250 ms at 1,000 (four times per doubling).
 //
+//   zoo/N: N animals walking random paths on a walking mesh of 300 x 300 m
+//     (NavAgent, an Animator, a kinematic capsule each), N/4 feeding
+//     triggers, and N keepers whose timed routines schedule delayed calls.
+//     zoo_load/N and zoo_teardown/N: building that world and destroying it.
+//
 // The scheduler's rows are not frames:
 //   stop_sequence/N, cancel_call/N: starting and stopping one sequence (or
 //     scheduling and cancelling one delayed call) while N other components
@@ -26,7 +31,15 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/register.h"
 #include "engine/controllers/kinematic_motor.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/register.h"
 #include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -237,6 +250,180 @@ void teardown(benchmark::State& state) {
         state.counters["ratio"] = per / first->second;
 }
 
+// --- a zoo-sized world ---
+
+// A walk cycle: the body bobs and the head nods while walking.
+const char* kWalkAnimator = R"({
+  "kind": "animator",
+  "parameters": [{"name": "IsWalking", "type": "bool"}],
+  "default": "Idle",
+  "states": [
+    {"name": "Idle", "clip": {"length": 2, "loop": true, "tracks": [
+      {"path": "Head", "property": "rotation", "keys": [[0, [0, -8, 0]], [1, [0, 8, 0]], [2, [0, -8, 0]]]}]}},
+    {"name": "Walk", "clip": {"length": 0.6, "loop": true, "tracks": [
+      {"path": "Body", "property": "position.y", "keys": [[0, 0.5], [0.3, 0.55], [0.6, 0.5]]},
+      {"path": "Head", "property": "rotation", "keys": [[0, [-5, 0, 0]], [0.3, [5, 0, 0]], [0.6, [-5, 0, 0]]]}]}}
+  ],
+  "transitions": [
+    {"from": "Idle", "to": "Walk", "when": [{"param": "IsWalking", "is": true}]},
+    {"from": "Walk", "to": "Idle", "when": [{"param": "IsWalking", "is": false}]}
+  ]
+})";
+
+constexpr float kZooHalf = 140.0f;
+
+zd::NavGeometry zoo_ground() {
+    zd::NavGeometry g;
+    g.add_box(zd::mat4(1), {2 * kZooHalf + 20, 1, 2 * kZooHalf + 20}, {0, -0.5f, 0});
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 5; ++k)
+            g.add_obstacle(zd::mat4(1), {30, 3, 30}, {-120 + i * 60.0f, 1.5f, -120 + k * 60.0f});
+    return g;
+}
+
+// Walks to one random spot after another and says so to its animator.
+class Wanderer : public zd::Component {
+  public:
+    std::mt19937* rng = nullptr;
+    zd::NavAgent* agent = nullptr;
+    zd::Animator* animator = nullptr;
+    bool walking = false;
+
+  protected:
+    void on_frame() override {
+        if (!agent->has_path() || agent->remaining_distance() < 0.5f) {
+            std::uniform_real_distribution<float> d(-kZooHalf, kZooHalf);
+            agent->set_destination({d(*rng), 0, d(*rng)});
+        }
+        bool now = glm::length(agent->velocity()) > 0.1f;
+        if (now != walking) animator->set_bool("IsWalking", walking = now);
+    }
+};
+
+// A keeper's round: now and then it rests, feeds and calls itself back.
+class Routine : public zd::Component {
+  public:
+    float period = 1;
+    int feeds = 0;
+    zd::Sequence rounds() {
+        for (;;) {
+            co_await zd::wait(period);
+            invoke("Feed", period * 0.5f);
+        }
+    }
+    void Feed() { ++feeds; }
+    static void describe(zd::ClassBuilder<Routine>& c) { c.op("Feed", &Routine::Feed); }
+};
+
+struct Zoo {
+    std::unique_ptr<zd::World> world;
+    long events = 0;
+};
+
+std::shared_ptr<zd::AnimatorController> walk_controller() {
+    static auto ctl = [] {
+        std::string error;
+        auto c = zd::AnimatorController::from_json(nlohmann::json::parse(kWalkAnimator), &error);
+        if (!c) std::abort();
+        return c;
+    }();
+    return ctl;
+}
+
+// N animals walking the paths, each a kinematic body, among N/4 trigger
+// volumes, with N keepers' routines.
+std::unique_ptr<Zoo> build_zoo(long n, std::mt19937& rng) {
+    static bool registered = [] {
+        zd::register_nav(zd::Registry::global());
+        zd::register_anim(zd::Registry::global());
+        zd::Registry::global().add<Routine>("BenchScaleRoutine");
+        return true;
+    }();
+    (void)registered;
+    auto zoo = std::make_unique<Zoo>();
+    zoo->world = std::make_unique<zd::World>();
+    zd::World& w = *zoo->world;
+    w.add_service<zd::PhysicsWorld>();
+    auto& mesh = w.add_service<zd::NavMesh>();
+    static const auto cache = std::filesystem::temp_directory_path() / "zd_bench_scale_navcache";
+    if (!mesh.build(zoo_ground(), {}, cache)) std::abort();
+    std::uniform_real_distribution<float> spot(-kZooHalf, kZooHalf);
+    zd::Object* ground = w.create_object("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<zd::BoxCollider>()->size = {2 * kZooHalf + 20, 1, 2 * kZooHalf + 20};
+    for (long i = 0; i < n / 4; ++i) {
+        zd::Object* t = w.create_object("Feeder");
+        t->set_position({spot(rng), 1, spot(rng)});
+        auto* c = t->add_component<zd::BoxCollider>();
+        c->size = {4, 2, 4};
+        c->isTrigger = true;
+        t->add_component<Counter>()->events = &zoo->events;
+    }
+    for (long i = 0; i < n; ++i) {
+        zd::Object* a = w.create_object("Animal");
+        zd::Object* body = w.create_object("Body", a);
+        w.create_object("Head", body)->set_local_position({0, 0.5f, 0.6f});
+        auto* agent = a->add_component<zd::NavAgent>();
+        agent->speed = 1.5f;
+        agent->warp({spot(rng), 0, spot(rng)});
+        auto* anim = a->add_component<zd::Animator>();
+        anim->controller = walk_controller();
+        auto* cap = a->add_component<zd::CapsuleCollider>();
+        cap->radius = 0.4f;
+        cap->height = 1.8f;
+        cap->center = {0, 0.9f, 0};
+        auto* rb = a->add_component<zd::Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        auto* wander = a->add_component<Wanderer>();
+        wander->rng = &rng;
+        wander->agent = agent;
+        wander->animator = anim;
+        auto* routine = w.create_object("Keeper", a)->add_component<Routine>();
+        routine->period = 0.5f + static_cast<float>(i % 7) * 0.25f;
+        routine->start_sequence(routine->rounds());
+    }
+    return zoo;
+}
+
+void zoo_frame(benchmark::State& state) {
+    std::mt19937 rng(17);
+    auto zoo = build_zoo(state.range(0), rng);
+    for (int i = 0; i < 30; ++i) zoo->world->frame(kFrame);
+    time_frames(state, "zoo", [&] { zoo->world->frame(kFrame); });
+}
+
+// Each run builds a zoo (timed for "load"), plays two frames and destroys it
+// (timed for "teardown").
+void zoo_life(benchmark::State& state, bool load) {
+    using clock = std::chrono::steady_clock;
+    const long n = state.range(0);
+    double total = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        std::mt19937 rng(17);
+        auto t0 = clock::now();
+        auto zoo = build_zoo(n, rng);
+        auto t1 = clock::now();
+        zoo->world->frame(kFrame);
+        zoo->world->frame(kFrame);
+        auto t2 = clock::now();
+        zoo.reset();
+        auto t3 = clock::now();
+        double s = std::chrono::duration<double>(load ? t1 - t0 : t3 - t2).count();
+        state.SetIterationTime(s);
+        total += s;
+        ++runs;
+    }
+    const double each = runs ? total / static_cast<double>(runs) : 0;
+    auto& mine = timings()[load ? "zoo_load" : "zoo_teardown"];
+    mine[n] = each;
+    if (auto half = mine.find(n / 2); half != mine.end() && half->second > 0)
+        state.counters["ratio"] = each / half->second;
+}
+void zoo_load(benchmark::State& state) { zoo_life(state, true); }
+void zoo_teardown(benchmark::State& state) { zoo_life(state, false); }
+
 }  // namespace
 
 BENCHMARK(stop_sequence)->Name("scale/stop_sequence")->Arg(1)->Arg(1000)->Arg(100000)->UseManualTime();
@@ -257,5 +444,33 @@ BENCHMARK(walkers)
     ->Arg(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+
+BENCHMARK(zoo_frame)
+    ->Name("scale/zoo")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(zoo_load)
+    ->Name("scale/zoo_load")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(zoo_teardown)
+    ->Name("scale/zoo_teardown")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 BENCHMARK_MAIN();
