@@ -2,8 +2,10 @@
 //
 //   game/chapter1_frame: one 60 fps frame of the gameplay scene in chapter
 //     one, a few seconds in, everything running. "ratio" is its time over
-//     kChapterOneFrameBefore, the same frame measured on this machine before
-//     world transforms were cached and physics synced only what moved.
+//     kChapterOneFrameBefore: 6.58 us, the same frame measured on the build
+//     machine before world transforms were cached and physics synced only
+//     what moved (1.76 us after, on that day's content; content added since
+//     makes the frame, and so the ratio, larger).
 //   game/story_bot: the story bot's whole run from a fresh install (loading
 //     included). "ratio" is seconds of play (the game's own clock, menus
 //     included) per second on the wall clock; it was about 146 before the
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace zd;
 
 // Microseconds; see the comment at the top.
-constexpr double kChapterOneFrameBefore = 0;
+constexpr double kChapterOneFrameBefore = 6.58;
 
 std::string temp_dir() {
     std::string tmpl = (fs::temp_directory_path() / "zooday-bench-XXXXXX").string();
