@@ -16,7 +16,21 @@ std::string ContentError::text() const {
         if (!field.empty()) where += (where.empty() ? "" : ".") + field;
         part(where);
     }
-    return out + message;
+    out += message;
+    // Names come from the content: a control character in one must not reach
+    // a terminal or a log as itself (a forged line, an escape sequence).
+    std::string safe;
+    for (unsigned char c : out) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            safe += "\\x";
+            safe += hex[c >> 4];
+            safe += hex[c & 15];
+        } else {
+            safe += static_cast<char>(c);
+        }
+    }
+    return safe;
 }
 
 std::string join_errors(const ContentErrors& errors) {

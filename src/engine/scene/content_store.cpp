@@ -1,9 +1,70 @@
 #include "engine/scene/content_store.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace zd {
+
+namespace {
+
+struct StrictJsonError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Content is written by hand: a key given twice in one object, or an array
+// longer than any content needs, is a mistake to report with where it is,
+// not to settle silently (keeping the last) or to load at any cost.
+nlohmann::json parse_strict(const std::string& text) {
+    struct Frame {
+        bool object;
+        std::size_t count = 0;  // elements so far, in an array
+        std::set<std::string> keys;
+        std::string key;  // the latest, in an object
+    };
+    std::vector<Frame> stack;
+    auto where = [&stack] {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < stack.size(); ++i)
+            path += "/" + (stack[i].object ? stack[i].key : std::to_string(stack[i].count - 1));
+        return path.empty() ? std::string("/") : path;
+    };
+    auto count_element = [&] {
+        if (stack.empty() || stack.back().object) return;
+        if (++stack.back().count > kMaxJsonArrayElements)
+            throw StrictJsonError("at " + where() + ": an array of more than " +
+                                  std::to_string(kMaxJsonArrayElements) + " elements");
+    };
+    using Event = nlohmann::json::parse_event_t;
+    return nlohmann::json::parse(text, [&](int, Event event, nlohmann::json& parsed) {
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                count_element();
+                stack.push_back({event == Event::object_start});
+                break;
+            case Event::key: {
+                std::string key = parsed.get<std::string>();
+                if (!stack.back().keys.insert(key).second)
+                    throw StrictJsonError("at " + where() + ": the key \"" + key + "\" is given twice");
+                stack.back().key = std::move(key);
+                break;
+            }
+            case Event::value:
+                count_element();
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                stack.pop_back();
+                break;
+        }
+        return true;
+    });
+}
+
+}  // namespace
 
 ContentStore::ContentStore(std::filesystem::path root) : root_(std::move(root)) {}
 
@@ -56,9 +117,12 @@ DocumentPtr ContentStore::document(std::string_view name, std::string& error) {
     auto doc = std::make_shared<Document>();
     doc->name = std::string(name);
     try {
-        doc->value = nlohmann::json::parse(text);
+        doc->value = parse_strict(text);
     } catch (const nlohmann::json::exception& e) {
         error = std::string("malformed JSON: ") + e.what();
+        return nullptr;
+    } catch (const StrictJsonError& e) {
+        error = e.what();
         return nullptr;
     }
     ++parses_;

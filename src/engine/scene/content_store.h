@@ -12,6 +12,10 @@
 
 namespace zd {
 
+// The most elements one JSON array of the content may hold; a longer one is an
+// error, like a key given twice in one object.
+constexpr std::size_t kMaxJsonArrayElements = 100000;
+
 // One parsed file. Loaders keep pointers into value while they hold the document.
 struct Document {
     std::string name;  // relative path, used in every error about this file

@@ -91,6 +91,41 @@ TEST(Prefabs, PlacingEachOtherTooOftenIsAnErrorNotAnOutOfMemory) {
     EXPECT_NE(join_errors(errors).find("more than 250000 objects"), std::string::npos) << join_errors(errors);
 }
 
+TEST(ContentStore, AKeyGivenTwiceOrAnOverlongArrayIsAnErrorSayingWhere) {
+    std::string many = "[";
+    for (std::size_t i = 0; i <= kMaxJsonArrayElements; ++i) many += i ? ",0" : "0";
+    many += "]";
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "name": "B"})", "at /: the key \"name\" is given twice"},
+        {R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"class": "Holder", "count": 1, "count": 2}]}]})",
+         "at /objects/1/components/0: the key \"count\" is given twice"},
+        {nullptr, "at /objects/0/components/0/numbers: an array of more than 100000 elements"},
+    };
+    for (const Case& c : cases) {
+        ContentStore store("/nonexistent");
+        std::string text = c.text ? c.text
+                                  : R"({"objects": [{"components": [{"class": "Holder", "numbers": )" + many + "}]}]}";
+        store.put("scenes/Bad.json", text);
+        std::string error;
+        EXPECT_EQ(store.document("scenes/Bad.json", error), nullptr) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // The same keys in different objects are fine.
+    ContentStore store("/nonexistent");
+    store.put("scenes/Good.json", R"({"name": "A", "objects": [{"name": "B"}, {"name": "C"}]})");
+    std::string error;
+    EXPECT_NE(store.document("scenes/Good.json", error), nullptr) << error;
+}
+
+TEST(ContentError, ControlCharactersInNamesArePrintedEscaped) {
+    ContentError e{"scenes/A.json", "/Evil\nerror: forged\x1b[31m", "Holder", "count", "expects an integer"};
+    EXPECT_EQ(e.text(), "scenes/A.json: /Evil\\x0aerror: forged\\x1b[31m: Holder.count: expects an integer");
+}
+
 TEST(Validate, AMissingFolderIsOneError) {
     ContentErrors errors = validate_content("/nonexistent/content");
     ASSERT_EQ(errors.size(), 1u);
