@@ -236,6 +236,54 @@ key F12
 press /Panel_List/Card/Ad_Test_Panel
 quit" --scene Dev_Tools
 
+# The grown-ups' corner: the settings panel behind the menu's gear, and a
+# subtitle of chapter one at the largest text size.
+shoot grownups "grownups_settings" 25 "
+wait 8.6
+press /RatingDialog/Modal/Panel/Later
+wait 1
+press /Canvas/MainPanel/Gear
+slide /Canvas/GrownUps/Panel/Card/Music 60
+press /Canvas/GrownUps/Panel/Card/Size2
+wait 0.5
+key F12
+press /Canvas/GrownUps/Panel/Card/Close
+quit"
+
+shoot subtitle_xl "subtitle_extra_large" 80 "
+store Level 1
+store SubtitleSize 2
+wait 16
+press @Target.Select_Button
+wait 19
+enter #Mom_Subtitles
+wait 1
+press @Mom_Subtitles.Interact_Function
+wait 15
+key F12
+wait 0.5
+quit" --scene Main_Gameplay
+
+# The parental gate, in a build that turns it on: the content as it is but
+# for the build settings.
+gated=$tmp/gated_content
+mkdir -p "$gated/settings"
+for f in "$here"/content/*; do
+  [ "$(basename "$f")" = settings ] || ln -s "$f" "$gated/$(basename "$f")"
+done
+sed 's/"parentalGate": false/"parentalGate": true/' "$here/content/settings/build.json" > "$gated/settings/build.json"
+shoot gate "parental_gate" 25 "
+wait 8.6
+press /RatingDialog/Modal/Panel/Later
+wait 1
+press /Canvas/MainPanel/MoreGames
+wait 0.5
+press /ParentalGate/Modal/Panel/Pad/Key1
+wait 0.3
+key F12
+press /ParentalGate/Modal/Panel/Cancel
+quit" --content-dir "$gated"
+
 for n in "${taken[@]}"; do echo "screenshots: $out/$n.png"; done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2

@@ -6,6 +6,7 @@
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/ui/button.h"
+#include "game/core/player_settings.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
 
@@ -73,7 +74,8 @@ void Target::on_frame() {
     // A fraction of the remaining way each frame: eases in, never overshoots.
     vec3 goal = point->position() + Offset;
     vec3 from = object().position();
-    float t = std::min(kGlideRate * time().delta, 1.0f);
+    // With reduced motion the rig cuts straight to the child in focus.
+    float t = reduce_motion(world()) ? 1.0f : std::min(kGlideRate * time().delta, 1.0f);
     object().set_position(from + (goal - from) * t);
 }
 
