@@ -150,6 +150,17 @@ TEST_F(Selection, RigEasesOntoTheFocusWithoutOvershootingAndTurnsBackSmoothly) {
     EXPECT_EQ(rig->position(), held);
 }
 
+TEST_F(Selection, WithReducedMotionTheRigCutsToTheFocus) {
+    store->set_int(keys::kReduceMotion, 1);
+    build(0);
+    frames(1);
+    auto goal = [&](Object* p) { return p->position() + target->Offset; };
+    EXPECT_LT(glm::distance(rig->position(), goal(point_b)), 1e-4f);
+    target->Left();
+    frames(1);
+    EXPECT_LT(glm::distance(rig->position(), goal(point_a)), 1e-4f);
+}
+
 TEST_F(Selection, ConfirmingCelebratesTheFocusedChildAndStoresIt) {
     struct Case {
         int count;
