@@ -221,4 +221,18 @@ TEST(ChapterThree, NeitherChildClosesTheFeedingDownWithoutAThrow) {
     EXPECT_TRUE(switched(r, "/Chapter3/UI/TaskComplete", true, frame(press)).is_null());
 }
 
+// The crocodiles' pond is open to the path: walking into its water fails the
+// day, the level-failed screen 2 s later.
+TEST(ChapterThree, WalkingIntoTheCrocodilesWaterFailsTheDay) {
+    auto r = run_script(
+        "store Level 3\nstore Player 1\nwait 1\npress @EndTimeline.Skip\nwait 7\n"
+        "enter /Zoo/Enclosures/Crocodile_Pond/Water\nwait 3\nquit\n",
+        {"--scene", "Main_Gameplay"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // In at 8 s of game time (1 s, the skip, 7 s).
+    json failed = switched(r, "/Chapter3/UI/LevelFailed", true);
+    ASSERT_FALSE(failed.is_null());
+    EXPECT_NEAR(gt(failed) - 8.0, 2.0, 0.1);
+}
+
 }  // namespace
