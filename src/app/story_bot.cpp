@@ -51,7 +51,8 @@ const std::set<std::string, std::less<>> kNeverPress = {
 // Station classes that end a task by being walked into.
 const std::set<std::string, std::less<>> kWalkInStations = {"Home_Checkpoint", "Zoo_Checkpoint",
                                                             "Final_Checkpoint", "Final_Task",
-                                                            "RideDestination"};
+                                                            "RideDestination", "Call_Doctor",
+                                                            "Call_Doctor2"};
 
 // The text on a button, from the first Text at or under it.
 std::string label_of(Object& o) {

@@ -151,8 +151,9 @@ TEST(Autoplay, PlaysChapterFourToTheMenu) {
 }
 
 // Chapter three from its card, as far as the zoo goes: every task up to the
-// injured stag, then a clear last line instead of a stall.
-TEST(Autoplay, PlaysChapterThreeUpToTheDoctorsCall) {
+// injured stag, the doctor's call and the cure, then a clear last line
+// instead of a stall.
+TEST(Autoplay, PlaysChapterThreeUpToTheTrain) {
     Played p = autoplay({"--chapter", "3", "--max-time", "600"});
     ASSERT_EQ(p.exit_code, 0) << p.text;
     int at = 0;
@@ -161,6 +162,9 @@ TEST(Autoplay, PlaysChapterThreeUpToTheDoctorsCall) {
           "Zoo_Task1.Interact_Functions", "Elephant_Ride.Interact_Functions",
           "Fruit_Shop.Interact_Function", "Feed_Goriila.Interaction",
           "task 6 completed: Feed the stags", "objective: Call the zoo doctor",
+          "walk to /Chapter3/Stations/Call_Doctor/Help_Point", "task 7 completed",
+          "objective: Meet the doctor at the stags", "Cure_Stag.Interaction",
+          "task 8 completed: Cure_Stag.Interaction", "objective: Ride the zoo train",
           "chapter 3 played as far as it goes"}) {
         int i = find_line(p, {step}, at);
         ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;

@@ -7,17 +7,18 @@
 namespace zd::app::bot {
 
 namespace {
-constexpr const char* kDoctorCall = "/Chapter3/Stations/Call_Doctor";
+// The train task the cure hands over to.
+constexpr const char* kTrainTask = "/Chapter3/Stations/Call_Doctor/Train_Task";
 }
 
 std::string zoo_stop_line(const World& world) {
-    Object* call = world.find(kDoctorCall);
-    if (!call || !call->active_in_hierarchy()) return {};
+    Object* task = world.find(kTrainTask);
+    if (!task || !task->active_in_hierarchy()) return {};
     // A station there (a trigger to walk into) means the story goes on.
-    for (Collider* c : call->get_components_in_children<Collider>())
+    for (Collider* c : task->get_components_in_children<Collider>())
         if (c->isTrigger && c->active_and_enabled()) return {};
-    return "chapter 3 played as far as it goes: the stag is hurt and the call to the zoo "
-           "doctor is not in the game yet";
+    return "chapter 3 played as far as it goes: the stag is cured and the zoo train is not in "
+           "the game yet";
 }
 
 }  // namespace zd::app::bot
