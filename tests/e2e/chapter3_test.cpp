@@ -235,4 +235,38 @@ TEST(ChapterThree, WalkingIntoTheCrocodilesWaterFailsTheDay) {
     EXPECT_NEAR(gt(failed) - 8.0, 2.0, 0.1);
 }
 
+// The second half's first stations: the call from the help point sends the
+// doctor; the cure station shows its wait panel to a child who is there
+// first and swaps it for the prompt the moment he stops at his arrival point,
+// the child never leaving; out and back in shows the prompt again; the cure
+// counts the task and hands over to the train.
+TEST(ChapterThree, CureStationWaitsForTheDoctorThenPrompts) {
+    // The first half without its closing quit, then the doctor's part.
+    std::string half = e2e::script_file("ch3_first_half.zds");
+    half.erase(half.rfind("quit"));
+    auto r = run_script(e2e::script_file("ch3_from_menu.zds") + half + e2e::script_file("ch3_doctor.zds"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string me = "/Chapter3/Stations/Call_Doctor/";
+    json checkpoint = switched(r, me + "Doctor_Checkpoint", true);
+    ASSERT_FALSE(checkpoint.is_null());
+    json wait = switched(r, me + "HUD/Wait_Panel", true, frame(checkpoint));
+    ASSERT_FALSE(wait.is_null()) << "the wait panel never showed";
+    json prompt = switched(r, me + "HUD/Prompt_Cure", true, frame(wait));
+    ASSERT_FALSE(prompt.is_null()) << "the prompt never showed";
+    json wait_off = switched(r, me + "HUD/Wait_Panel", false, frame(wait));
+    ASSERT_FALSE(wait_off.is_null());
+    EXPECT_EQ(frame(wait_off), frame(prompt));
+    // The doctor walked a while before he arrived (the panel was needed).
+    EXPECT_GT(gt(prompt) - gt(wait), 3.0);
+    // Leaving hides the prompt; coming back shows it, not the panel.
+    json gone = switched(r, me + "HUD/Prompt_Cure", false, frame(prompt));
+    ASSERT_FALSE(gone.is_null());
+    EXPECT_FALSE(switched(r, me + "HUD/Prompt_Cure", true, frame(gone)).is_null());
+    EXPECT_TRUE(switched(r, me + "HUD/Wait_Panel", true, frame(prompt)).is_null());
+    json cure = called(r, "Cure_Stag.Interaction");
+    EXPECT_FALSE(first_from(r, "spawn", "from", "/Chapter3/Templates/Stars", frame(cure)).is_null());
+    EXPECT_FALSE(switched(r, me + "Train_Task", true, frame(cure)).is_null());
+    EXPECT_EQ(r.stored("TAsk"), 8);
+}
+
 }  // namespace
