@@ -97,7 +97,7 @@ TEST_P(TicketBooth, TalkSparkleAndHandOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByCharacter, TicketBooth, testing::Values(Booth{1, 1}, Booth{2, 1}, Booth{3, 0}),
-                         [](const auto& info) { return "Player" + std::to_string(info.param.player); });
+                         [](const auto& p) { return "Player" + std::to_string(p.param.player); });
 
 TEST(ChapterTwo, SpaceRegeneratesTheStreetCrowdOncePerRelease) {
     auto r = run_script(chapter2(1, "wait 9\nkeydown Space\nwait 2\nkeyup Space\nwait 1\n"

@@ -228,6 +228,29 @@ std::function<bool(const nlohmann::json&)> scene_loaded(const std::string& name)
     };
 }
 
+bool xdotool(const std::string& display, std::vector<std::string> args, std::string* out) {
+    args.insert(args.begin(), "xdotool");
+    bool ok = false;
+    std::string text = run_captured(args, display, ok);
+    if (out) *out = text;
+    return ok;
+}
+
+std::string game_window(const std::string& display) {
+    for (int i = 0; i < 100; ++i) {
+        std::string out;
+        if (xdotool(display, {"search", "--onlyvisible", "--name", "Zoo Day"}, &out) && !out.empty())
+            return out.substr(0, out.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+bool click(const std::string& display, const std::string& window, float x, float y) {
+    return xdotool(display, {"mousemove", "--window", window, std::to_string(int(x)), std::to_string(int(y))}) &&
+           xdotool(display, {"click", "1"});
+}
+
 std::string fresh_dir(const std::string& stem) {
     std::string tmpl = (fs::temp_directory_path() / ("zooday-" + stem + "-XXXXXX")).string();
     char* made = mkdtemp(tmpl.data());

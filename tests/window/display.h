@@ -65,6 +65,13 @@ bool wait_for_event(const std::filesystem::path& file, Process& proc, std::chron
 std::function<bool(const nlohmann::json&)> became_active(const std::string& path, bool on = true);
 std::function<bool(const nlohmann::json&)> scene_loaded(const std::string& name);
 
+// xdotool on a display; true when it ran cleanly (its output in *out).
+bool xdotool(const std::string& display, std::vector<std::string> args, std::string* out = nullptr);
+// The game's window id on the display, once it is mapped; empty after 10 s.
+std::string game_window(const std::string& display);
+// A pointer click at (x, y), in the window's pixels.
+bool click(const std::string& display, const std::string& window, float x, float y);
+
 std::string fresh_dir(const std::string& stem);
 std::string read_text(const std::filesystem::path& file);
 

@@ -81,25 +81,11 @@ class RecordingWindowTest : public ::testing::Test {
         if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_, ec);
     }
     bool xdotool(std::vector<std::string> args, std::string* out = nullptr) {
-        args.insert(args.begin(), "xdotool");
-        bool ok = false;
-        std::string text = wintest::run_captured(args, display_->name(), ok);
-        if (out) *out = text;
-        return ok;
+        return wintest::xdotool(display_->name(), std::move(args), out);
     }
-    std::string game_window() {
-        for (int i = 0; i < 100; ++i) {
-            std::string out;
-            if (xdotool({"search", "--onlyvisible", "--name", "Zoo Day"}, &out) && !out.empty())
-                return out.substr(0, out.find('\n'));
-            std::this_thread::sleep_for(100ms);
-        }
-        return {};
-    }
+    std::string game_window() { return wintest::game_window(display_->name()); }
     bool click(const std::string& window, const zd::ScreenRect& r) {
-        zd::vec2 c = r.centre();
-        return xdotool({"mousemove", "--window", window, std::to_string(int(c.x)), std::to_string(int(c.y))}) &&
-               xdotool({"click", "1"});
+        return wintest::click(display_->name(), window, r.centre().x, r.centre().y);
     }
     std::string events() const { return dir_ + "/events.jsonl"; }
 
