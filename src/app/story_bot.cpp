@@ -113,6 +113,9 @@ vec3 next_waypoint(World& world, vec3 from, vec3 goal) {
 int score(const Button& b, const std::string& label, const BotGoal& goal) {
     std::string op = first_op(b);
     if (label == "Later") return 100;  // the rating dialog: not now
+    // An ad's card in the window: its X once it shows, never its link out.
+    if (b.object().name() == "Close" && b.object().path().starts_with("/AdNet/")) return 95;
+    if (label == "Learn more") return -1;
     if (label == "Rate Now" || (label.empty() && op.empty())) return -1;
     if (goal.start_chapter > 0) {
         // The chapter cards instead of the story from its start.
