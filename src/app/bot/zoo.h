@@ -1,7 +1,7 @@
 #pragma once
-// Where the story bot stops in the zoo for now: the day goes on past the cure
-// of the stag to the zoo train, and while nothing in the scene takes the
-// train task the bot ends its run there with a line saying so, not a stall.
+// Where the story bot stops in the zoo for now: while a station the story
+// hands over to is still an empty place, the bot ends its run there with a
+// line saying so, not a stall.
 #include <string>
 
 namespace zd {
