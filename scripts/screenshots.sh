@@ -16,6 +16,9 @@ command -v xvfb-run >/dev/null || { echo "screenshots: xvfb-run not found (apt-g
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# An ad network with nothing to show, for runs whose presses an ad card would cover.
+noads=$tmp/noads.json
+echo '{"formats":{"all":{"fill":0}}}' > "$noads"
 
 missing=()
 taken=()
@@ -187,6 +190,28 @@ wait 5
 key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
 quit" --scene Main_Gameplay
+
+# Chapter three's doctor: the first half played, the call from the help
+# point, the wait at the stags until he has walked there, and the cure seen
+# from its camera, the doctor at the hurt stag.
+pieces=$(awk '/^wait /{print "dt 0.2x" int($2 / 0.2 + 0.999999); next} /^quit/{next} {print}' \
+  "$here/tests/e2e/scripts/ch3_first_half.zds")
+shoot doctor "doctor_at_the_stags" 400 "store Level 3
+store Player 1
+dt 0.2x5
+press @EndTimeline.Skip
+dt 0.2x38
+$pieces
+enter /Chapter3/Stations/Call_Doctor/Help_Point
+dt 0.2x55
+press @Ui_Manager.ContinueGame
+enter /Chapter3/Stations/Call_Doctor/Doctor_Checkpoint/Cure_Station
+dt 0.2x100
+press @Cure_Stag.Interaction
+dt 0.2x40
+key F12
+frames 2
+quit" --scene Main_Gameplay --ads "$noads"
 
 # Chapter one played to its end: the win screen over the bike's fade, proven
 # by the press on its next-chapter button. The headless scripts' waits run as
