@@ -544,7 +544,9 @@ void PhysicsWorld::apply_pending(PhysicsBody& b) {
     if (rb->pending_dv_ != vec3(0))
         body.setLinearVelocity(body.getLinearVelocity() + to_bt(rb->pending_dv_));
     if (rb->pending_accel_ != vec3(0)) body.applyCentralForce(to_bt(rb->pending_accel_ * b.mass));
-    if (rb->wake_) body.activate(true);
+    // A push wakes a sleeping body; it does not hold an awake one up from
+    // resting, which Bullet judges by speed (a balloon pressed under a beam rests).
+    if (rb->wake_ && !body.isActive()) body.activate(true);
     rb->pending_accel_ = rb->pending_dv_ = vec3(0);
     rb->velocity_set_ = rb->angular_set_ = rb->wake_ = false;
 }

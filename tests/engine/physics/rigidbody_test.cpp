@@ -115,6 +115,23 @@ TEST_F(PhysicsTest, BalloonForceFollowsTheBodysOwnUp) {
     }
 }
 
+// Held still under a beam, a balloon pushed up every step is at rest: it
+// falls asleep like any resting body, and the next push wakes it again.
+TEST_F(PhysicsTest, BodyPushedAgainstABeamSleepsAndAPushWakesIt) {
+    box("Beam", {0, 2, 0}, {4, 0.4f, 4});
+    Object* o = world.create_object("Balloon");
+    o->set_position({0.3f, 1, 0});
+    o->add_component<SphereCollider>()->radius = 0.3f;
+    Rigidbody* rb = body(o, 0.4f);
+    o->add_component<Balloon>();
+    int steps = 0;
+    while (!rb->sleeping() && steps < 250) frames(1), ++steps;
+    ASSERT_TRUE(rb->sleeping()) << "still awake after five seconds";
+    EXPECT_NEAR(o->position().y, 2 - 0.2f - 0.3f, 0.05f) << "resting against the beam";
+    frames(1);
+    EXPECT_FALSE(rb->sleeping()) << "the next push woke it";
+}
+
 TEST_F(PhysicsTest, GravityIsTheWorldsAndCanBeSwitchedOffPerBody) {
     physics->set_gravity({0, -2, 0});
     Object* falling = box("Falling", {0, 10, 0}, {1, 1, 1});
