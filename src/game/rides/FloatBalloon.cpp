@@ -12,7 +12,8 @@ void FloatBalloon::on_first_active() { rigidbody = object().get_component<Rigidb
 
 void FloatBalloon::on_physics_step() {
     Rigidbody* body = rigidbody.try_get();
-    if (!body) return;
+    // Asleep it rests against whatever holds it down: pushing would only wake it.
+    if (!body || body->sleeping()) return;
     auto* physics = world().service<PhysicsWorld>();
     const float g = physics ? std::fabs(physics->gravity().y) : 9.81f;
     body->add_relative_force({0, (body->mass + 1) * g, 0});

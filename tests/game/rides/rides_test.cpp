@@ -269,5 +269,35 @@ TEST_F(RidesTest, BalloonRisesAlongItsOwnUp) {
     }
 }
 
+// Balloons that have risen against something come to rest and stay asleep
+// there; a knock wakes them and they float on.
+TEST_F(RidesTest, BalloonUnderABeamSleepsUntilKnocked) {
+    register_physics(Registry::global());
+    world.add_service<PhysicsWorld>();
+    Object* beam = world.create_object("Beam");
+    beam->set_position({0, 3, 0});
+    beam->add_component<BoxCollider>()->size = {6, 0.4f, 6};
+    Object* balloon = world.create_object("Balloon");
+    balloon->set_position({0, 1, 0});
+    balloon->add_component<SphereCollider>()->radius = 0.42f;
+    auto* body = balloon->add_component<Rigidbody>();
+    body->mass = 0.4f;
+    body->drag = 3;
+    body->angularDrag = 2;
+    balloon->add_component<FloatBalloon>();
+    frames(300);  // six seconds
+    ASSERT_TRUE(body->sleeping());
+    const vec3 rest = balloon->position();
+    EXPECT_NEAR(rest.y, 3 - 0.2f - 0.42f, 0.05f);
+    frames(100);
+    EXPECT_TRUE(body->sleeping()) << "its own lift does not wake it";
+    EXPECT_EQ(balloon->position(), rest);
+    body->add_force({0, -2, 0}, ForceMode::VelocityChange);
+    frames(10);
+    EXPECT_FALSE(body->sleeping());
+    frames(100);
+    EXPECT_NEAR(balloon->position().y, rest.y, 0.05f) << "and it floats back up";
+}
+
 }  // namespace
 }  // namespace zd::test
