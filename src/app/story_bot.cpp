@@ -30,6 +30,7 @@ const std::set<std::string, std::less<>> kNeverPress = {
     "Yes_Button",
     "Sound_Button",
     "Gear_Button",
+    "Gallery_Button",
     "RateUs_Button",
     "MoreGames_Button",
     "Chapter_Button",

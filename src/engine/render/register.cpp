@@ -57,8 +57,7 @@ std::shared_ptr<Asset> parse_sprite(const json& j, AssetContext&, std::string& e
         return nullptr;
     }
     if (s->shape == SpriteShape::Icon && !sprite_icon_from_name(icon, s->icon)) {
-        error = "unknown icon '" + icon +
-                "' (lock, sound, sound_off, pause, play, arrow_left, arrow_right, arrow_up, arrow_down, check, cross, star)";
+        error = "unknown icon '" + icon + "' (" + sprite_icon_names() + ")";
         return nullptr;
     }
     if (direction != "horizontal" && direction != "vertical") {

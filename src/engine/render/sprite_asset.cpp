@@ -15,7 +15,8 @@ struct Named {
 constexpr Named kShapes[] = {{"solid", 0}, {"rounded_rect", 1}, {"circle", 2}, {"icon", 3}, {"gradient", 4}, {"stripes", 5}};
 constexpr Named kIcons[] = {{"lock", 1},       {"sound", 2},   {"sound_off", 3},  {"pause", 4}, {"play", 5},
                             {"arrow_left", 6}, {"arrow_right", 7}, {"arrow_up", 8}, {"arrow_down", 9},
-                            {"check", 10},     {"cross", 11},  {"star", 12}, {"gear", 13}};
+                            {"check", 10},     {"cross", 11},  {"star", 12}, {"gear", 13},
+                            {"picture", 14}};
 
 template <std::size_t N>
 bool lookup(const Named (&table)[N], const std::string& name, int& out) {
@@ -101,6 +102,12 @@ bool icon_hit(SpriteIcon icon, float u, float v) {
             float turns = (std::atan2(dy, dx) + 3.14159265f) / (2 * 3.14159265f) * 8.0f;
             return turns - std::floor(turns) < 0.5f;
         }
+        case SpriteIcon::Picture:
+            // A framed picture of two hills under the sun.
+            if (in_box(u, v, 0.12f, 0.2f, 0.88f, 0.8f) && !in_box(u, v, 0.19f, 0.27f, 0.81f, 0.73f)) return true;
+            return in_circle(u, v, 0.66f, 0.41f, 0.07f) ||
+                   in_triangle(u, v, {0.23f, 0.73f}, {0.42f, 0.44f}, {0.61f, 0.73f}) ||
+                   in_triangle(u, v, {0.47f, 0.73f}, {0.62f, 0.53f}, {0.77f, 0.73f});
     }
     return false;
 }
@@ -125,6 +132,12 @@ bool sprite_icon_from_name(const std::string& name, SpriteIcon& out) {
     if (!lookup(kIcons, name, v)) return false;
     out = static_cast<SpriteIcon>(v);
     return true;
+}
+
+std::string sprite_icon_names() {
+    std::string out;
+    for (const Named& n : kIcons) out += (out.empty() ? "" : ", ") + std::string(n.name);
+    return out;
 }
 
 Colour SpriteAsset::sample(float u, float v) const {

@@ -14,10 +14,12 @@
 namespace zd {
 
 enum class SpriteShape { Solid, RoundedRect, Circle, Icon, Gradient, Stripes };
-enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star, Gear };
+enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star, Gear, Picture };
 
 bool sprite_shape_from_name(const std::string& name, SpriteShape& out);
 bool sprite_icon_from_name(const std::string& name, SpriteIcon& out);
+// Every icon's name, joined by ", ", for error messages.
+std::string sprite_icon_names();
 
 struct SpriteAsset : Asset {
     static constexpr const char* kKind = "sprite";

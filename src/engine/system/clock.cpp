@@ -14,27 +14,60 @@ LocalTime local_time_now() {
     return to_local_time(std::time(nullptr));
 }
 
+namespace {
+
+struct Token {
+    std::string_view text;
+    int LocalTime::*value;
+    int lowest, highest;
+};
+
+constexpr Token kTokens[] = {{"yyyy", &LocalTime::year, 0, 9999}, {"MM", &LocalTime::month, 1, 12},
+                             {"dd", &LocalTime::day, 1, 31},      {"HH", &LocalTime::hour, 0, 23},
+                             {"mm", &LocalTime::minute, 0, 59},   {"ss", &LocalTime::second, 0, 59}};
+
+const Token* token_at(std::string_view pattern, std::size_t i) {
+    for (const Token& tok : kTokens)
+        if (pattern.substr(i, tok.text.size()) == tok.text) return &tok;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string format_time(const LocalTime& t, std::string_view pattern) {
-    struct Token {
-        std::string_view text;
-        int value;
-        int width;
-    };
-    const Token tokens[] = {{"yyyy", t.year, 4}, {"MM", t.month, 2},  {"dd", t.day, 2},
-                            {"HH", t.hour, 2},   {"mm", t.minute, 2}, {"ss", t.second, 2}};
     std::string out;
     for (std::size_t i = 0; i < pattern.size();) {
-        bool matched = false;
-        for (const Token& tok : tokens)
-            if (pattern.substr(i, tok.text.size()) == tok.text) {
-                out += fmt::format("{:0{}}", tok.value, tok.width);
-                i += tok.text.size();
-                matched = true;
-                break;
-            }
-        if (!matched) out += pattern[i++];
+        if (const Token* tok = token_at(pattern, i)) {
+            out += fmt::format("{:0{}}", t.*tok->value, tok->text.size());
+            i += tok->text.size();
+        } else {
+            out += pattern[i++];
+        }
     }
     return out;
+}
+
+std::optional<LocalTime> parse_time(std::string_view text, std::string_view pattern) {
+    LocalTime t;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const Token* token = token_at(pattern, i);
+        if (!token) {
+            if (at >= text.size() || text[at] != pattern[i]) return std::nullopt;
+            ++at, ++i;
+            continue;
+        }
+        int value = 0;
+        for (std::size_t k = 0; k < token->text.size(); ++k, ++at) {
+            if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+            value = value * 10 + (text[at] - '0');
+        }
+        if (value < token->lowest || value > token->highest) return std::nullopt;
+        t.*token->value = value;
+        i += token->text.size();
+    }
+    if (at != text.size()) return std::nullopt;
+    return t;
 }
 
 }  // namespace zd

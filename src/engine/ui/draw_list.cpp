@@ -124,7 +124,7 @@ std::vector<UiDrawItem> collect_draw_list(World& world) {
                 c = times(c, 0.78f, 0.5f);
             else if (sel && sel->is_held())
                 c = times(c, 0.78f);
-            UiDrawItem d = rect_item(n, r, c);
+            UiDrawItem d = rect_item(n, img->drawn_rect(r), c);
             d.sprite = img->sprite;
             d.fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             out.push_back(std::move(d));

@@ -7,6 +7,7 @@
 #include "engine/object/component.h"
 #include "engine/object/math.h"
 #include "engine/render/sprite_asset.h"
+#include "engine/ui/ui_types.h"
 
 namespace zd {
 
@@ -21,6 +22,13 @@ class UiImage : public Component {
     // transparent image that is not part of a control lets the pointer through.
     bool raycastTarget = true;
     float fillAmount = 1;  // the shown part, from the left
+    // Draws the sprite as large as fits in the rect at the sprite's own
+    // proportions, centred, instead of stretching it over the whole rect.
+    bool preserveAspect = false;
+
+    // Where the image draws inside rect (the whole rect unless preserveAspect
+    // fits a sprite into it).
+    ScreenRect drawn_rect(const ScreenRect& rect) const;
 
     static void describe(ClassBuilder<UiImage>& c);
 };

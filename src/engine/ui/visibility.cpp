@@ -50,7 +50,7 @@ float drawn_alpha(const UiNode& n) {
 
 // The part of an image's rect that it fills.
 ScreenRect filled_rect(const UiNode& n, const UiImage& img) {
-    ScreenRect r = n.frame.rect;
+    ScreenRect r = img.drawn_rect(n.frame.rect);
     r.w *= std::clamp(img.fillAmount, 0.0f, 1.0f);
     return r;
 }

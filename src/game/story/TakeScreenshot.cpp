@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include "engine/anim/animator.h"
 #include "engine/object/object.h"
@@ -10,6 +11,7 @@
 #include "engine/render/sprite_asset.h"
 #include "engine/system/image.h"
 #include "engine/system/system.h"
+#include "engine/trace/log.h"
 #include "engine/ui/ui_image.h"
 #include "game/screens/Ui_Manager.h"
 
@@ -61,34 +63,63 @@ void ScreenshotPreview::describe(ClassBuilder<ScreenshotPreview>& c) {
         .op("PreviousPicture", &ScreenshotPreview::PreviousPicture);
 }
 
-// The dated selfies in the data folder, read once; "Zoo Selfie" has no
-// ".png" and is never listed.
+std::optional<LocalTime> selfie_time(std::string_view file_name) {
+    constexpr std::string_view kPrefix = "Screenshot", kSuffix = ".png";
+    if (file_name.size() < kPrefix.size() + kSuffix.size() || file_name.substr(0, kPrefix.size()) != kPrefix ||
+        file_name.substr(file_name.size() - kSuffix.size()) != kSuffix)
+        return std::nullopt;
+    file_name.remove_prefix(kPrefix.size());
+    file_name.remove_suffix(kSuffix.size());
+    return parse_time(file_name, kFileTimeFormat);
+}
+
+// The dated selfies in the data folder, read once and put in the order they
+// were taken. Only what the selfie writes is listed: "Zoo Selfie" has no
+// ".png", and the F12 captures and anything else a player drops into the
+// folder are not selfies.
 void ScreenshotPreview::on_first_active() {
     files.clear();
     System* sys = world().service<System>();
     if (!sys || sys->data_dir.empty()) return;
+    struct Found {
+        LocalTime taken;
+        std::string path;
+    };
+    std::vector<Found> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sys->data_dir, ec)) {
-        if (entry.path().extension() == ".png" && entry.is_regular_file(ec)) files.push_back(entry.path().string());
+        auto taken = selfie_time(entry.path().filename().string());
+        if (taken && entry.is_regular_file(ec)) found.push_back({*taken, entry.path().string()});
     }
-    // The folder's own order is no order at all on some file systems: by name,
-    // which for the dated names is close to the order they were taken in a day.
-    std::sort(files.begin(), files.end());
+    auto key = [](const LocalTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); };
+    std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        return key(a.taken) != key(b.taken) ? key(a.taken) < key(b.taken) : a.path < b.path;
+    });
+    for (Found& f : found) files.push_back(std::move(f.path));
     if (!files.empty()) show(whichScreenShotIsShown);
 }
 
+// A picture that has gone or cannot be read leaves the one on screen as it is.
 void ScreenshotPreview::show(std::int32_t index) {
     if (index < 0 || index >= static_cast<std::int32_t>(files.size())) return;
     const std::string& path = files[static_cast<std::size_t>(index)];
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;  // gone since: the picture stays as it is
+    if (!std::filesystem::exists(path, ec)) {
+        log_info("selfies gallery: " + path + " is gone; the picture on screen stays");
+        return;
+    }
     Image picture;
-    if (!load_image_file(path, picture)) return;  // logged by the decoder; the last picture stays
+    std::string error;
+    if (!load_image_file(path, picture, &error)) {
+        log_info("selfies gallery: " + path + " cannot be shown (" + error + "); the picture on screen stays");
+        return;
+    }
     Object* o = canvas.try_get();
     UiImage* image = o ? o->get_component<UiImage>() : nullptr;
     if (!image) return;
     shown_ = SpriteAsset::from_pixels(picture.width, picture.height, std::move(picture.rgba));
     image->sprite = shown_;
+    shown_index_ = index;
 }
 
 void ScreenshotPreview::NextPicture() {

@@ -5,8 +5,12 @@
 // ScreenshotPreview: the selfies gallery, one dated picture at a time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/system/clock.h"
 
 #include "engine/object/component.h"
 #include "engine/object/handle.h"
@@ -32,6 +36,10 @@ class TakeScreenshot : public Component {
     Sequence CaptureIt();
 };
 
+// When the selfie named file_name was taken; nothing for a name the selfie
+// does not write ("Zoo Selfie", an F12 capture, anything else).
+std::optional<LocalTime> selfie_time(std::string_view file_name);
+
 class ScreenshotPreview : public Component {
   public:
     ObjectRef canvas;
@@ -43,12 +51,17 @@ class ScreenshotPreview : public Component {
     void NextPicture();
     void PreviousPicture();
 
+    // The picture on screen: its index in files, -1 while none is (no
+    // pictures, or none of those tried could be read).
+    std::int32_t shown_index() const { return shown_index_; }
+
   protected:
     void on_first_active() override;
 
   private:
     void show(std::int32_t index);
     std::shared_ptr<SpriteAsset> shown_;  // the picture on screen, kept while shown
+    std::int32_t shown_index_ = -1;
 };
 
 }  // namespace zd::game

@@ -7,6 +7,7 @@
 #include "game/story/Cure_Stag.h"
 #include "game/story/Stop_Docotr.h"
 #include "game/story/TakeScreenshot.h"
+#include "game/story/Selfies_Gallery.h"
 #include "game/story/Cutscene_Off.h"
 #include "game/story/Cutscene_reference.h"
 #include "game/story/Eat_Breakfast.h"
@@ -69,6 +70,7 @@ void register_game_story(Registry& registry) {
     registry.add<Ending_timeline>("Ending_timeline");
     registry.add<TakeScreenshot>("TakeScreenshot");
     registry.add<ScreenshotPreview>("ScreenshotPreview");
+    registry.add<Selfies_Gallery>("Selfies_Gallery");
 }
 
 }  // namespace zd::game

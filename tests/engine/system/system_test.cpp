@@ -32,6 +32,24 @@ TEST(Clock, FormatsTheTokensAndCopiesTheRest) {
     EXPECT_TRUE(now.month >= 1 && now.month <= 12);
 }
 
+TEST(Clock, ReadsBackWhatItWroteAndNothingElse) {
+    LocalTime t{2024, 3, 5, 14, 7, 9};
+    auto back = parse_time(format_time(t, kFileTimeFormat), kFileTimeFormat);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(format_time(*back, "yyyy/MM/dd HH:mm:ss"), "2024/03/05 14:07:09");
+    for (const char* bad : {"05-03-2024-14-07-0",     // a digit short
+                            "05-03-2024-14-07-091",   // one too many
+                            "05-03-2024-14-07-0x",    // not a digit
+                            "05_03-2024-14-07-09",    // another separator
+                            "05-13-2024-14-07-09",    // month 13
+                            "00-03-2024-14-07-09",    // day 0
+                            "05-03-2024-24-07-09",    // hour 24
+                            "05-03-2024-14-60-09",    // minute 60
+                            "+5-03-2024-14-07-09", ""}) {
+        EXPECT_FALSE(parse_time(bad, kFileTimeFormat)) << bad;
+    }
+}
+
 class SystemTest : public ::testing::Test {
   protected:
     void SetUp() override {

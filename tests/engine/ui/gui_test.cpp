@@ -84,5 +84,27 @@ TEST_F(UiTest, TheDrawListFollowsTheHierarchyAndLeavesOutHiddenParts) {
     EXPECT_FLOAT_EQ(items[2].font_size, 60);
 }
 
+TEST_F(UiTest, APictureKeepingItsProportionsIsCentredInItsRect) {
+    struct Case {
+        int w, h;  // the sprite
+        ScreenRect drawn;
+    } cases[] = {
+        {200, 100, {100, 150, 400, 200}},  // wider than the rect: the full width
+        {100, 200, {225, 100, 150, 300}},  // taller: the full height
+        {4, 3, {100, 100, 400, 300}},      // the rect's own proportions
+    };
+    auto* img = panel("Picture", {100, 100, 400, 300})->get_component<UiImage>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        auto sprite = std::make_shared<SpriteAsset>();
+        sprite->width = c.w, sprite->height = c.h;
+        img->sprite = sprite;
+        img->preserveAspect = true;
+        EXPECT_EQ(ui::collect_draw_list(world).at(0).rect, c.drawn);
+        img->preserveAspect = false;
+        EXPECT_EQ(ui::collect_draw_list(world).at(0).rect, (ScreenRect{100, 100, 400, 300}));
+    }
+}
+
 }  // namespace
 }  // namespace zd::test
