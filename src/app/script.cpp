@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "engine/reflect/registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "engine/system/system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/visibility.h"
@@ -32,7 +34,7 @@ const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
         // Blind presses: the same, without asking whether a player could see the target.
         {"press!", {1, 1}}, {"down!", {1, 3}}, {"up!", {1, 3}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
         {"drag", {3, 3}},  {"seed", {1, 1}},    {"screen", {2, 3}}, {"dt", {1, 4096}},
-        {"ad", {1, 2}}, {"tap", {2, 2}},
+        {"ad", {1, 2}}, {"tap", {2, 2}}, {"remove", {-1, -1}},
     };
     return v;
 }
@@ -307,6 +309,19 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     if (v == "store") {
         if (!act(host_.store(l.args[0], l.args[1]))) return false;
         if (recorder_) recorder_->command(l, {});
+        return true;
+    }
+    if (v == "remove") {
+        // A file going from the data folder while the game runs, as a player
+        // or another program might make it go.
+        const std::string& name = l.args[0];
+        auto* sys = world_.service<System>();
+        if (!sys || sys->data_dir.empty()) return fail(l, "no data folder in this run");
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            return fail(l, "remove takes the plain name of a file in the data folder");
+        std::error_code ec;
+        if (!std::filesystem::remove(sys->data_dir / name, ec))
+            return fail(l, "no file \"" + name + "\" in the data folder" + (ec ? ": " + ec.message() : ""));
         return true;
     }
     if (v == "tap") {

@@ -44,6 +44,10 @@ TEST(Runner, ExitCodes) {
         {"wait 0.1\naxis Horizontal inf\n", {"--test-scene"}, 3, "script line 2"},
         // A comment after a #Class selector leaves the selector alone.
         {"press #NoSuchClass # the beacon\n", {"--test-scene"}, 3, "no active object carries NoSuchClass"},
+        // remove takes a file of the data folder that is there, and nothing outside it.
+        {"remove no-such.png\n", {"--test-scene"}, 3, "no file \"no-such.png\" in the data folder"},
+        {"remove ../settings.db\n", {"--test-scene"}, 3, "plain name"},
+        {"remove script.zds\nquit\n", {"--test-scene"}, 0, ""},
         {"quit\n", {"--fps", "0"}, 2, ""},
         {"quit\n", {"--no-such-flag"}, 2, ""},
         {"quit\n", {"--test-scene", "--max-time", "nan"}, 2, "nan"},
