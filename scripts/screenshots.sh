@@ -191,6 +191,28 @@ key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
 quit" --scene Main_Gameplay
 
+# The selfies gallery behind the menu's Selfies button, holding two frames
+# of the zoo (those the run above just took, else the ones from before, else
+# the menu) under the dated names the selfie writes. The press on Next
+# proves the gallery shows them both.
+mkdir -p "$tmp/gallery/data"
+selfie=0
+for shot in elephant_ride zoo_plaza; do
+  src=$out/$shot.png
+  [ -f "$src" ] || src=$out/main_menu.png
+  [ -f "$src" ] && cp "$src" "$tmp/gallery/data/Screenshot14-06-2025-1$((selfie + 1))-0$((selfie * 4 + 2))-37.png"
+  selfie=$((selfie + 1))
+done
+shoot gallery "gallery" 25 "
+wait 8.6
+press /RatingDialog/Modal/Panel/Later
+wait 1
+press /Canvas/MainPanel/Selfies
+wait 0.5
+key F12
+press /Canvas/Gallery/Panel/Card/Paging/Next
+quit" --ads "$noads"
+
 # Chapter three's doctor: the first half played, the call from the help
 # point, the wait at the stags until he has walked there, and the cure seen
 # from its camera, the doctor at the hurt stag.
