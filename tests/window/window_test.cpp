@@ -148,6 +148,56 @@ TEST_F(WindowTest, MainMenuScreenshotShowsThePlayButton) {
     EXPECT_GT(double(label) / double(total), 0.02) << "no label on the Play button";
 }
 
+// A selfie of four coloured quarters, twice as wide as high, in the menu's
+// gallery: drawn the right way up and round, at its own proportions inside
+// the frame (the frame's own colour above and below it).
+TEST_F(WindowTest, TheGalleryDrawsTheSelfieTheRightWayRoundAtItsOwnProportions) {
+    std::string error;
+    auto rects = wintest::scene_rects("Main_Menu", {"/Canvas/Gallery/Panel/Card/Frame/Picture"}, kWidth, kHeight, error);
+    ASSERT_EQ(rects.size(), 1u) << error;
+    const zd::ScreenRect frame = rects[0];
+    ASSERT_LT(frame.w / frame.h, 2.0f) << "the frame must be less wide than the picture for this test";
+    zd::Image selfie;
+    selfie.width = 64, selfie.height = 32;
+    const Rgb quarters[2][2] = {{{230, 40, 40}, {40, 80, 230}}, {{40, 200, 60}, {240, 220, 40}}};
+    for (int y = 0; y < selfie.height; ++y)
+        for (int x = 0; x < selfie.width; ++x) {
+            const Rgb& c = quarters[y * 2 / selfie.height][x * 2 / selfie.width];
+            for (double v : {c.r, c.g, c.b}) selfie.rgba.push_back(std::uint8_t(v));
+            selfie.rgba.push_back(255);
+        }
+    fs::create_directories(dir_ + "/data");
+    ASSERT_TRUE(zd::write_png(dir_ + "/data/Screenshot05-03-2024-14-07-09.png", selfie, &error)) << error;
+
+    std::string script = dir_ + "/gallery.zds";
+    std::ofstream(script) << "wait 8.6\npress /RatingDialog/Modal/Panel/Later\nwait 0.3\npress /Canvas/MainPanel/Selfies\n";
+    std::string shot = dir_ + "/gallery.png";
+    auto game = start_game({"--script", script, "--screenshot-at", "10", shot, "--max-time", "10.5"});
+    ASSERT_TRUE(game->started());
+    ASSERT_EQ(game->wait(90s), 0) << stderr_text();
+    zd::Image img;
+    ASSERT_TRUE(zd::load_image_file(shot, img, &error)) << error << "\n" << stderr_text();
+    ASSERT_EQ(img.width, kWidth);
+
+    // Drawn full width, its height half that, centred.
+    const float h = frame.w / 2, top = frame.y + (frame.h - h) / 2;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            int x = int(frame.x + frame.w * (0.25f + 0.5f * float(col)));
+            int y = int(top + h * (0.25f + 0.5f * float(row)));
+            Rgb got = pixel(img, x, y);
+            EXPECT_LT(got.distance(quarters[row][col]), 40)
+                << "quarter " << row << "," << col << " at " << x << "," << y << ": " << got.r << "," << got.g << ","
+                << got.b;
+        }
+    const Rgb above = pixel(img, int(frame.x + frame.w / 2), int(frame.y + (top - frame.y) / 2));
+    const Rgb below = pixel(img, int(frame.x + frame.w / 2), int(top + h + (top - frame.y) / 2));
+    for (const Rgb* band : {&above, &below})
+        for (const auto& row : quarters)
+            for (const Rgb& q : row)
+                EXPECT_GT(band->distance(q), 80) << "the picture is stretched over the whole frame";
+}
+
 TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     auto game = start_game({"--max-time", "60"});
     ASSERT_TRUE(game->started());
