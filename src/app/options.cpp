@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/script.h"
+#include "app/watch.h"
 
 namespace zd::app {
 
@@ -64,6 +65,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
         a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
         a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));
+        a.add_option("--watch", o.watch, "/PATH#Class.field or /PATH#position: its changes into the event stream")
+            ->allow_extra_args(false);
         // May be given several times.
         a.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
             ->expected(2)
@@ -97,6 +100,11 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
             return std::nullopt;
         }
         o.screenshots.push_back({at, shots[i + 1]});
+    }
+    if (std::string error; !Watches().parse(o.watch, error)) {
+        std::cerr << error << "\n";
+        exit_code = 2;
+        return std::nullopt;
     }
     return o;
 }

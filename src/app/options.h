@@ -32,6 +32,7 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;
     int chapter = 0;  // autoplay: start at this chapter from the chapter cards (0 = the story from the start)
     std::string record;        // write what the player does as a script here
+    std::vector<std::string> watch;  // values put into the event stream (app/watch.h)
     std::string script_text;   // the script's text, read once before the run starts
 };
 

@@ -46,6 +46,8 @@ std::string resolve_content_dir(const Options& o) {
 
 Session::Session(const Options& options) : options_(options), world_(std::make_unique<World>()) {
     register_all_classes();
+    std::string bad_watch;  // the command line has checked them
+    watches_.parse(options.watch, bad_watch);
     world_->random().reseed(options.seed);
     // Input first: every later service sees this frame's events.
     world_->add_service<Input>();
@@ -173,6 +175,7 @@ std::string Session::pointer_up(Object& target, std::optional<vec2> offset) {
 std::string Session::tap(vec2 at) { return ui_outcome(world_->service<UiSystem>()->tap(at)); }
 
 void Session::after_frame() {
+    watches_.sample(*world_);
     Input* input = world_->service<Input>();
     if (input && input->key_pressed("Escape")) {
         if (Object* pause = find_bound_button("Ui_Manager", "pause_Button")) press(*pause);

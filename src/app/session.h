@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
+#include "app/watch.h"
 #include "engine/object/world.h"
 
 namespace zd::app {
@@ -27,7 +28,8 @@ public:
 
     World& world() { return *world_; }
     // The game's keys that the frame loop handles, headless and windowed alike:
-    // Escape pauses (the on-screen pause button's path). After each frame.
+    // Escape pauses (the on-screen pause button's path); the --watch values
+    // go into the event stream. After each frame.
     void after_frame();
     const Options& options() const { return options_; }
 
@@ -49,6 +51,7 @@ private:
 
     Options options_;
     std::unique_ptr<World> world_;
+    Watches watches_;
     std::string error_;
     std::string store_at_open_;
 };

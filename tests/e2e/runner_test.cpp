@@ -57,12 +57,33 @@ TEST(Runner, ExitCodes) {
         {"quit\n", {"--test-scene", "--screenshot-at", "nan", "a.png"}, 2, "nan"},
         // Headless runs draw nothing, so a screenshot asked of one is refused at start.
         {"quit\n", {"--test-scene", "--screenshot-at", "1", "a.png"}, 2, "a.png"},
+        {"quit\n", {"--test-scene", "--watch", "TestScene/Beacon#position"}, 2, "TestScene/Beacon#position"},
+        {"quit\n", {"--test-scene", "--watch", "/TestScene/Beacon#TestBeacon"}, 2, "/PATH#Class.field"},
     };
     for (auto& c : cases) {
         auto r = run_script(c.script, c.args);
         EXPECT_EQ(r.exit_code, c.code) << c.script << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " stderr: " << r.err;
     }
+}
+
+// A watched field is an event when it first shows and each time it changes;
+// a field the object lacks is said once on standard error, the run goes on.
+TEST(Runner, WatchedValuesGoIntoTheStream) {
+    auto r = run_script("wait 2.5\nquit\n", {"--test-scene", "--watch", "/TestScene/Beacon#TestBeacon.ticks", "--watch",
+                                              "/TestScene/Beacon#position", "--watch", "/TestScene/Beacon#TestBeacon.nope",
+                                              "--watch", "/TestScene/Nobody#position"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::vector<int> ticks;
+    for (auto& e : r.where("watch", "field", "TestBeacon.ticks")) ticks.push_back(e["value"].get<int>());
+    EXPECT_EQ(ticks, (std::vector<int>{0, 1, 2}));
+    auto places = r.where("watch", "field", "position");
+    ASSERT_EQ(places.size(), 1u) << "the beacon stands still";
+    EXPECT_EQ(places[0]["path"], "/TestScene/Beacon");
+    EXPECT_EQ(places[0]["value"], nlohmann::json::array({0.0, 0.0, 0.0}));
+    std::size_t said = r.err.find("TestBeacon has no field nope");
+    EXPECT_NE(said, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("nope", said + 30), std::string::npos) << "said once";
 }
 
 TEST(Runner, AScriptThatCannotBeReadIsRefusedAtStart) {
