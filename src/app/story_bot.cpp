@@ -332,7 +332,8 @@ void StoryBot::walk_to_station() {
 
 bool StoryBot::act() {
     watch();
-    if (std::string line = bot::zoo_stop_line(world_); !line.empty()) {
+    // The story's end so far, once the task that led there has counted.
+    if (std::string line = bot::zoo_stop_line(world_); !line.empty() && !task_under_way_.try_get()) {
         stop_line_ = line;
         return false;
     }
@@ -342,6 +343,7 @@ bool StoryBot::act() {
         --press_cooldown_;
         return true;
     }
+    if (train_.drive(world_, [this](const std::string& line) { note(line); })) return true;
     if (press_best_button()) {
         if (walking_) {
             world_.service<Input>()->set_axis("Horizontal", 0);

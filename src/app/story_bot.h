@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/bot/ride.h"
+#include "app/bot/train.h"
 #include "app/session.h"
 #include "engine/object/handle.h"
 
@@ -66,6 +67,7 @@ class StoryBot {
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
     bot::BikeRider rider_;
+    bot::TrainDriver train_;
     bool started_ = false;
 };
 

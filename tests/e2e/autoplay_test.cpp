@@ -151,9 +151,10 @@ TEST(Autoplay, PlaysChapterFourToTheMenu) {
 }
 
 // Chapter three from its card, as far as the zoo goes: every task up to the
-// injured stag, the doctor's call and the cure, then a clear last line
-// instead of a stall.
-TEST(Autoplay, PlaysChapterThreeUpToTheTrain) {
+// injured stag, the doctor's call and the cure, the train driven a little
+// and left from its more-time panel (not ridden on for an ad), then a clear
+// last line at the crocodile pond instead of a stall.
+TEST(Autoplay, PlaysChapterThreeUpToTheCrocodilePond) {
     Played p = autoplay({"--chapter", "3", "--max-time", "600"});
     ASSERT_EQ(p.exit_code, 0) << p.text;
     int at = 0;
@@ -165,12 +166,15 @@ TEST(Autoplay, PlaysChapterThreeUpToTheTrain) {
           "walk to /Chapter3/Stations/Call_Doctor/Help_Point", "task 7 completed",
           "objective: Meet the doctor at the stags", "Cure_Stag.Interaction",
           "task 8 completed: Cure_Stag.Interaction", "objective: Ride the zoo train",
-          "chapter 3 played as far as it goes"}) {
+          "Train_Ride.Interact_Functions", "hold \"Faster\"", "let go of \"Faster\"",
+          "More_Time/Get_Off) -> Train_Ride.End_Ride_Function", "task 9 completed",
+          "chapter 3 played as far as it goes: the train ride is over"}) {
         int i = find_line(p, {step}, at);
         ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
         at = i;
     }
     EXPECT_LT(find_line(p, {"stuck"}), 0) << p.text;
+    EXPECT_LT(find_line(p, {"Train_Ride.Earn_Time"}), 0) << "rode on for an ad\n" << p.text;
 }
 
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {

@@ -14,8 +14,6 @@ struct Unbuilt {
     const char* line;
 };
 constexpr Unbuilt kUnbuilt[] = {
-    {"/Chapter3/Stations/Call_Doctor/Train_Task",
-     "chapter 3 played as far as it goes: the stag is cured and the zoo train is not in the game yet"},
     {"/Chapter3/Stations/Crocodile_Pond/Crocodile_Station",
      "chapter 3 played as far as it goes: the train ride is over and the crocodile pond is not in "
      "the game yet"},

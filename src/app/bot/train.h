@@ -1,0 +1,34 @@
+#pragma once
+// How the story bot rides the zoo train: with the ride's own controls, as a
+// player would. It holds the speed-up button a little to get the train
+// going, lets go, and when the more-time panel comes up it gets off there,
+// so the story goes on (riding on would ask for an ad and never end).
+#include <functional>
+#include <string>
+
+#include "engine/object/handle.h"
+
+namespace zd {
+class World;
+}
+
+namespace zd::app::bot {
+
+class TrainDriver {
+  public:
+    static constexpr int kHoldFrames = 150;  // speed-up held this long: about 3 units/s
+
+    // One frame of the ride. True while the ride's controls or its panel are
+    // on screen: the bot then leaves every other button alone. note writes a
+    // line to the transcript.
+    bool drive(World& world, const std::function<void(const std::string&)>& note);
+
+  private:
+    ObjectRef held_;       // the speed-up button while it is held
+    int held_for_ = 0;     // frames it has been held
+    bool riding_ = false;  // the ride's controls have shown
+    bool got_going_ = false;
+    int cooldown_ = 0;  // frames until a press has landed
+};
+
+}  // namespace zd::app::bot
