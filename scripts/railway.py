@@ -274,10 +274,10 @@ cab_rider = {"name": "Cab_Rider", "active": False, "position": [0, 0.75, -1.45],
              "children": [figure("ch1/girl", "Girl", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride"),
                           figure("ch1/boy", "Boy", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride")]}
 engine = ride_car("Engine", 3.0, engine_parts(), [cab_rider])
-ride_cam = {"name": "Ride_Cam", "position": local(80, 7.5, -122.5),
+ride_cam = {"name": "Ride_Cam", "position": local(102, 6, -129.5),
             "components": [{"class": "Camera", "fields": {"fov": 55, "depth": 2, "clear_colour": "#9ed8ff", "far": 300}},
-                           {"class": "FollowCamera", "fields": {"target": S + "/Ride/Train/Engine", "offset": [1.5, 7.5, -17],
-                                                                "lookOffset": [0, 0.5, 6], "smoothing": 3, "followHeading": True}}]}
+                           {"class": "FollowCamera", "fields": {"target": S + "/Ride/Train/Engine", "offset": [8.5, 6, 5],
+                                                                "lookOffset": [0, 1, -2.5], "smoothing": 3, "followHeading": True}}]}
 coach1 = ride_car("Coach_1", 8.2, coach_parts("#43a047"), [
     figure("ch1/boy", "Friend_Boy", [0, 0.75, 0.9], 0, anim="animators/ch1/child_ride"),
     figure("ch1/girl", "Friend_Girl", [0, 0.75, -0.9], 0, anim="animators/ch1/child_ride")])
@@ -386,7 +386,7 @@ def platform():
     parts.append(box([91.5, 1.4, -116.29], [1.2, 0.7, 0.04], "#81d4fa"))
     return parts
 
-sign = {"prefab": "zoo/sign", "name": "Sign", "position": [96, 0.16, -117.6], "rotation": [0, 0, 0],
+sign = {"prefab": "zoo/sign", "name": "Sign", "position": [96, 0.16, -117.6], "rotation": [0, -40, 0],
         "overrides": {"Board": {"components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
             box([0, 0, 0], [2.4, 1.0, 0.12], "#1e88e5"), box([0, 0, -0.01], [2.6, 1.2, 0.1], "#ffffff")]}}}]},
             "Label": {"components": [{"class": "TextMesh", "fields": {"text": "Zoo Train"}}]}}}

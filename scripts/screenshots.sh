@@ -235,6 +235,31 @@ key F12
 frames 2
 quit" --scene Main_Gameplay --ads "$noads"
 
+# Chapter three played to the zoo train (the first half and the doctor from
+# the e2e scripts, their waits as frames), and the player driving it with
+# Faster held. The let-go on the same button proves the controls stand.
+pieces=""
+for p in first_half doctor; do
+  pieces+=$(awk '/^wait /{print "dt 0.1x" int($2 / 0.1 + 0.999999); next} /^quit$/{next} {print}' \
+    "$here/tests/e2e/scripts/ch3_$p.zds")$'\n'
+done
+shoot train "train_ride" 400 "
+store Level 3
+store Player 1
+wait 1
+press @EndTimeline.Skip
+dt 0.1x75
+$pieces
+enter /Chapter3/Stations/Call_Doctor/Train_Task
+dt 0.1x115
+press @Train_Ride.Interact_Functions
+dt 0.1x25
+down /Chapter3/Stations/Call_Doctor/Train_Task/Ride/Controls/Faster
+dt 0.0166x240
+key F12
+up /Chapter3/Stations/Call_Doctor/Train_Task/Ride/Controls/Faster
+quit" --scene Main_Gameplay --ads "$noads"
+
 # Chapter one played to its end: the win screen over the bike's fade, proven
 # by the press on its next-chapter button. The headless scripts' waits run as
 # frames of a fixed delta, so the story keeps its timing on a slow machine.
