@@ -76,9 +76,14 @@ TEST_P(TicketBooth, TalkSparkleAndHandOver) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const double press = called_at(r, "Buy_Tickets.Interact_Functions");
     ASSERT_GT(press, 0);
-    auto seller = r.first("anim", "state", "Take 001");
+    // The zoo's shuttle trains play a clip of the same name: the seller's own.
+    nlohmann::json seller;
+    for (auto& e : r.where("anim", "state", "Take 001"))
+        if (e["path"] == "/Chapter2/Walk/Ticket_Seller") {
+            seller = e;
+            break;
+        }
     ASSERT_FALSE(seller.is_null());
-    EXPECT_EQ(seller["path"], "/Chapter2/Walk/Ticket_Seller");
     EXPECT_NEAR(gt(seller) - press, 5, kSlack);
     // Both children take their tickets, the chosen one and the other.
     std::vector<std::string> takers;
