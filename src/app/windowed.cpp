@@ -125,8 +125,8 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
         ImGui::Render();
         window.render_ui();
     };
-    // The game's own captures (the selfie) fall due at the end of a frame,
-    // before the loop draws it: the frame is drawn for them as it stands then,
+    // The game's own captures (the selfie) fall due once a frame's updates are
+    // done, before the loop draws it: the frame is drawn for them as it stands then,
     // without the stats overlay. The loop draws it again for the screen.
     System* sys = world.service<System>();
     struct GrabGuard {

@@ -78,6 +78,7 @@ void World::frame(float real_delta) {
     each_live(kAfterFrameList, [](Component& c) { c.on_after_frame(); });
     for (auto& s : services_) s->render(*this);
     each_live(kGuiList, [](Component& c) { c.on_gui(); });
+    for (auto& s : services_) s->frame_drawn(*this);
     scheduler_.resume_end_of_frame();
     process_destroys();
     compact_hook_lists();

@@ -37,6 +37,9 @@ public:
     virtual void begin_frame(World&) {}
     virtual void physics_step(World&, float /*step*/) {}
     virtual void render(World&) {}
+    // The frame is drawn (render and immediate GUI), before end-of-frame waits
+    // resume: what reads the finished frame back (screen captures) does it here.
+    virtual void frame_drawn(World&) {}
     virtual void end_frame(World&) {}
     // The application went to the background (false) or came back (true).
     virtual void app_state(World&, bool /*foreground*/) {}

@@ -68,7 +68,7 @@ bool System::capture_screen(std::string_view file_name, std::string* error) {
     return write_capture(file_name, frame, error);
 }
 
-void System::end_frame(World&) {
+void System::frame_drawn(World&) {
     auto names = std::move(pending_captures_);
     pending_captures_.clear();
     for (const std::string& name : names) capture_screen(name);

@@ -49,12 +49,13 @@ class System : public Service {
     bool capture_screen(std::string_view file_name, std::string* error = nullptr);
     bool write_capture(std::string_view file_name, const Image& image,
                        std::string* error = nullptr);
-    // The same, once this frame has been drawn (at the end of the frame).
+    // The same, once this frame has been drawn and before a sequence waiting
+    // for the end of the frame goes on, so what it changes next is not in it.
     void request_capture(std::string file_name) {
         pending_captures_.push_back(std::move(file_name));
     }
 
-    void end_frame(World& world) override;
+    void frame_drawn(World& world) override;
 
     // The display never dims while on (the window reads Screen::keep_awake).
     void set_keep_awake(bool on);

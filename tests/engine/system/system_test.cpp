@@ -120,6 +120,33 @@ TEST_F(SystemTest, RequestedCaptureIsTakenOnceTheFrameIsDrawn) {
     EXPECT_EQ(world.trace().of_kind("file").size(), 1u);  // once per request
 }
 
+// A sequence asks for a capture, waits for the end of the frame and then
+// changes the screen (the selfie's flash): the picture is the frame before.
+TEST_F(SystemTest, RequestedCaptureComesBeforeEndOfFrameWaitsGoOn) {
+    struct Shooter : Component {
+        bool flash = false;
+        Sequence shoot() {
+            world().service<System>()->request_capture("shot.png");
+            co_await end_of_frame();
+            flash = true;
+        }
+    };
+    Object* o = world.create_object("Shooter");
+    auto* shooter = o->add_component<Shooter>();
+    std::vector<bool> seen;
+    sys.grab_frame = [&](Image& out) {
+        seen.push_back(shooter->flash);
+        out.width = out.height = 1;
+        out.rgba.assign(4, 255);
+        return true;
+    };
+    world.frame(0.02f);
+    shooter->start_sequence(shooter->shoot());
+    world.frame(0.02f);
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_TRUE(shooter->flash);
+}
+
 TEST_F(SystemTest, CaptureRefusesNamesThatLeaveTheFolder) {
     for (const char* name :
          {"", ".", "..", "../escape.png", "sub/dir.png", "/tmp/abs.png", "back\\slash.png"}) {
