@@ -34,7 +34,7 @@ const std::map<std::string, std::pair<int, int>, std::less<>>& verbs() {
         // Blind presses: the same, without asking whether a player could see the target.
         {"press!", {1, 1}}, {"down!", {1, 3}}, {"up!", {1, 3}}, {"slide!", {2, 2}}, {"choose!", {2, 2}},
         {"drag", {3, 3}},  {"seed", {1, 1}},    {"screen", {2, 3}}, {"dt", {1, 4096}},
-        {"ad", {1, 2}}, {"tap", {2, 2}}, {"remove", {-1, -1}},
+        {"ad", {1, 2}}, {"tap", {2, 2}}, {"remove", {-1, -1}}, {"clock", {2, 2}},
     };
     return v;
 }
@@ -304,6 +304,20 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     if (v == "background" || v == "foreground") {
         world_.notify_app_state(v == "foreground");
         if (recorder_) recorder_->command(l, {});
+        return true;
+    }
+    if (v == "clock") {
+        // The local clock reads this now and runs on with the run's own time,
+        // so dated file names come out the same on every run.
+        auto set = parse_time(l.args[0] + " " + l.args[1], "yyyy-MM-dd HH:mm:ss");
+        if (!set || !is_calendar_day(*set)) return fail(l, "clock takes a date and time as YYYY-MM-DD HH:MM:SS");
+        auto* sys = world_.service<System>();
+        if (!sys) return fail(l, "no system services in this run");
+        const double from = world_.time().real;
+        World* world = &world_;
+        sys->clock = [at = *set, from, world] {
+            return add_seconds(at, static_cast<long long>(std::floor(world->time().real - from)));
+        };
         return true;
     }
     if (v == "store") {

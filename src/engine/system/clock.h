@@ -19,6 +19,11 @@ struct LocalTime {
 LocalTime local_time_now();
 LocalTime to_local_time(std::time_t t);
 
+// The calendar moved on by whole seconds (no time zone, no leap seconds).
+LocalTime add_seconds(const LocalTime& t, long long seconds);
+// The day is one its month has (30 February is not).
+bool is_calendar_day(const LocalTime& t);
+
 // Tokens: yyyy (four-digit year), MM, dd, HH (24-hour), mm, ss (two digits
 // each); every other character is copied.
 std::string format_time(const LocalTime& t, std::string_view pattern);

@@ -50,6 +50,32 @@ TEST(Clock, ReadsBackWhatItWroteAndNothingElse) {
     }
 }
 
+// A test sets the clock and lets it run on: the calendar rolls over days,
+// months, leap days and years; a day its month does not have is no day.
+TEST(Clock, RunsOnFromASetTime) {
+    constexpr std::string_view kSet = "yyyy-MM-dd HH:mm:ss";
+    struct Case {
+        const char* from;
+        long long seconds;
+        const char* to;
+    };
+    for (const Case& c : {Case{"2024-03-05 14:07:09", 1, "05-03-2024-14-07-10"},
+                          Case{"2024-02-28 23:59:59", 1, "29-02-2024-00-00-00"},
+                          Case{"2023-02-28 23:59:59", 1, "01-03-2023-00-00-00"},
+                          Case{"2024-12-31 23:59:30", 45, "01-01-2025-00-00-15"},
+                          Case{"2000-03-01 00:00:00", -1, "29-02-2000-23-59-59"},
+                          Case{"2024-03-05 14:07:09", 86400LL * 365, "05-03-2025-14-07-09"}}) {
+        SCOPED_TRACE(c.from);
+        auto from = parse_time(c.from, kSet);
+        ASSERT_TRUE(from.has_value());
+        EXPECT_EQ(format_time(add_seconds(*from, c.seconds), kFileTimeFormat), c.to);
+    }
+    for (const char* day : {"2024-02-29 10:00:00", "2000-02-29 10:00:00", "2024-12-31 10:00:00"})
+        EXPECT_TRUE(is_calendar_day(*parse_time(day, kSet))) << day;
+    for (const char* day : {"2024-02-30 10:00:00", "2023-02-29 10:00:00", "1900-02-29 10:00:00", "2024-04-31 10:00:00"})
+        EXPECT_FALSE(is_calendar_day(*parse_time(day, kSet))) << day;
+}
+
 class SystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
