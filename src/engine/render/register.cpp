@@ -39,13 +39,13 @@ std::shared_ptr<Asset> parse_sprite(const json& j, AssetContext&, std::string& e
     std::string shape = "solid", icon;
     std::string direction = "horizontal";
     if (!check_keys(j, {"kind", "width", "height", "shape", "icon", "colour", "colour2", "background", "radius",
-                        "direction", "stripe_width", "stripe_angle"},
+                        "disc", "direction", "stripe_width", "stripe_angle"},
                     error) ||
         !get_int(j, "width", s->width, error) || !get_int(j, "height", s->height, error) ||
         !get_string(j, "shape", shape, error) || !get_string(j, "icon", icon, error) ||
         !get_colour(j, "colour", s->colour, error) || !get_colour(j, "colour2", s->colour2, error) ||
         !get_colour(j, "background", s->background, error) || !get_float(j, "radius", s->radius, error) ||
-        !get_string(j, "direction", direction, error) || !get_float(j, "stripe_width", s->stripe_width, error) ||
+        !get_bool(j, "disc", s->disc, error) || !get_string(j, "direction", direction, error) || !get_float(j, "stripe_width", s->stripe_width, error) ||
         !get_float(j, "stripe_angle", s->stripe_angle, error))
         return nullptr;
     if (s->width < 1 || s->height < 1 || s->width > kMaxSpriteSide || s->height > kMaxSpriteSide) {

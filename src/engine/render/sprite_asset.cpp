@@ -16,7 +16,7 @@ constexpr Named kShapes[] = {{"solid", 0}, {"rounded_rect", 1}, {"circle", 2}, {
 constexpr Named kIcons[] = {{"lock", 1},       {"sound", 2},   {"sound_off", 3},  {"pause", 4}, {"play", 5},
                             {"arrow_left", 6}, {"arrow_right", 7}, {"arrow_up", 8}, {"arrow_down", 9},
                             {"check", 10},     {"cross", 11},  {"star", 12}, {"gear", 13},
-                            {"picture", 14}};
+                            {"picture", 14}, {"camera", 15}};
 
 template <std::size_t N>
 bool lookup(const Named (&table)[N], const std::string& name, int& out) {
@@ -108,6 +108,12 @@ bool icon_hit(SpriteIcon icon, float u, float v) {
             return in_circle(u, v, 0.66f, 0.41f, 0.07f) ||
                    in_triangle(u, v, {0.23f, 0.73f}, {0.42f, 0.44f}, {0.61f, 0.73f}) ||
                    in_triangle(u, v, {0.47f, 0.73f}, {0.62f, 0.53f}, {0.77f, 0.73f});
+        case SpriteIcon::Camera: {
+            // A body with a bump on top and a ringed lens; the ring and the flash are background.
+            bool body = in_box(u, v, 0.16f, 0.34f, 0.84f, 0.78f) || in_box(u, v, 0.36f, 0.24f, 0.6f, 0.35f);
+            if (!body || in_ring(u, v, 0.5f, 0.56f, 0.1f, 0.16f) || in_circle(u, v, 0.74f, 0.42f, 0.035f)) return false;
+            return true;
+        }
     }
     return false;
 }
@@ -152,7 +158,9 @@ Colour SpriteAsset::sample(float u, float v) const {
             return dx * dx + dy * dy <= r * r ? colour : background;
         }
         case SpriteShape::Circle: return in_circle(u, v, 0.5f, 0.5f, 0.5f) ? colour : background;
-        case SpriteShape::Icon: return icon_hit(icon, u, v) ? colour : background;
+        case SpriteShape::Icon:
+            if (disc && !in_circle(u, v, 0.5f, 0.5f, 0.5f)) return Colour{0, 0, 0, 0};
+            return icon_hit(icon, u, v) ? colour : background;
         case SpriteShape::Gradient: return mix(colour, colour2, std::clamp(vertical ? v : u, 0.0f, 1.0f));
         case SpriteShape::Stripes: {
             float a = glm::radians(stripe_angle);

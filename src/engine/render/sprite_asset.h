@@ -14,7 +14,7 @@
 namespace zd {
 
 enum class SpriteShape { Solid, RoundedRect, Circle, Icon, Gradient, Stripes };
-enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star, Gear, Picture };
+enum class SpriteIcon { None, Lock, Sound, SoundOff, Pause, Play, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Cross, Star, Gear, Picture, Camera };
 
 bool sprite_shape_from_name(const std::string& name, SpriteShape& out);
 bool sprite_icon_from_name(const std::string& name, SpriteIcon& out);
@@ -32,6 +32,7 @@ struct SpriteAsset : Asset {
     Colour colour2{0, 0, 0, 1};    // a gradient's end, the second stripe
     Colour background{0, 0, 0, 0}; // around a shape or icon
     float radius = 0.25f;          // rounded corners, as a fraction of the shorter side
+    bool disc = false;             // an icon's background only fills a circle (a round button)
     bool vertical = false;         // gradient top to bottom instead of left to right
     float stripe_width = 8;        // pixels
     float stripe_angle = 45;       // degrees

@@ -33,6 +33,11 @@ TEST(Sprite, ShapesCoverWhatTheyShould) {
         {R"({"kind":"sprite","width":32,"height":32,"shape":"icon","icon":"lock"})", {{16, 24}, {9, 12}}, {{16, 12}, {1, 1}}},
         {R"({"kind":"sprite","width":32,"height":32,"shape":"icon","icon":"pause"})", {{10, 16}, {21, 16}}, {{16, 16}}},
         {R"({"kind":"sprite","width":32,"height":32,"shape":"icon","icon":"arrow_left"})", {{6, 16}, {20, 16}}, {{6, 4}}},
+        // The camera: body and inner lens drawn, the ring round the lens left out.
+        {R"({"kind":"sprite","width":32,"height":32,"shape":"icon","icon":"camera"})", {{7, 22}, {16, 18}}, {{20, 18}, {1, 1}, {16, 29}}},
+        // On a disc: the background fills the round button and nothing past it.
+        {R"({"kind":"sprite","width":32,"height":32,"shape":"icon","icon":"camera","background":"#ff8c1a","disc":true})",
+         {{16, 2}, {20, 18}, {16, 29}}, {{0, 0}, {31, 31}, {1, 30}}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);
