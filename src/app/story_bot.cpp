@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/bot/zoo.h"
 #include "engine/controllers/third_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
@@ -332,11 +331,6 @@ void StoryBot::walk_to_station() {
 
 bool StoryBot::act() {
     watch();
-    // The story's end so far, once the task that led there has counted.
-    if (std::string line = bot::zoo_stop_line(world_); !line.empty() && !task_under_way_.try_get()) {
-        stop_line_ = line;
-        return false;
-    }
     if (finish_in_ > 0 && --finish_in_ == 0) return false;
     if (finish_in_ > 0) return true;
     if (press_cooldown_ > 0) {
@@ -378,8 +372,7 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
         return 1;
     }
     if (act()) return std::nullopt;
-    note(stop_line_.empty() ? "reached the end of chapter " + std::to_string(goal_.last_chapter)
-                            : stop_line_);
+    note("reached the end of chapter " + std::to_string(goal_.last_chapter));
     return 0;
 }
 

@@ -62,7 +62,6 @@ class StoryBot {
     int press_cooldown_ = 0;
     bool walking_ = false;
     int finish_in_ = 0;      // frames left once the goal's last button is pressed
-    std::string stop_line_;  // why the run ended before its goal (the zoo's first half)
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
