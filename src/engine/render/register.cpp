@@ -45,7 +45,8 @@ std::shared_ptr<Asset> parse_sprite(const json& j, AssetContext&, std::string& e
         !get_string(j, "shape", shape, error) || !get_string(j, "icon", icon, error) ||
         !get_colour(j, "colour", s->colour, error) || !get_colour(j, "colour2", s->colour2, error) ||
         !get_colour(j, "background", s->background, error) || !get_float(j, "radius", s->radius, error) ||
-        !get_bool(j, "disc", s->disc, error) || !get_string(j, "direction", direction, error) || !get_float(j, "stripe_width", s->stripe_width, error) ||
+        !get_bool(j, "disc", s->disc, error) || !get_string(j, "direction", direction, error) ||
+        !get_float(j, "stripe_width", s->stripe_width, error) ||
         !get_float(j, "stripe_angle", s->stripe_angle, error))
         return nullptr;
     if (s->width < 1 || s->height < 1 || s->width > kMaxSpriteSide || s->height > kMaxSpriteSide) {
