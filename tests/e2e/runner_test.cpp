@@ -48,6 +48,11 @@ TEST(Runner, ExitCodes) {
         {"remove no-such.png\n", {"--test-scene"}, 3, "no file \"no-such.png\" in the data folder"},
         {"remove ../settings.db\n", {"--test-scene"}, 3, "plain name"},
         {"remove script.zds\nquit\n", {"--test-scene"}, 0, ""},
+        // clock takes a real date and time, written out in full.
+        {"clock 2024-03-05 14:07:09\nquit\n", {"--test-scene"}, 0, ""},
+        {"clock 2024-02-30 10:00:00\n", {"--test-scene"}, 3, "clock takes a date and time as YYYY-MM-DD HH:MM:SS"},
+        {"clock 2024-3-5 14:07:09\n", {"--test-scene"}, 3, "clock takes a date and time"},
+        {"clock 2024-03-05\n", {"--test-scene"}, 3, "script line 1"},
         {"quit\n", {"--fps", "0"}, 2, ""},
         {"quit\n", {"--no-such-flag"}, 2, ""},
         {"quit\n", {"--test-scene", "--max-time", "nan"}, 2, "nan"},
