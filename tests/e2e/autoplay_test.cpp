@@ -154,7 +154,7 @@ TEST(Autoplay, PlaysChapterFourToTheMenu) {
 // injured stag, the doctor's call and the cure, the train driven a little
 // and left from its more-time panel (not ridden on for an ad), then a clear
 // last line at the crocodile pond instead of a stall.
-TEST(Autoplay, PlaysChapterThreeUpToTheCrocodilePond) {
+TEST(Autoplay, PlaysChapterThreeToItsWinScreen) {
     Played p = autoplay({"--chapter", "3", "--max-time", "600"});
     ASSERT_EQ(p.exit_code, 0) << p.text;
     int at = 0;
@@ -167,8 +167,11 @@ TEST(Autoplay, PlaysChapterThreeUpToTheCrocodilePond) {
           "objective: Meet the doctor at the stags", "Cure_Stag.Interaction",
           "task 8 completed: Cure_Stag.Interaction", "objective: Ride the zoo train",
           "Train_Ride.Interact_Functions", "hold \"Faster\"", "let go of \"Faster\"",
-          "More_Time/Get_Off) -> Train_Ride.End_Ride_Function", "task 9 completed",
-          "chapter 3 played as far as it goes: the train ride is over"}) {
+          "More_Time/Get_Off) -> Train_Ride.End_Ride_Function",
+          "objective: Walk to the crocodile pond with your friends", "task 9 completed",
+          "Crocodile_Task.Interaction", "task 10 completed: Crocodile_Task.Interaction",
+          "objective: Take a selfie with your friends", "TakeScreenshot.TakeAShot",
+          "Ui_Manager.Chap3_Next_Button", "reached the end of chapter 3"}) {
         int i = find_line(p, {step}, at);
         ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
         at = i;
