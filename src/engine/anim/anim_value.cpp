@@ -77,6 +77,14 @@ AnimValue blend(const AnimValue& a, const AnimValue& b, float w) {
     return w >= 0.5f ? b : a;
 }
 
+void assign_value(AnimValue& dst, const AnimValue& src) {
+    dst.type = src.type;
+    dst.n = src.n;
+    dst.b = src.b;
+    dst.i = src.i;
+    if (dst.asset != src.asset) dst.asset = src.asset;
+}
+
 bool same_value(const AnimValue& a, const AnimValue& b, int dims) {
     if (a.type != b.type) return false;
     switch (a.type) {
@@ -95,15 +103,30 @@ bool same_value(const AnimValue& a, const AnimValue& b, int dims) {
 }
 
 AnimValue Curve::sample(float t) const {
-    if (keys.empty()) return {};
-    if (t <= keys.front().t) return keys.front().v;
-    if (t >= keys.back().t) return keys.back().v;
+    AnimValue v;
+    sample_into(t, v);
+    return v;
+}
+
+void Curve::sample_into(float t, AnimValue& out) const {
+    if (keys.empty()) {
+        assign_value(out, {});
+        return;
+    }
+    if (t <= keys.front().t) return assign_value(out, keys.front().v);
+    if (t >= keys.back().t) return assign_value(out, keys.back().v);
     auto it = std::upper_bound(keys.begin(), keys.end(), t,
                                [](float x, const Key& k) { return x < k.t; });
     const Key& b = *it;
     const Key& a = *(it - 1);
-    if (step || a.v.type != ValueType::Number || b.t <= a.t) return a.v;
-    return blend(a.v, b.v, (t - a.t) / (b.t - a.t));
+    if (step || a.v.type != ValueType::Number || b.t <= a.t) return assign_value(out, a.v);
+    // blend() of two numbers, without a copy of the value.
+    const float w = (t - a.t) / (b.t - a.t);
+    if (w >= 1) return assign_value(out, b.v);
+    if (w <= 0) return assign_value(out, a.v);
+    if (b.v.type != ValueType::Number) return assign_value(out, w >= 0.5f ? b.v : a.v);
+    assign_value(out, b.v);
+    out.n = a.v.n + (b.v.n - a.v.n) * w;
 }
 
 std::string AnimTarget::key() const {
@@ -332,6 +355,7 @@ bool TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerN
             return false;
         }
         object_ = obj;
+        wrote_rotation_ = false;
     }
     if (target.kind != AnimTarget::Kind::Field) return true;
     if (component_ && comp_life_.expired()) component_ = nullptr;
@@ -362,18 +386,19 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
         return cur;
     };
     switch (target.kind) {
-        case AnimTarget::Kind::Position:
-            obj.set_local_position(put(obj.local_position()));
-            return true;
-        case AnimTarget::Kind::Scale:
-            obj.set_local_scale(put(obj.local_scale()));
-            return true;
-        case AnimTarget::Kind::Rotation: {
-            // A whole rotation is set from the keyed angles; a single angle edits the current ones.
-            vec3 cur = target.sub >= 0 ? obj.local_euler() : vec3(0);
-            obj.set_local_euler(put(cur));
+        case AnimTarget::Kind::Position: {
+            const vec3 now = obj.local_position(), want = put(now);
+            if (want != now) obj.set_local_position(want);
             return true;
         }
+        case AnimTarget::Kind::Scale: {
+            const vec3 now = obj.local_scale(), want = put(now);
+            if (want != now) obj.set_local_scale(want);
+            return true;
+        }
+        case AnimTarget::Kind::Rotation:
+            write_rotation(obj, target, v);
+            return true;
         case AnimTarget::Kind::Active:
             if (obj.active_self() != v.b) obj.set_active(v.b);
             return true;
@@ -437,6 +462,23 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
             return false;
     }
     return true;
+}
+
+void TargetBinding::write_rotation(Object& obj, const AnimTarget& target, const AnimValue& v) {
+    const bool whole = target.sub < 0;
+    const vec3 keyed = whole ? vec3(v.n) : vec3(v.n[0]);
+    const bool same_keys = whole ? keyed == wrote_angles_ : keyed.x == wrote_angles_[target.sub];
+    if (wrote_rotation_ && same_keys && obj.local_rotation() == wrote_rot_) return;
+    // A whole rotation is set from the keyed angles; a single angle edits the current ones.
+    vec3 angles = keyed;
+    if (!whole) {
+        angles = obj.local_euler();
+        angles[target.sub] = v.n[0];
+    }
+    obj.set_local_euler(angles);
+    wrote_rotation_ = true;
+    wrote_angles_ = angles;
+    wrote_rot_ = obj.local_rotation();
 }
 
 bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out,

@@ -37,6 +37,8 @@ struct AnimValue {
 
 // Numbers blend linearly; anything else switches to b past the halfway point.
 AnimValue blend(const AnimValue& a, const AnimValue& b, float w);
+// dst = src, touching the asset's count only when the asset differs.
+void assign_value(AnimValue& dst, const AnimValue& src);
 bool same_value(const AnimValue& a, const AnimValue& b, int dims);
 
 struct Key {
@@ -51,6 +53,8 @@ struct Curve {
     bool step = false;  // hold each key's value until the next key (numbers only)
 
     AnimValue sample(float t) const;
+    // The same into out, which a caller keeps from frame to frame.
+    void sample_into(float t, AnimValue& out) const;
     float end_time() const { return keys.empty() ? 0 : keys.back().t; }
 };
 
@@ -87,18 +91,28 @@ bool parse_numbers(const nlohmann::json& j, int dims, bool colour, vec4& out, st
 using OwnerName = std::function<std::string()>;
 
 // The live end of a target in one world: the object and component it
-// resolves to, found again whenever they go away.
+// resolves to, found again whenever they go away. A transform that already
+// holds what a write would give is left alone (no move is reported).
 class TargetBinding {
   public:
     // Writes v; false when the target cannot be found (warned once).
     bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner);
     // The current value at the target (used to blend layers over what the scene holds).
     bool read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner);
-    void reset() { object_.reset(), component_ = nullptr, comp_life_.reset(), field_ = nullptr; }
+    void reset() {
+        object_.reset(), component_ = nullptr, comp_life_.reset(), field_ = nullptr;
+        wrote_rotation_ = false;
+    }
 
   private:
     bool resolve(Object& base, const AnimTarget& target, const OwnerName& owner);
+    void write_rotation(Object& obj, const AnimTarget& target, const AnimValue& v);
     ObjectRef object_;
+    // The last rotation written: the keyed angles and the rotation they gave.
+    // While both still hold, writing them again would change nothing.
+    bool wrote_rotation_ = false;
+    vec3 wrote_angles_{0};
+    quat wrote_rot_{1, 0, 0, 0};
     Component* component_ = nullptr;
     std::weak_ptr<LifeToken> comp_life_;
     const FieldInfo* field_ = nullptr;

@@ -353,7 +353,7 @@ void Animator::sample_into(const AnimLayer& layer, const Playing& p, std::vector
         t = std::clamp(t, 0.0, len);
     }
     for (const ClipTrack& track : s.clip->tracks) {
-        out[track.target] = track.curve.sample(static_cast<float>(t));
+        track.curve.sample_into(static_cast<float>(t), out[track.target]);
         has[track.target] = 1;
     }
 }
@@ -362,19 +362,22 @@ void Animator::apply() {
     if (!bound_) return;
     std::size_t n = bound_->targets.size();
     Scratch& sc = scratch_;
-    sc.out.assign(n, {}), sc.cur.resize(n), sc.prev.resize(n);
+    // Values are only read where has[] says they were set this time.
+    sc.out.resize(n), sc.cur.resize(n), sc.prev.resize(n);
     sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);
     auto& out = sc.out;
-    auto& cur = sc.cur;
-    auto& prev = sc.prev;
     auto& has = sc.has;
-    auto& has_cur = sc.has_cur;
     auto& has_prev = sc.has_prev;
+    auto& prev = sc.prev;
     const OwnerName who = [this] { return owner(); };
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const AnimLayer& l = bound_->layers[li];
         const LayerRun& run = layers_[li];
-        std::fill(has_cur.begin(), has_cur.end(), 0);
+        // The first layer has full weight and nothing under it: it samples straight into out.
+        const bool base = li == 0;
+        auto& cur = base ? out : sc.cur;
+        auto& has_cur = base ? has : sc.has_cur;
+        if (!base) std::fill(has_cur.begin(), has_cur.end(), 0);
         sample_into(l, run.cur, cur, has_cur);
         if (run.fade_len > 0) {
             std::fill(has_prev.begin(), has_prev.end(), 0);
@@ -384,17 +387,21 @@ void Animator::apply() {
                 if (has_prev[k] && has_cur[k])
                     cur[k] = blend(prev[k], cur[k], w);
                 else if (has_prev[k])
-                    cur[k] = prev[k], has_cur[k] = 1;
+                    assign_value(cur[k], prev[k]), has_cur[k] = 1;
             }
         }
-        float weight = li == 0 ? 1.0f : std::clamp(l.weight, 0.0f, 1.0f);
+        if (base) continue;
+        float weight = std::clamp(l.weight, 0.0f, 1.0f);
         for (std::size_t k = 0; k < n; ++k) {
             if (!has_cur[k]) continue;
             if (weight < 1 && !has[k]) {
                 has[k] = bindings_[k].read(object(), bound_->targets[k], out[k], who) ? 1 : 0;
                 if (!has[k]) continue;
             }
-            out[k] = weight < 1 ? blend(out[k], cur[k], weight) : cur[k];
+            if (weight < 1)
+                out[k] = blend(out[k], cur[k], weight);
+            else
+                assign_value(out[k], cur[k]);
             has[k] = 1;
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -418,6 +419,62 @@ TEST(AnimatorClips, MissingTargetsAreSkippedAndFoundOnceTheyExist) {
     Object* later = w.world.create_object("Later", &a->object());
     w.run(0.1f);
     EXPECT_FLOAT_EQ(later->local_position().y, 3);
+}
+
+// A pose that holds still is not written again each frame, yet whatever else
+// moves its target in between is put back on the next frame.
+TEST(AnimatorClips, AHeldPoseIsPutBackAfterSomethingElseMovesItsTarget) {
+    struct Case {
+        const char* name;
+        json tracks;
+        vec3 euler, position, scale;  // the held pose
+        // Moves what the tracks key; angles and components no track keys
+        // stay as the scene left them, so the edit keeps those at the pose.
+        std::function<void(Object&)> edit;
+    };
+    const Case cases[] = {
+        {"whole rotation",
+         {{{"property", "rotation"}, {"keys", {{0, {10, 20, 30}}}}}},
+         {10, 20, 30},
+         {0, 0, 0},
+         {1, 1, 1},
+         [](Object& o) { o.set_local_euler({5, 5, 5}); }},
+        {"two angles of one rotation",
+         {{{"property", "rotation.x"}, {"keys", {{0, 15}}}},
+          {{"property", "rotation.y"}, {"keys", {{0, 40}}}}},
+         {15, 40, 0},
+         {0, 0, 0},
+         {1, 1, 1},
+         [](Object& o) { o.set_local_euler({5, 5, 0}); }},
+        {"position and scale",
+         {{{"property", "position.y"}, {"keys", {{0, 2}}}},
+          {{"property", "scale"}, {"keys", {{0, {3, 3, 3}}}}}},
+         {0, 0, 0},
+         {0, 2, 0},
+         {3, 3, 3},
+         [](Object& o) {
+             o.set_local_position({0, 7, 0});
+             o.set_local_scale({0.5f, 0.5f, 0.5f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimWorld w;
+        json j = {{"states", {{{"name", "Hold"}, {"clip", {{"tracks", c.tracks}}}}}}};
+        Animator* a = w.animated("Puppet", controller(j));
+        Object& o = a->object();
+        auto expect_pose = [&] {
+            const quat want = euler_degrees(c.euler);
+            EXPECT_NEAR(std::abs(glm::dot(o.local_rotation(), want)), 1, 1e-5f);
+            EXPECT_NEAR(glm::distance(o.local_position(), c.position), 0, 1e-5f);
+            EXPECT_NEAR(glm::distance(o.local_scale(), c.scale), 0, 1e-5f);
+        };
+        w.run(3 * AnimWorld::kFrame);
+        expect_pose();
+        c.edit(o);
+        w.run(AnimWorld::kFrame);
+        expect_pose();
+    }
 }
 
 TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {
