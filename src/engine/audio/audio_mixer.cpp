@@ -75,14 +75,52 @@ void AudioMixer::render(AudioSource& s, float* out, std::size_t n, double out_ra
     s.position_ = pos;
 }
 
+// render() without the sound: where the source's place ends up after n frames.
+void AudioMixer::advance(AudioSource& s, std::size_t n, double out_rate) {
+    if (s.paused_ || !(s.pitch > 0)) return;
+    const double len = double(s.clip->samples.size());
+    const double step = double(s.pitch) * s.clip->sample_rate / out_rate;
+    double pos = s.position_;
+    if (pos >= len) {
+        if (!s.loop) {
+            s.playing_ = false;
+            return;
+        }
+        pos = std::fmod(pos, len);
+    }
+    pos += step * double(n);
+    if (pos >= len) {
+        if (!s.loop) {
+            s.playing_ = false;
+            return;
+        }
+        pos = std::fmod(pos, len);
+    }
+    s.position_ = pos;
+}
+
 void AudioMixer::mix(float* out, std::size_t n) {
     std::fill(out, out + n, 0.0f);
+    run_voices(out, n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioMixer::skip(std::size_t n) {
+    run_voices(nullptr, n);
+}
+
+void AudioMixer::run_voices(float* out, std::size_t n) {
     const double out_rate = output_->sample_rate();
     auto keep = voices_.begin();
     for (auto it = voices_.begin(); it != voices_.end(); ++it) {
         AudioSource* s = it->try_get();
         if (!s) continue;
-        if (s->playing_ && s->has_clip()) render(*s, out, n, out_rate);
+        if (s->playing_ && s->has_clip()) {
+            if (out)
+                render(*s, out, n, out_rate);
+            else
+                advance(*s, n, out_rate);
+        }
         if (!s->playing_ || !s->has_clip()) {
             s->stop();
             s->in_mixer_ = false;
@@ -91,7 +129,6 @@ void AudioMixer::mix(float* out, std::size_t n) {
         *keep++ = *it;
     }
     voices_.erase(keep, voices_.end());
-    for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void AudioMixer::end_frame(World& world) {
@@ -101,6 +138,11 @@ void AudioMixer::end_frame(World& world) {
     owed_frames_ = elapsed - double(whole);
     std::size_t n = std::min(output_->frames_wanted(whole), std::size_t(rate));
     if (n == 0) return;
+    if (!output_->wants_sound()) {
+        skip(n);
+        output_->submit(nullptr, n);
+        return;
+    }
     buffer_.resize(n);
     mix(buffer_.data(), n);
     output_->submit(buffer_.data(), n);

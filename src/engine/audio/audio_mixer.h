@@ -43,11 +43,17 @@ class AudioMixer : public Service {
     // Renders n frames of every playing source into out (overwriting it) and
     // advances them. Sources that end or vanish are dropped.
     void mix(float* out, std::size_t n);
+    // The same for an output that wants no sound: sources move on n frames,
+    // end and are dropped as mix() would have them.
+    void skip(std::size_t n);
 
     void end_frame(World& world) override;
 
   private:
     void render(AudioSource& s, float* out, std::size_t n, double out_rate);
+    void advance(AudioSource& s, std::size_t n, double out_rate);
+    // Renders (or, with out null, advances) every voice and drops the finished ones.
+    void run_voices(float* out, std::size_t n);
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<CompRef<AudioSource>> voices_;

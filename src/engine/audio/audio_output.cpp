@@ -12,7 +12,7 @@ namespace zd {
 
 void NullAudioOutput::submit(const float* frames, std::size_t count) {
     submitted_ += count;
-    if (capture_) captured_.insert(captured_.end(), frames, frames + count);
+    if (capture_ && frames) captured_.insert(captured_.end(), frames, frames + count);
 }
 
 AudioRing::AudioRing(std::size_t capacity) : buf_(capacity + 1, 0.0f) {}

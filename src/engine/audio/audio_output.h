@@ -16,8 +16,12 @@ class AudioOutput {
     virtual int sample_rate() const = 0;
     // Frames to render now, given that `elapsed` frames of real time have passed.
     virtual std::size_t frames_wanted(std::size_t elapsed) = 0;
+    // frames is null when wants_sound() said no: count frames went by unheard.
     virtual void submit(const float* frames, std::size_t count) = 0;
     virtual const char* name() const = 0;
+    // False when the sound would only be thrown away: the mixer then moves
+    // its sources on through their clips without rendering them.
+    virtual bool wants_sound() const { return true; }
 };
 
 // Headless: follows the frame clock and throws the sound away, optionally
@@ -29,6 +33,7 @@ class NullAudioOutput : public AudioOutput {
     std::size_t frames_wanted(std::size_t elapsed) override { return elapsed; }
     void submit(const float* frames, std::size_t count) override;
     const char* name() const override { return "null"; }
+    bool wants_sound() const override { return capture_; }
 
     void set_capture(bool on) { capture_ = on; }
     const std::vector<float>& captured() const { return captured_; }

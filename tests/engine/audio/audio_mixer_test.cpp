@@ -302,6 +302,52 @@ TEST(AudioMixerAlone, ASourceFollowedByAGoneMixerJoinsTheNextOne) {
     EXPECT_DOUBLE_EQ(src->position(), 20.0);
 }
 
+// Headless without capture nothing is rendered, yet every source moves
+// through its clip, loops and ends on the same frame as when it is heard.
+TEST(AudioMixerAlone, UnheardSourcesKeepTimeWithHeardOnes) {
+    register_audio(Registry::global());
+    struct Case {
+        const char* name;
+        std::size_t samples;
+        bool loop;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"one shot", 550, false, 1},
+        {"one shot, faster", 550, false, 1.7f},
+        {"loop", 130, true, 1},
+        {"loop, slower", 130, true, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World heard_world, unheard_world;
+        auto heard_out = std::make_unique<NullAudioOutput>(kRate);
+        heard_out->set_capture(true);
+        heard_world.add_service<AudioMixer>(std::move(heard_out));
+        AudioMixer& unheard =
+            unheard_world.add_service<AudioMixer>(std::make_unique<NullAudioOutput>(kRate));
+        EXPECT_FALSE(unheard.output().wants_sound());
+        AudioSource* sources[2];
+        World* worlds[2] = {&heard_world, &unheard_world};
+        for (int k = 0; k < 2; ++k) {
+            sources[k] = worlds[k]->create_object("Speaker")->add_component<AudioSource>();
+            sources[k]->clip = constant_clip(c.samples);
+            sources[k]->loop = c.loop;
+            sources[k]->pitch = c.pitch;
+            sources[k]->play();
+        }
+        for (int frame = 0; frame < 8; ++frame) {
+            if (frame == 3) sources[0]->pause(), sources[1]->pause();
+            if (frame == 5) sources[0]->resume(), sources[1]->resume();
+            heard_world.frame(0.1f);
+            unheard_world.frame(0.1f);
+            ASSERT_EQ(sources[1]->is_playing(), sources[0]->is_playing()) << "frame " << frame;
+            EXPECT_NEAR(sources[1]->position(), sources[0]->position(), 1e-6) << "frame " << frame;
+        }
+        EXPECT_EQ(sources[0]->is_playing(), c.loop);
+    }
+}
+
 TEST(AudioRing, KeepsOrderAcrossTheWrapAndDropsWhatDoesNotFit) {
     AudioRing ring(8);
     float in[12], out[12];
