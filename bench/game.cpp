@@ -6,13 +6,18 @@
 //     machine before world transforms were cached and physics synced only
 //     what moved (1.76 us after, on that day's content; content added since
 //     makes the frame, and so the ratio, larger).
-//   game/story_bot: the story bot's whole run from a fresh install (loading
-//     included). "ratio" is seconds of play (the game's own clock, menus
-//     included) per second on the wall clock; it was about 146 before the
-//     bot asked the UI for its buttons.
+//   game/story_bot: the story bot's whole run from a fresh install through
+//     the four chapters back to the menu (loading included), in a child
+//     process. "ratio" is seconds of play (the game's own clock, menus
+//     included) per second on the wall clock; it was about 146 on chapter one
+//     before the bot asked the UI for its buttons. "game_s" is the play's
+//     length, "peak_MiB" the child's peak resident memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -69,29 +74,64 @@ void chapter1_frame(benchmark::State& state) {
 }
 BENCHMARK(chapter1_frame)->Name("game/chapter1_frame")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void story_bot(benchmark::State& state) {
-    app::register_all_classes();
-    double played = 0, real = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+// One whole run of the bot in a child process, so its peak memory is its
+// own (the parent has run other benchmarks). The child writes the seconds
+// of play it reached down the pipe; false when it did not reach its goal.
+struct BotRun {
+    double played = 0;    // the game's own clock at the end
+    double wall = 0;      // seconds on the wall clock, loading included
+    double peak_mib = 0;  // the child's peak resident memory
+};
+bool run_bot_in_child(BotRun& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
         app::Options o = headless();
         app::Session session(o);
-        if (!session.start()) {
-            state.SkipWithError("the game does not start");
-            return;
+        double played = -1;
+        if (session.start()) {
+            std::ostringstream transcript;
+            app::StoryBot bot(session, transcript);
+            if (bot.run(3600) == 0) played = session.world().time().real;
         }
-        std::ostringstream transcript;
-        app::StoryBot bot(session, transcript);
-        if (bot.run(3600) != 0) {
+        ssize_t n = write(fds[1], &played, sizeof played);
+        _exit(n == sizeof played ? 0 : 1);
+    }
+    close(fds[1]);
+    double played = -1;
+    ssize_t n = read(fds[0], &played, sizeof played);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return false;
+    out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (n != sizeof played || played < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    out.played = played;
+    out.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return true;
+}
+
+void story_bot(benchmark::State& state) {
+    app::register_all_classes();
+    double played = 0, real = 0, peak = 0;
+    for (auto _ : state) {
+        BotRun run;
+        if (!run_bot_in_child(run)) {
             state.SkipWithError("the story bot did not reach its goal");
             return;
         }
-        played += session.world().time().real;
-        real += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        played += run.played;
+        real += run.wall;
+        peak = std::max(peak, run.peak_mib);
+        state.SetIterationTime(run.wall);
     }
     if (real > 0) state.counters["ratio"] = played / real;
+    state.counters["game_s"] = played / static_cast<double>(state.iterations());
+    state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(story_bot)->Name("game/story_bot")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -159,10 +159,12 @@ void StoryBot::watch() {
     auto* store = world_.service<SettingsStore>();
     int tasks = store ? store->get_int("TAsk") : 0;
     if (last_tasks_ >= 0 && tasks > last_tasks_) {
-        note("task " + std::to_string(tasks) + " completed" +
-             (current_task_.empty() ? std::string() : ": " + current_task_));
+        // A station walked into has no press to name it: the walk's goal does.
+        const std::string& what = current_task_.empty() ? walked_into_ : current_task_;
+        note("task " + std::to_string(tasks) + " completed" + (what.empty() ? std::string() : ": " + what));
         task_under_way_ = nullptr;
         current_task_.clear();
+        walked_into_.clear();
     }
     last_tasks_ = tasks;
     // The objective: the first visible text of the objective panel.
@@ -239,8 +241,14 @@ bool StoryBot::press_best_button() {
     }
     // A press lands over two frames (down, then up): play on until it has.
     if (goal_.last_chapter > 0 &&
-        op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button")
-        finish_in_ = 3;
+        op == "Chap" + std::to_string(goal_.last_chapter) + "_Next_Button") {
+        if (goal_.last_chapter == kLastChapter) {
+            menu_next_ = true;
+            waiting_for_ = "the menu after the last chapter";
+        } else {
+            finish_in_ = 3;
+        }
+    }
     press_cooldown_ = 3;
     return true;
 }
@@ -269,20 +277,25 @@ void StoryBot::walk_to_station() {
         for (auto& bind : b->onClick)
             if (Object* t = bind.target.try_get()) bound.insert(t);
     Collider* target = nullptr;
+    std::string target_walk_in;  // the walk-in station class on the target, if any
     float best = 1e9f;
     vec3 from = player->position();
     for (Collider* c : world_.find_components<Collider>()) {
         if (!c->active_and_enabled() || !c->isTrigger || &c->object() == player) continue;
         Object& o = c->object();
         bool station = bound.count(&o) > 0;
+        std::string walk_in;
         for (auto& comp : o.components())
-            if (comp->class_info() && kWalkInStations.count(comp->class_info()->name))
+            if (comp->class_info() && kWalkInStations.count(comp->class_info()->name)) {
                 station = true;
+                walk_in = comp->class_info()->name;
+            }
         if (!station) continue;
         float d = glm::length(c->world_center() - from);
         if (d < best) {
             best = d;
             target = c;
+            target_walk_in = walk_in;
         }
     }
     if (!target) {
@@ -293,6 +306,9 @@ void StoryBot::walk_to_station() {
     std::string name = target->object().path();
     if (name != last_target_) {
         last_target_ = name;
+        walked_into_ = target_walk_in.empty() ? std::string()
+                       : last_objective_.empty() ? target_walk_in
+                                                 : last_objective_ + " (" + target_walk_in + ", walked into)";
         best_distance_ = 1e9f;
         note("walk to " + name);
     }
@@ -331,6 +347,12 @@ void StoryBot::walk_to_station() {
 
 bool StoryBot::act() {
     watch();
+    if (menu_next_) {
+        // The story is over once the menu has loaded; nothing more to press.
+        auto* scenes = world_.service<SceneManager>();
+        if (scenes && scenes->current_scene() == "Main_Menu" && finish_in_ == 0) finish_in_ = 3;
+        if (finish_in_ == 0) return true;
+    }
     if (finish_in_ > 0 && --finish_in_ == 0) return false;
     if (finish_in_ > 0) return true;
     if (press_cooldown_ > 0) {
@@ -372,7 +394,11 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
         return 1;
     }
     if (act()) return std::nullopt;
-    note("reached the end of chapter " + std::to_string(goal_.last_chapter));
+    if (menu_next_)
+        note("reached the end of chapter " + std::to_string(goal_.last_chapter) +
+             (goal_.start_chapter > 0 ? ": back at the menu" : ": the whole story played, back at the menu"));
+    else
+        note("reached the end of chapter " + std::to_string(goal_.last_chapter));
     return 0;
 }
 

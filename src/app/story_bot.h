@@ -18,8 +18,12 @@
 
 namespace zd::app {
 
+inline constexpr int kLastChapter = 4;
+
 struct BotGoal {
-    int last_chapter = 2;          // stop after this chapter's win screen
+    // Stop after this chapter's win screen; the last chapter's button goes
+    // back to the menu, and the run ends once the menu is there.
+    int last_chapter = kLastChapter;
     double give_up_after = 120.0;  // seconds without progress
     int start_chapter = 0;         // > 0: open this chapter's card (its progress stored first)
     // One chapter played from its card to its win screen's button.
@@ -58,10 +62,12 @@ class StoryBot {
     // not moved yet) and what the transcript calls that task.
     ObjectRef task_under_way_;
     std::string current_task_;
+    std::string walked_into_;  // the walk-in station the body heads for, as the transcript names it
     int last_tasks_ = -1;
     int press_cooldown_ = 0;
     bool walking_ = false;
     int finish_in_ = 0;      // frames left once the goal's last button is pressed
+    bool menu_next_ = false;  // the last chapter's button pressed: the menu comes next
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;

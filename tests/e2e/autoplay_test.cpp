@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,75 +46,74 @@ int find_line(const Played& p, std::initializer_list<std::string> pieces, int fr
     return -1;
 }
 
-TEST(Autoplay, PlaysChaptersOneAndTwoFromAFreshInstallAndListsEveryTaskInOrder) {
+TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
     const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
-    Played p = autoplay({"--max-time", "900"}, events);
+    Played p = autoplay({"--max-time", "1800"}, events);
     ASSERT_EQ(p.exit_code, 0) << p.text;
-    // The way in: the menu's story mode, then the character.
+    // Every step a player takes, in the order of the day: the way in through
+    // the menu and the character, then each chapter's tasks (the press that
+    // starts a task, or the walk into a station, then its count), each
+    // chapter's win, and back to the menu after bed.
+    const std::vector<std::vector<std::string>> steps = {
+        {"scene Main_Menu"}, {"Main_Menu.Story_Button"}, {"scene Main_Gameplay"},
+        {"Target.Select_Button"},
+        // Chapter one: the morning at home.
+        {"press", "Mom_Subtitles.Interact_Function"}, {"TAsk 1", "completed", "Mom_Subtitles"},
+        {"press", "Inform_Mom.Interaction"}, {"TAsk 2", "completed", "Inform_Mom"},
+        {"press", "Change_Clothes.Interact_Function"}, {"TAsk 3", "completed", "Change_Clothes"},
+        {"press", "Eat_Breakfast.Interact_button"}, {"TAsk 4", "completed", "Eat_Breakfast"},
+        {"press", "Take_Bike.Interact_button"}, {"chapter won by", "Take_Bike"},
+        {"press", "Ui_Manager.Chap1_Next_Button"},
+        // Chapter two: the ride to the zoo, the tickets, the friends, the turnstile.
+        {"walk to /Chapter2/Stations/Ride_End"},
+        {"press", "Buy_Tickets.Interact_Functions"}, {"TAsk 5", "completed", "Buy_Tickets"},
+        {"press", "Zoo_Checkpoint.Interact_Function"}, {"TAsk 6", "completed", "Zoo_Checkpoint"},
+        {"chapter won by", "Final_Checkpoint.Interact_Functions"},
+        {"press", "Ui_Manager.Chap2_Next_Button"},
+        // Chapter three: the zoo.
+        {"completed", "Visit_Stags"}, {"completed", "Zoo_Task1"}, {"completed", "Elephant_Ride"},
+        {"completed", "Fruit_Shop"}, {"completed", "Feed_Goriila"}, {"completed", "Feed_Stags"},
+        {"completed", "Call_Doctor"}, {"completed", "Cure_Stag"}, {"completed", "Train_Ride"},
+        {"completed", "Crocodile_Task"}, {"chapter won by", "TakeScreenshot"},
+        {"press", "Ui_Manager.Chap3_Next_Button"},
+        // Chapter four: the ride home and bed.
+        {"walk to /Chapter4/Stations/Ride_End"}, {"completed", "Home_Checkpoint"},
+        {"press", "Go_To_Sleep.Interaction"}, {"chapter won by", "Go_To_Sleep"},
+        {"press", "Ui_Manager.Chap4_Next_Button"}, {"scene Main_Menu"},
+        {"reached the end of chapter 4: the whole story played, back at the menu"},
+    };
     int at = 0;
-    for (const char* step : {"scene Main_Menu", "Main_Menu.Story_Button", "scene Main_Gameplay",
-                             "Target.Select_Button"}) {
-        int i = find_line(p, {step}, at);
-        ASSERT_GE(i, 0) << "missing, in order: " << step << "\n" << p.text;
+    for (const auto& step : steps) {
+        int i = -1;
+        for (int l = at; l < static_cast<int>(p.lines.size()) && i < 0; ++l) {
+            bool all = true;
+            for (auto& piece : step) all = all && p.lines[l].find(piece) != std::string::npos;
+            if (all) i = l;
+        }
+        ASSERT_GE(i, 0) << "missing, in order: " << step.back() << "\n" << p.text;
         at = i + 1;
     }
-    // The home tasks, each completed and counted before the next one starts.
-    struct Task {
-        const char* station;
-        const char* count;
-    } tasks[] = {
-        {"Mom_Subtitles.Interact_Function", "TAsk 1"},
-        {"Inform_Mom.Interaction", "TAsk 2"},
-        {"Change_Clothes.Interact_Function", "TAsk 3"},
-        {"Eat_Breakfast.Interact_button", "TAsk 4"},
-    };
-    for (const Task& t : tasks) {
-        int press = find_line(p, {"press", t.station}, at);
-        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n"
-                            << p.text;
-        int done = find_line(p, {"completed", t.station, t.count}, press);
-        ASSERT_GE(done, 0) << t.station << " never completed as " << t.count << "\n" << p.text;
-        at = done + 1;
-    }
-    // The last station ends the chapter on the win screen, then the next chapter.
-    int bike = find_line(p, {"press", "Take_Bike.Interact_button"}, at);
-    ASSERT_GE(bike, 0) << p.text;
-    int won = find_line(p, {"chapter won by", "Take_Bike.Interact_button"}, bike);
-    int next = find_line(p, {"press", "Ui_Manager.Chap1_Next_Button"}, bike);
-    ASSERT_GE(won, 0) << p.text;
-    ASSERT_GE(next, 0) << p.text;
-    at = next + 1;
-    // Chapter two: the ride to the gate, then the tickets and the friends.
-    int ride = find_line(p, {"walk to /Chapter2/Stations/Ride_End"}, at);
-    ASSERT_GE(ride, 0) << p.text;
-    at = ride + 1;
-    for (const Task& t : {Task{"Buy_Tickets.Interact_Functions", "TAsk 5"}, Task{"Zoo_Checkpoint.Interact_Function", "TAsk 6"}}) {
-        int press = find_line(p, {"press", t.station}, at);
-        ASSERT_GE(press, 0) << "no press of " << t.station << " after line " << at << "\n" << p.text;
-        int done = find_line(p, {"completed", t.station, t.count}, press);
-        ASSERT_GE(done, 0) << t.station << " never completed as " << t.count << "\n" << p.text;
-        at = done + 1;
-    }
-    int gate = find_line(p, {"chapter won by", "Final_Checkpoint.Interact_Functions"}, at);
-    ASSERT_GE(gate, 0) << p.text;
-    EXPECT_GE(find_line(p, {"reached the end of chapter 2"}, gate), 0) << p.text;
-    // Nothing else counted as a task, and no task counted twice.
-    int counted = 0;
-    for (auto& l : p.lines) counted += l.find(" completed") != std::string::npos;
-    EXPECT_EQ(counted, 6) << p.text;
+    EXPECT_LT(find_line(p, {"stuck"}), 0) << p.text;
+    EXPECT_LT(find_line(p, {"as far as it goes"}), 0) << p.text;
 
-    // The game agrees: six tasks counted, and chapter three reached and stored.
+    // The game agrees: each chapter reached and stored once, in order, and
+    // no task counted twice within a chapter.
     std::ifstream in(events);
-    std::vector<nlohmann::json> tasks_written, levels;
+    std::vector<nlohmann::json> levels;
     for (std::string line; std::getline(in, line);) {
         auto e = nlohmann::json::parse(line, nullptr, false);
         if (e.is_discarded() || e.value("ev", "") != "store") continue;
-        if (e["key"] == "TAsk") tasks_written.push_back(e["value"]);
         if (e["key"] == "Level") levels.push_back(e["value"]);
     }
-    ASSERT_FALSE(tasks_written.empty());
-    EXPECT_EQ(tasks_written.back(), 6);
-    EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2, 3}));
+    EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2, 3, 4}));
+    std::set<std::string> counted;
+    for (auto& l : p.lines) {
+        auto at_task = l.find("  task ");
+        auto chapter = l.find("chapter ");
+        if (at_task == std::string::npos || l.find(" completed", at_task) == std::string::npos) continue;
+        std::string key = l.substr(chapter, 10) + l.substr(at_task, l.find(" completed", at_task) - at_task);
+        EXPECT_TRUE(counted.insert(key).second) << "counted twice: " << l;
+    }
 }
 
 // A player who reached chapter two opens its card and rides to the zoo.
