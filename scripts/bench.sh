@@ -41,15 +41,25 @@ for bin in "${bins[@]}"; do
     function num(s) { gsub(/[ \t,]/, "", s); return s }
     /"benchmarks": \[/ { inside = 1; next }
     !inside { next }
-    /^ *\{ *$/ { n = ""; t = ""; u = ""; r = ""; err = ""; agg = ""; next }
+    /^ *\{ *$/ { n = ""; t = ""; u = ""; r = ""; err = ""; agg = ""; extra = ""; next }
     /^ *"name":/ { sub(/^ *"name": */, ""); n = unq($0); sub(/\/(manual|real)_time$/, "", n); next }
     /^ *"real_time":/ { sub(/^ *"real_time": */, ""); t = num($0); next }
     /^ *"time_unit":/ { sub(/^ *"time_unit": */, ""); u = unq($0); next }
     /^ *"ratio":/ { sub(/^ *"ratio": */, ""); r = num($0); next }
     /^ *"error_occurred": *true/ { err = "1"; next }
     /^ *"aggregate_name":/ { sub(/^ *"aggregate_name": */, ""); agg = unq($0); next }
+    # Any other counter a benchmark reports (peak memory, seconds played):
+    # a number under a name Google Benchmark does not write itself.
+    /^ *"[A-Za-z_]+": *-?[0-9.e+-]+,? *$/ {
+      k = $0; sub(/^ *"/, "", k); sub(/".*/, "", k)
+      if (k !~ /^(family_index|per_family_instance_index|repetitions|repetition_index|threads|iterations|cpu_time|bytes_per_second|items_per_second)$/) {
+        v = $0; sub(/^[^:]*: */, "", v); v = num(v)
+        extra = extra (extra == "" ? "" : " ") k "=" sprintf("%.4g", v)
+      }
+      next
+    }
     /^ *\},? *$/ {
-      if (n != "" && (agg == "" || agg == "mean")) print bin "\t" n "\t" t "\t" u "\t" r "\t" err
+      if (n != "" && (agg == "" || agg == "mean")) print bin "\t" n "\t" t "\t" u "\t" r "\t" err "\t" extra
       n = ""
     }
   ' "$out" >> "$tmp/all.tsv"
@@ -67,7 +77,7 @@ awk -F'\t' '
   }
   function group(name,   i) { i = match(name, /\/[^\/]*$/); return i ? substr(name, 1, i - 1) : "" }
   {
-    row[NR] = $0; bin[NR] = $1; name[NR] = $2; t[NR] = ns($3, $4); r[NR] = $5; err[NR] = $6
+    row[NR] = $0; bin[NR] = $1; name[NR] = $2; t[NR] = ns($3, $4); r[NR] = $5; err[NR] = $6; extra[NR] = $7
     if (name[NR] ~ /\/baseline$/) base[$1 SUBSEP group(name[NR])] = t[NR]
     w = length($1) + length($2) + 2; if (w > width) width = w
   }
@@ -84,7 +94,7 @@ awk -F'\t' '
       if (r[i] != "") ratio = sprintf("%.3g", r[i])
       else if (name[i] ~ /\/baseline$/) ratio = "baseline"
       else if ((k in base) && base[k] > 0) ratio = sprintf("%.3g x baseline", t[i] / base[k])
-      printf fmt, label, show(t[i]), ratio
+      printf fmt, label, show(t[i]), ratio (extra[i] == "" ? "" : "   " extra[i])
     }
   }
 ' "$tmp/all.tsv"
