@@ -227,15 +227,25 @@ bool StoryBot::press_best_button() {
     pressed_at_[best->object().path()] = world_.time().real;
     std::string op = first_op(*best);
     std::string what = bound_name(*best);
+    const bool next_chapter = op.find("_Next_Button") != std::string::npos;
+    // A chapter's last station ends on the win screen, not on the counter:
+    // the win is told before the press that leaves it.
+    // A last press at no station (the selfie's button) won it when no
+    // station's task was under way.
+    if (next_chapter) {
+        const std::string& won = current_task_.empty() ? last_play_press_ : current_task_;
+        if (!won.empty()) note("chapter won by: " + won);
+    }
     note("press " + (best_label.empty() ? op : "\"" + best_label + "\"") + " (" +
          best->object().path() + ")" + (what.empty() ? std::string() : " -> " + what));
     if (Object* st = station_of(*best); st && !task_under_way_.try_get()) {
         task_under_way_ = st;
         current_task_ = last_objective_.empty() ? what : last_objective_ + " (" + what + ")";
     }
-    if (op.find("_Next_Button") != std::string::npos) {
-        // A chapter's last station ends on the win screen, not on the counter.
-        if (!current_task_.empty()) note("chapter won by: " + current_task_);
+    if (what.rfind("Ui_Manager.", 0) != 0)
+        last_play_press_ = last_objective_.empty() ? what : last_objective_ + " (" + what + ")";
+    if (next_chapter) {
+        last_play_press_.clear();
         task_under_way_ = nullptr;
         current_task_.clear();
     }

@@ -67,6 +67,7 @@ class StoryBot {
     int press_cooldown_ = 0;
     bool walking_ = false;
     int finish_in_ = 0;      // frames left once the goal's last button is pressed
+    std::string last_play_press_;  // the last press in play (no menu or screen), for the win line
     bool menu_next_ = false;  // the last chapter's button pressed: the menu comes next
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
