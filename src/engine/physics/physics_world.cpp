@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
@@ -50,6 +51,127 @@ bool excluded(const PhysicsBody* b, const QueryFilter& f) {
 
 bool excluded(const btBroadphaseProxy* proxy, const QueryFilter& f) {
     return excluded(body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), f);
+}
+
+// Bullet's narrow phase reports a sweep's hit only once the shapes come within
+// a millimetre, and a penetration only below zero: a shape at least this far
+// from the whole query can only answer "nothing", so the query skips it.
+constexpr float kClearOfQuery = 0.003f;
+
+// An upright capsule query: the capsule swept from one centre to another (the
+// same centre for one that stays put), as the space it covers.
+struct CapsuleProbe {
+    vec3 from{0}, to{0};
+    float half_core = 0;  // half the length of the segment inside the capsule
+    float radius = 0;
+
+    // Its extent along a unit axis.
+    void project(vec3 n, float& lo, float& hi) const {
+        float a = glm::dot(n, from), b = glm::dot(n, to);
+        float reach = std::abs(n.y) * half_core + radius;
+        lo = std::min(a, b) - reach;
+        hi = std::max(a, b) + reach;
+    }
+    // Whether the shape's projection on n lies farther than kClearOfQuery
+    // from the probe's, given the shape's centre and reach along n.
+    bool apart_on(vec3 n, vec3 centre, float reach) const {
+        float lo, hi;
+        project(n, lo, hi);
+        float c = glm::dot(n, centre);
+        return c - reach > hi + kClearOfQuery || c + reach < lo - kClearOfQuery;
+    }
+};
+
+// A cheap test of separating axes between the probe and one object's shape:
+// true only when they are certainly apart. Boxes (their margin lies inside
+// their size) use their faces; round shapes the line from them to the probe
+// and the vertical.
+bool clear_of(const CapsuleProbe& p, const btCollisionObject& o) {
+    const btTransform& t = o.getWorldTransform();
+    const btMatrix3x3& basis = t.getBasis();
+    vec3 centre = to_glm(t.getOrigin());
+    auto axis = [&](int i) { return to_glm(basis.getColumn(i)); };
+    switch (o.getCollisionShape()->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            auto* box = static_cast<const btBoxShape*>(o.getCollisionShape());
+            vec3 e = to_glm(box->getHalfExtentsWithMargin());
+            for (int i = 0; i < 3; ++i)
+                if (p.apart_on(axis(i), centre, e[i])) return true;
+            return false;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* shape = static_cast<const btConvexInternalShape*>(o.getCollisionShape());
+            vec3 core{0};
+            float radius = shape->getMargin();
+            if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+                auto* cap = static_cast<const btCapsuleShape*>(shape);
+                core = axis(cap->getUpAxis()) * cap->getHalfHeight();
+                radius = cap->getRadius();
+            }
+            auto apart = [&](vec3 n) {
+                return p.apart_on(n, centre, std::abs(glm::dot(n, core)) + radius);
+            };
+            vec3 towards = 0.5f * (p.from + p.to) - centre;
+            towards.y = 0;
+            float len = glm::length(towards);
+            if (len > 1e-6f && apart(towards / len)) return true;
+            return apart(vec3(0, 1, 0));
+        }
+        default:
+            return false;
+    }
+}
+
+// Bullet's convex sweep: a hit once the gap is below a millimetre, and none
+// while the motion does not close the gap (by more than its epsilon).
+constexpr float kSweepContact = 0.001f;
+constexpr float kSweepClosing = SIMD_EPSILON;
+
+// Where the probe stands to a box when one face of the box is, all along the
+// query, the part of it nearest to the probe's core: the core lies outside
+// the face's plane and over its flat part (short of the rounded edges, with
+// the radius to spare). The gap is then a difference of heights above the
+// face and changes linearly along a sweep, as Bullet's convex routines find
+// it at greater cost; walking on a floor or along a wall is this case.
+struct FaceGap {
+    vec3 normal{0};  // out of the face
+    float start = 0;  // gap at the start, < 0 when overlapping
+    float change = 0;  // over the whole sweep
+    vec3 point{0};     // on the face, under the nearest end of the core at the start
+};
+
+std::optional<FaceGap> face_gap(const CapsuleProbe& p, const btCollisionObject& o) {
+    if (o.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+    auto* box = static_cast<const btBoxShape*>(o.getCollisionShape());
+    vec3 e = to_glm(box->getHalfExtentsWithMargin());
+    float flat_edge = box->getMargin() + p.radius;
+    const btTransform& t = o.getWorldTransform();
+    vec3 centre = to_glm(t.getOrigin());
+    vec3 axes[3] = {to_glm(t.getBasis().getColumn(0)), to_glm(t.getBasis().getColumn(1)),
+                    to_glm(t.getBasis().getColumn(2))};
+    const vec3 core(0, p.half_core, 0);
+    const vec3 ends[4] = {p.from - core - centre, p.from + core - centre, p.to - core - centre,
+                          p.to + core - centre};
+    for (int i = 0; i < 3; ++i) {
+        float side = glm::dot(ends[0], axes[i]) >= 0 ? 1.0f : -1.0f;
+        vec3 n = side * axes[i];
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const vec3& q : ends) lowest = std::min(lowest, glm::dot(q, n));
+        if (lowest < e[i]) continue;
+        for (int j = 0; j < 3; ++j) {
+            if (j == i) continue;
+            for (const vec3& q : ends)
+                if (std::abs(glm::dot(q, axes[j])) > e[j] - flat_edge) return std::nullopt;
+        }
+        float lo = glm::dot(ends[0], n), hi = glm::dot(ends[1], n);
+        vec3 near = lo <= hi ? ends[0] : ends[1];
+        float start = std::min(lo, hi) - e[i] - p.radius;
+        float change = glm::dot(p.to - p.from, n);
+        vec3 point = centre + near - n * (glm::dot(near, n) - e[i]);
+        return FaceGap{n, start, change, point};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -709,6 +831,15 @@ void PhysicsWorld::deliver(Collider& to, Collider& other, Event ev) {
 
 // --- queries ---
 
+// The characters' capsules come in a few sizes: each query reuses the shape.
+btCapsuleShape& PhysicsWorld::probe_capsule(float radius, float height) {
+    for (auto& [r, h, shape] : probe_capsules_)
+        if (r == radius && h == height) return *shape;
+    if (probe_capsules_.size() >= 8) probe_capsules_.erase(probe_capsules_.begin());
+    probe_capsules_.push_back({radius, height, make_capsule(radius, height)});
+    return *probe_capsules_.back().shape;
+}
+
 namespace {
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
@@ -732,29 +863,40 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     const QueryFilter& filter;
     const btCollisionObject* probe;
+    const CapsuleProbe& space;
     std::vector<Penetration> found;
-    PenetrationCallback(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+    PenetrationCallback(const QueryFilter& f, const btCollisionObject* p, const CapsuleProbe& s)
+        : filter(f), probe(p), space(s) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return !excluded(proxy, filter);
+        if (excluded(proxy, filter)) return false;
+        auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (auto gap = face_gap(space, o)) {
+            if (gap->start < 0)
+                const_cast<PenetrationCallback*>(this)->add(body_of(&o), gap->normal, gap->start);
+            return false;
+        }
+        return !clear_of(space, o);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         float d = cp.getDistance();
         if (d >= 0) return 0;
         bool probe_is_a = w0->getCollisionObject() == probe;
-        const PhysicsBody* b =
-            body_of(probe_is_a ? w1->getCollisionObject() : w0->getCollisionObject());
-        if (!b) return 0;
         // The normal is on the second object, pointing towards the first.
         vec3 n = to_glm(cp.m_normalWorldOnB);
         if (!probe_is_a) n = -n;
+        add(body_of(probe_is_a ? w1->getCollisionObject() : w0->getCollisionObject()), n, d);
+        return 0;
+    }
+    // The deepest contact with each collider.
+    void add(const PhysicsBody* b, vec3 n, float d) {
+        if (!b) return;
         for (auto& p : found)
             if (p.collider == b->collider) {
                 if (-d > p.depth) p = {b->collider, n, -d};
-                return 0;
+                return;
             }
         found.push_back({b->collider, n, -d});
-        return 0;
     }
 };
 
@@ -769,11 +911,31 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const QueryFilter& filter;
+    const CapsuleProbe& space;
     btVector3 dir;
-    SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestConvexResultCallback(from, to), filter(f), dir(to - from) {}
+    SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f,
+                  const CapsuleProbe& s)
+        : ClosestConvexResultCallback(from, to), filter(f), space(s), dir(to - from) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return !excluded(proxy, filter);
+        if (excluded(proxy, filter)) return false;
+        auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (auto gap = face_gap(space, o)) {
+            const_cast<SweepCallback*>(this)->meet(o, *gap);
+            return false;
+        }
+        return !clear_of(space, o);
+    }
+    // The sweep against a face, as Bullet's convex cast would find it.
+    void meet(const btCollisionObject& o, const FaceGap& gap) {
+        float closing = -gap.change;
+        if (closing <= kSweepClosing) return;
+        float fraction = gap.start <= kSweepContact ? 0.0f : gap.start / closing;
+        if (fraction > 1 || fraction >= m_closestHitFraction) return;
+        vec3 along = space.to - space.from;
+        along -= gap.normal * glm::dot(along, gap.normal);
+        btVector3 normal = to_bt(gap.normal), point = to_bt(gap.point + along * fraction);
+        btCollisionWorld::LocalConvexResult r(&o, nullptr, normal, point, fraction);
+        addSingleResult(r, true);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
                              bool normal_in_world) override {
@@ -783,6 +945,25 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         // Surfaces that the motion leaves behind do not stop it.
         if (n.dot(dir) >= 0) return 1;
         return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+    }
+};
+
+// Hands each shape in the sweep's box to Bullet's test of one pair, until a
+// hit at the very start leaves nothing nearer to find.
+struct SweepCandidates : btBroadphaseAabbCallback {
+    const btConvexShape& shape;
+    const btTransform &from, &to;
+    SweepCallback& result;
+    SweepCandidates(const btConvexShape& s, const btTransform& a, const btTransform& b,
+                    SweepCallback& r)
+        : shape(s), from(a), to(b), result(r) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), result, 0);
+        return true;
     }
 };
 
@@ -820,11 +1001,22 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
                                                     QueryFilter filter) {
     if (from == to) return std::nullopt;
     sync_moved();
-    auto cap = make_capsule(radius, height);
-    SweepCallback cb(to_bt(from), to_bt(to), filter);
+    btCapsuleShape& cap = probe_capsule(radius, height);
+    CapsuleProbe space{from, to, cap.getHalfHeight(), cap.getRadius()};
+    SweepCallback cb(to_bt(from), to_bt(to), filter, space);
     btTransform a(btQuaternion::getIdentity(), to_bt(from)),
         b(btQuaternion::getIdentity(), to_bt(to));
-    world_->convexSweepTest(cap.get(), a, b, cb);
+    // Bullet's own sweep walks the broadphase with a ray widened by the
+    // capsule; the box around the whole sweep finds the same shapes (and a
+    // few in its corners, which the test then misses) in the same order, for
+    // half the cost on a short step.
+    btVector3 lo, hi, lo2, hi2;
+    cap.getAabb(a, lo, hi);
+    cap.getAabb(b, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    SweepCandidates candidates(cap, a, b, cb);
+    broadphase_->aabbTest(lo, hi, candidates);
     const PhysicsBody* hit = cb.hasHit() ? body_of(cb.m_hitCollisionObject) : nullptr;
     if (!hit) return std::nullopt;
     vec3 n = to_glm(cb.m_hitNormalWorld);
@@ -836,11 +1028,12 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
 std::vector<Penetration> PhysicsWorld::capsule_penetrations(float radius, float height, vec3 center,
                                                             QueryFilter filter) {
     sync_moved();
-    auto cap = make_capsule(radius, height);
+    btCapsuleShape& cap = probe_capsule(radius, height);
     btCollisionObject probe;
-    probe.setCollisionShape(cap.get());
+    probe.setCollisionShape(&cap);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
-    PenetrationCallback cb(filter, &probe);
+    CapsuleProbe space{center, center, cap.getHalfHeight(), cap.getRadius()};
+    PenetrationCallback cb(filter, &probe, space);
     world_->contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) {
         return x.collider->creation_id() < y.collider->creation_id();

@@ -30,6 +30,7 @@
 #include "engine/object/world.h"
 
 class btBroadphaseInterface;
+class btCapsuleShape;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -151,6 +152,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     enum class Event { Enter, Stay, Exit, Begin, End };
     void deliver(Collider& to, Collider& other, Event ev);
     PhysicsBody* find_body(std::uint64_t id) const;
+    btCapsuleShape& probe_capsule(float radius, float height);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -176,6 +178,11 @@ class PhysicsWorld : public Service, public MoveWatcher {
     std::vector<Rigidbody*> rigidbodies_;
     std::uint64_t detach_count_ = 0;
     bool dispatching_ = false;
+    struct ProbeCapsule {
+        float radius, height;
+        std::unique_ptr<btCapsuleShape> shape;
+    };
+    std::vector<ProbeCapsule> probe_capsules_;  // shapes of capsule queries by size
 };
 
 }  // namespace zd

@@ -156,5 +156,98 @@ TEST_F(PhysicsTest, QueriesSeeChangesMadeJustBefore) {
     EXPECT_NEAR(hit->point.y, 2, 1e-3f) << "a box of 1 scaled by 4 reaches 2 up";
 }
 
+// The character's capsule queries (r 0.3, 1.8 end to end) against boxes:
+// walking on a floor or along a wall is worked out from the face, anything
+// else (near an edge, a shape's corner) by Bullet's general test; both must
+// find the same gaps. Numbers are the geometry's: a gap over a closing speed.
+struct BoxAt {
+    vec3 pos, size, euler{0};
+};
+constexpr float kCapRadius = 0.3f, kCapHeight = 1.8f;
+const BoxAt kFloor{{0, -0.5f, 0}, {40, 1, 40}};
+const BoxAt kSmallFloor{{0, -0.5f, 0}, {2, 1, 2}};  // its flat top ends at x = 0.96
+const BoxAt kWall{{2.2f, 1.5f, 0}, {0.4f, 3, 20}};  // its near face at x = 2
+const BoxAt kTiltedPlank{{0, 0, 0}, {10, 0.5f, 10}, {0, 0, 30}};
+
+class CapsuleQueries : public PhysicsTest {
+  protected:
+    Object* place(const BoxAt& b) {
+        Object* o = box("Box", b.pos, b.size);
+        o->set_euler(b.euler);
+        return o;
+    }
+};
+
+TEST_F(CapsuleQueries, SweepsMeetFacesWhereTheGeometrySays) {
+    struct Case {
+        const char* name;
+        BoxAt box;
+        vec3 from, to;
+        float fraction;  // < 0: no hit
+        vec3 normal{0};
+    };
+    const vec3 up{0, 1, 0};
+    const float tilted_gap = std::cos(glm::radians(30.0f)) * 2.4f - 0.25f - kCapRadius;
+    const Case cases[] = {
+        {"down onto a floor", kFloor, {3, 1.1f, 2}, {3, 0.6f, 2}, 0.4f, up},
+        {"down onto a floor near its edge", kSmallFloor, {0.8f, 1.1f, 0}, {0.8f, 0.6f, 0}, 0.4f, up},
+        {"along a floor it stands on", kFloor, {0, 0.9f, 0}, {1, 0.9f, 0.5f}, -1},
+        {"up off a floor", kFloor, {0, 0.9f, 0}, {0, 1.5f, 0}, -1},
+        {"short of a floor", kFloor, {0, 1.5f, 0}, {0, 1.2f, 0}, -1},
+        {"from resting on a floor, down", kFloor, {0, 0.9005f, 0}, {0, 0.85f, 0}, 0, up},
+        {"into a wall", kWall, {0, 1, 0}, {3, 1, 0}, 1.7f / 3, {-1, 0, 0}},
+        {"along a wall", kWall, {1.7f, 1, -2}, {1.7f, 1, 2}, -1},
+        {"down onto a tilted plank", kTiltedPlank, {0, 3, 0}, {0, 0, 0},
+         tilted_gap / (3 * std::cos(glm::radians(30.0f))), {-0.5f, std::cos(glm::radians(30.0f)), 0}},
+        {"past a floor's side", kSmallFloor, {2, 0.9f, 0}, {2, -2, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = place(c.box);
+        auto hit = physics->sweep_capsule(kCapRadius, kCapHeight, c.from, c.to);
+        if (c.fraction < 0) {
+            EXPECT_FALSE(hit) << "hit at " << hit->fraction;
+        } else if (!hit) {
+            ADD_FAILURE() << "no hit";
+        } else {
+            EXPECT_NEAR(hit->fraction, c.fraction, 1e-3f);
+            EXPECT_NEAR(glm::dot(hit->normal, c.normal), 1, 1e-4f);
+            EXPECT_EQ(&hit->collider->object(), o);
+        }
+        world.destroy_immediate(o);
+    }
+}
+
+TEST_F(CapsuleQueries, PenetrationsOfFacesHaveTheirDepthAndNormal) {
+    struct Case {
+        const char* name;
+        BoxAt box;
+        vec3 centre;
+        float depth;  // 0: none
+        vec3 normal{0};
+    };
+    const Case cases[] = {
+        {"sunk into a floor", kFloor, {5, 0.85f, -3}, 0.05f, {0, 1, 0}},
+        {"sunk into a floor near its edge", kSmallFloor, {0.8f, 0.85f, 0}, 0.05f, {0, 1, 0}},
+        {"a hair over a floor", kFloor, {0, 0.901f, 0}, 0},
+        {"into a wall", kWall, {1.72f, 1, 0}, 0.02f, {-1, 0, 0}},
+        {"beside a wall", kWall, {1.69f, 1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = place(c.box);
+        auto pens = physics->capsule_penetrations(kCapRadius, kCapHeight, c.centre);
+        if (c.depth == 0) {
+            EXPECT_TRUE(pens.empty());
+        } else if (pens.size() != 1) {
+            ADD_FAILURE() << pens.size() << " penetrations";
+        } else {
+            EXPECT_NEAR(pens[0].depth, c.depth, 1e-3f);
+            EXPECT_NEAR(glm::dot(pens[0].normal, c.normal), 1, 1e-4f);
+        }
+        world.destroy_immediate(o);
+    }
+}
+
 }  // namespace
 }  // namespace zd::test
