@@ -4,6 +4,12 @@
 // with its physics step (scene sync, Bullet step, trigger events to
 // components); "baseline" is a bare Bullet world doing the same: moving the
 // kinematic body, stepping, and reading the trigger pairs off the manifolds.
+//
+// physics_still: a frame of one physics step in a world of 2,000 colliders
+// of which none moved or changed (1,500 boxes, 300 listened triggers, 200
+// kinematic capsules), against "baseline", the same frame of a world with
+// no colliders at all; "bullet" is a bare Bullet world of the same bodies
+// stepping, the part of the cost that is Bullet's own.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -165,6 +171,83 @@ void BM_baseline(benchmark::State& state) {
     for (auto& b : bodies) bw.removeRigidBody(b.get());
 }
 BENCHMARK(BM_baseline)->Name("physics_step/baseline")->Unit(benchmark::kMicrosecond);
+
+// --- nothing moved ---
+
+constexpr int kStillBoxes = 1500, kStillTriggers = 300, kStillCapsules = 200;
+
+zd::vec3 still_spot(int i) {
+    return {static_cast<float>(i % 50) * 4.0f - 100, 1, static_cast<float>(i / 50) * 4.0f - 100};
+}
+
+void BM_still(benchmark::State& state, bool bodies) {
+    zd::World world;
+    world.add_service<zd::PhysicsWorld>();
+    long events = 0;
+    if (bodies) {
+        world.create_object("Ground")->add_component<zd::BoxCollider>()->size = {400, 1, 400};
+        for (int i = 0; i < kStillBoxes; ++i) {
+            zd::Object* o = world.create_object("Prop");
+            o->set_position(still_spot(i));
+            o->add_component<zd::BoxCollider>()->size = {1, 2, 1};
+        }
+        for (int i = 0; i < kStillTriggers; ++i) {
+            zd::Object* o = world.create_object("Station");
+            o->set_position(still_spot(i) + zd::vec3(2, 0, 2));
+            auto* c = o->add_component<zd::BoxCollider>();
+            c->size = {1.5f, 2, 1.5f};
+            c->isTrigger = true;
+            o->add_component<Listener>()->events = &events;
+        }
+        for (int i = 0; i < kStillCapsules; ++i) {
+            zd::Object* o = world.create_object("Keeper");
+            o->set_position(still_spot(i * 7) + zd::vec3(2, 0.5f, 0));
+            auto* cap = o->add_component<zd::CapsuleCollider>();
+            cap->radius = 0.3f;
+            cap->height = 1.8f;
+            o->add_component<zd::Rigidbody>()->isKinematic = true;
+        }
+    }
+    for (int i = 0; i < 10; ++i) world.frame(kStep);
+    for (auto _ : state) world.frame(kStep);
+}
+void BM_still_bodies(benchmark::State& state) { BM_still(state, true); }
+void BM_still_empty(benchmark::State& state) { BM_still(state, false); }
+BENCHMARK(BM_still_empty)->Name("physics_still/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_still_bodies)->Name("physics_still/2000_colliders")->Unit(benchmark::kMicrosecond);
+
+void BM_still_bullet(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bw(&dispatcher, &broadphase, &solver, &config);
+    bw.setForceUpdateAllAabbs(false);
+    btBoxShape ground({200, 0.5f, 200}), prop({0.5f, 1, 0.5f}), volume({0.75f, 1, 0.75f});
+    btCapsuleShape capsule(0.3f, 1.2f);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), {pos.x, pos.y, pos.z}));
+        b->setCollisionFlags(b->getCollisionFlags() | flags);
+        bw.addRigidBody(b.get(), group, mask);
+        if (group != 1) b->forceActivationState(DISABLE_DEACTIVATION);
+        bodies.push_back(std::move(b));
+    };
+    add(&ground, {0, 0, 0}, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
+    for (int i = 0; i < kStillBoxes; ++i) add(&prop, still_spot(i), btCollisionObject::CF_STATIC_OBJECT, 1, 2);
+    for (int i = 0; i < kStillTriggers; ++i)
+        add(&volume, still_spot(i) + zd::vec3(2, 0, 2),
+            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 2);
+    for (int i = 0; i < kStillCapsules; ++i)
+        add(&capsule, still_spot(i * 7) + zd::vec3(2, 1.4f, 0), btCollisionObject::CF_KINEMATIC_OBJECT,
+            2, 1 | 2 | 8);
+    for (int i = 0; i < 10; ++i) bw.stepSimulation(kStep, 0, kStep);
+    for (auto _ : state) bw.stepSimulation(kStep, 0, kStep);
+    for (auto& b : bodies) bw.removeRigidBody(b.get());
+}
+BENCHMARK(BM_still_bullet)->Name("physics_still/bullet")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

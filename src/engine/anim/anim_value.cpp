@@ -461,6 +461,7 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
         default:
             return false;
     }
+    field_->access->written();
     return true;
 }
 

@@ -44,7 +44,7 @@ vec3 Collider::world_half_extents() const {
     for (int i = 0; i < 3; ++i) abs_r[i] = glm::abs(r[i]);
     switch (shape()) {
         case ColliderShape::Box: {
-            vec3 half = 0.5f * glm::abs(static_cast<const BoxCollider*>(this)->size) * s;
+            vec3 half = 0.5f * glm::abs(static_cast<const BoxCollider*>(this)->size.get()) * s;
             return abs_r * half;
         }
         case ColliderShape::Sphere: {

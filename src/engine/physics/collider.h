@@ -22,8 +22,8 @@ class Collider : public Component {
     Collider();
     ~Collider() override;
 
-    bool isTrigger = false;
-    vec3 center{0};  // in the object's local space
+    Watched<bool> isTrigger = false;
+    Watched<vec3> center = vec3(0);  // in the object's local space
 
     static void describe(ClassBuilder<Collider>& c) {
         c.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
@@ -52,7 +52,7 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
   public:
-    vec3 size{1};
+    Watched<vec3> size = vec3(1);
 
     static void describe(ClassBuilder<BoxCollider>& c) {
         c.inherit("Collider").field("size", &BoxCollider::size);
@@ -62,7 +62,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;
+    Watched<float> radius = 0.5f;
 
     static void describe(ClassBuilder<SphereCollider>& c) {
         c.inherit("Collider").field("radius", &SphereCollider::radius);
@@ -73,8 +73,8 @@ class SphereCollider : public Collider {
 // Upright along the object's local Y axis; height is end to end, caps included.
 class CapsuleCollider : public Collider {
   public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    Watched<float> radius = 0.5f;
+    Watched<float> height = 2.0f;
 
     static void describe(ClassBuilder<CapsuleCollider>& c) {
         c.inherit("Collider")

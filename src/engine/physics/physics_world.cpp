@@ -269,6 +269,7 @@ void PhysicsWorld::detach(Collider& c) {
         b->rigidbody->driven_ = nullptr;
         b->rigidbody->drives_collider_ = false;
     }
+    set_rigidbody(*b, nullptr);
     // A collider removed from a live object leaves its siblings to work out
     // their roles again; a dying object takes them all.
     Object& o = *b->object;
@@ -322,7 +323,7 @@ void PhysicsWorld::attach(Rigidbody& rb) {
 void PhysicsWorld::detach(Rigidbody& rb) {
     if (rb.physics_ != this) return;
     if (PhysicsBody* b = rb.driven_) {
-        b->rigidbody = nullptr;
+        set_rigidbody(*b, nullptr);
         rb.driven_ = nullptr;
     }
     Rigidbody* last = rigidbodies_.back();
@@ -331,6 +332,18 @@ void PhysicsWorld::detach(Rigidbody& rb) {
     rigidbodies_.pop_back();
     rb.physics_ = nullptr;
     if (!rb.object().destroyed()) queue_roles(rb.object());
+}
+
+void PhysicsWorld::set_rigidbody(PhysicsBody& b, Rigidbody* rb) {
+    if ((b.rigidbody != nullptr) != (rb != nullptr)) {
+        auto by_id = [](const PhysicsBody* x, std::uint64_t id) { return x->id < id; };
+        auto at = std::lower_bound(driven_.begin(), driven_.end(), b.id, by_id);
+        if (rb)
+            driven_.insert(at, &b);
+        else if (at != driven_.end() && *at == &b)
+            driven_.erase(at);
+    }
+    b.rigidbody = rb;
 }
 
 PhysicsBody* PhysicsWorld::find_body(std::uint64_t id) const {
@@ -411,7 +424,7 @@ void PhysicsWorld::resolve_object_roles(Object& o) {
         if (b->rigidbody && b->rigidbody != driven && b->rigidbody->driven_ == b)
             b->rigidbody->driven_ = nullptr;
         b->role = role;
-        b->rigidbody = driven;
+        set_rigidbody(*b, driven);
         if (driven) {
             driven->drives_collider_ = true;
             driven->driven_ = b;
@@ -480,7 +493,7 @@ bool PhysicsWorld::fields_changed(const PhysicsBody& b) const {
     if (const Rigidbody* rb = b.rigidbody) {
         if (rb->isKinematic != b.kinematic_flag) return true;
         if (b.role == BodyRole::Dynamic &&
-            (std::max(rb->mass, 1e-4f) != b.mass || rb->useGravity != b.use_gravity_flag ||
+            (std::max(rb->mass.get(), 1e-4f) != b.mass || rb->useGravity != b.use_gravity_flag ||
              rb->freezeRotation != b.freeze_rotation))
             return true;
     }
@@ -488,8 +501,13 @@ bool PhysicsWorld::fields_changed(const PhysicsBody& b) const {
 }
 
 void PhysicsWorld::sync() {
-    for (auto& b : bodies_)
-        if (b && b->queued < 0 && fields_changed(*b)) queue(*b);
+    // Collider and body fields are watched: while none was written anywhere,
+    // no body can have changed but by moving or switching, which queue it.
+    if (watched_writes() != fields_seen_) {
+        fields_seen_ = watched_writes();
+        for (auto& b : bodies_)
+            if (b && b->queued < 0 && fields_changed(*b)) queue(*b);
+    }
     sync_moved();
 }
 
@@ -564,7 +582,7 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
 
     if (b.role == BodyRole::Dynamic) {
         Rigidbody& rb = *b.rigidbody;
-        float mass = std::max(rb.mass, 1e-4f);
+        float mass = std::max(rb.mass.get(), 1e-4f);
         if (mass != b.mass || !b.in_world) {
             btVector3 inertia(0, 0, 0);
             b.shape->calculateLocalInertia(mass, inertia);
@@ -674,8 +692,8 @@ void PhysicsWorld::apply_pending(PhysicsBody& b) {
 }
 
 void PhysicsWorld::after_step(float step) {
-    for (auto& b : bodies_) {
-        if (!b || !b->in_world || !b->rigidbody) continue;
+    for (PhysicsBody* b : driven_) {
+        if (!b->in_world) continue;
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
         if (b->role == BodyRole::Dynamic) {
@@ -723,8 +741,7 @@ void PhysicsWorld::physics_step(World& world, float step) {
     if (!scanned_) scan(world);
     compact_bodies();
     sync();
-    for (auto& b : bodies_)
-        if (b) apply_pending(*b);
+    for (PhysicsBody* b : driven_) apply_pending(*b);
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     after_step(step);

@@ -153,6 +153,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     void deliver(Collider& to, Collider& other, Event ev);
     PhysicsBody* find_body(std::uint64_t id) const;
     btCapsuleShape& probe_capsule(float radius, float height);
+    void set_rigidbody(PhysicsBody& b, Rigidbody* rb);  // keeps driven_
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -176,7 +177,9 @@ class PhysicsWorld : public Service, public MoveWatcher {
     std::vector<ObjectRef> role_queue_;
     std::vector<Pair> pairs_;  // sorted; pairs whose beginning was delivered
     std::vector<Rigidbody*> rigidbodies_;
+    std::vector<PhysicsBody*> driven_;  // bodies that drive a Rigidbody, by creation id
     std::uint64_t detach_count_ = 0;
+    std::uint64_t fields_seen_ = static_cast<std::uint64_t>(-1);  // watched_writes() at the last look
     bool dispatching_ = false;
     struct ProbeCapsule {
         float radius, height;

@@ -14,7 +14,7 @@ constexpr float kMinMass = 1e-4f;
 
 void Rigidbody::add_force(vec3 force, ForceMode mode, Space space) {
     if (space == Space::Local) force = object().rotation() * force;
-    float m = std::max(mass, kMinMass);
+    float m = std::max(mass.get(), kMinMass);
     switch (mode) {
         case ForceMode::Force:
             pending_accel_ += force / m;

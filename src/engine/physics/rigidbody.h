@@ -24,12 +24,12 @@ class Rigidbody : public Component {
   public:
     ~Rigidbody() override;
 
-    float mass = 1;
+    Watched<float> mass = 1.0f;
     float drag = 0;  // linear: each second, velocity is divided by (1 + drag)
     float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
+    Watched<bool> useGravity = true;
+    Watched<bool> isKinematic = false;
+    Watched<bool> freezeRotation = false;
 
     static void describe(ClassBuilder<Rigidbody>& c) {
         c.field("mass", &Rigidbody::mass)

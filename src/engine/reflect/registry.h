@@ -25,6 +25,7 @@
 #include "engine/object/component.h"
 #include "engine/object/handle.h"
 #include "engine/object/math.h"
+#include "engine/object/watched.h"
 #include "engine/reflect/arg.h"
 #include "engine/reflect/asset.h"
 #include "engine/reflect/binding.h"
@@ -50,6 +51,8 @@ public:
     // Asset fields
     virtual bool set_asset(void*, const std::shared_ptr<Asset>&) const { return false; }
     virtual std::shared_ptr<Asset> get_asset(void*) const { return nullptr; }
+    // Called by whoever wrote the field in place (loaders, the animator).
+    virtual void written() const {}
 };
 
 struct FieldInfo {
@@ -116,6 +119,12 @@ ZD_SCALAR_FIELD(Colour, Colour)
 ZD_SCALAR_FIELD(ObjectRef, ObjectRef)
 ZD_SCALAR_FIELD(Binding, Binding)
 #undef ZD_SCALAR_FIELD
+
+// A watched field is its value to loaders and the animator (see watched.h).
+template <class T>
+struct FieldTraits<Watched<T>> : FieldTraits<T> {
+    static_assert(sizeof(Watched<T>) == sizeof(T) && std::is_standard_layout_v<Watched<T>>);
+};
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
@@ -206,8 +215,15 @@ public:
         return ElemOps<ElemType>::set_asset(e, a);
     }
     std::shared_ptr<Asset> get_asset(void* e) const override { return ElemOps<ElemType>::get_asset(e); }
+    void written() const override {
+        if constexpr (IsWatched<M>::value) ++watched_writes();
+    }
 
 private:
+    template <class X>
+    struct IsWatched : std::false_type {};
+    template <class X>
+    struct IsWatched<Watched<X>> : std::true_type {};
     template <class X>
     struct ElemOf {
         using type = X;

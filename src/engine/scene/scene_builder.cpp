@@ -49,6 +49,7 @@ void SceneBuilder::create(std::size_t i) {
                 else
                     read_plain(f, *v.value, f.access->element(m, 0), ignored);
             }
+            f.access->written();
         }
     }
 }

@@ -29,7 +29,7 @@ void h004_openAnim_S::move_drawer(float t) {
         return;
     }
     const BoxCollider* box = o.get_component<BoxCollider>();
-    const vec3 size = box ? box->size : vec3(0);
+    const vec3 size = box ? box->size.get() : vec3(0);
     vec3 target = here;
     switch (Direction) {
         case enumDir::Left: target.z = firstPosition.z + size.z / drawerRange; break;

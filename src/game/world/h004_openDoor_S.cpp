@@ -154,7 +154,7 @@ void h004_openDoor_S::build_labels() {
             Object* label = world().instantiate(*tmpl, &part, part.position(), part.rotation());
             keyNumbers[n] = label;
             const BoxCollider* box = part.get_component<BoxCollider>();
-            vec3 centre = box ? box->center : vec3(0), size = box ? box->size : vec3(0);
+            vec3 centre = box ? box->center.get() : vec3(0), size = box ? box->size.get() : vec3(0);
             label->set_local_position({centre.x + size.x * 0.5f, centre.y, centre.z});
             if (TextMesh* text = label->get_component_in_children<TextMesh>(true))
                 text->text = std::to_string(allCount + 1);

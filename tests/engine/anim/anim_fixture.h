@@ -13,6 +13,7 @@
 #include "engine/anim/register.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "engine/physics/register.h"
 #include "engine/reflect/registry.h"
 
 namespace zd::test {
@@ -65,6 +66,7 @@ inline void register_test_classes() {
     done = true;
     Registry& r = Registry::global();
     register_anim(r);
+    register_physics(r);
     r.add<Tint>("Tint");
     r.add<Caption>("Caption");
     r.add<Hook>("Hook");

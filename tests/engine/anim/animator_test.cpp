@@ -6,6 +6,8 @@
 #include <map>
 
 #include "anim_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 
 namespace zd::test {
 namespace {
@@ -475,6 +477,29 @@ TEST(AnimatorClips, AHeldPoseIsPutBackAfterSomethingElseMovesItsTarget) {
         w.run(AnimWorld::kFrame);
         expect_pose();
     }
+}
+
+// The physics world keeps its own copy of collider sizes and looks at them
+// again only after a write it hears of: the animator's writes must be heard.
+TEST(AnimatorClips, AnAnimatedColliderSizeReachesThePhysicsWorld) {
+    AnimWorld w;
+    auto& physics = w.world.add_service<PhysicsWorld>();
+    json j = {{"states",
+               {{{"name", "Grow"},
+                 {"clip",
+                  {{"length", 1},
+                   {"tracks",
+                    {{{"component", "BoxCollider"},
+                      {"field", "size"},
+                      {"keys", {{0, {1, 1, 1}}, {1, {4, 1, 1}}}}}}}}}}}}};
+    Animator* a = w.animated("Gate", controller(j));
+    auto* box = a->object().add_component<BoxCollider>();
+    auto found_at = [&](float x) { return physics.overlap_box({x, 0, 0}, vec3(0.05f)).size() == 1; };
+    w.run(0.1f);
+    EXPECT_FALSE(found_at(1.8f));
+    w.run(1.2f);
+    ASSERT_FLOAT_EQ(box->size.get().x, 4);
+    EXPECT_TRUE(found_at(1.8f));
 }
 
 TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {
