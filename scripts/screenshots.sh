@@ -191,28 +191,6 @@ key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
 quit" --scene Main_Gameplay
 
-# The selfies gallery behind the menu's Selfies button, holding two frames
-# of the zoo (those the run above just took, else the ones from before, else
-# the menu) under the dated names the selfie writes. The press on Next
-# proves the gallery shows them both.
-mkdir -p "$tmp/gallery/data"
-selfie=0
-for shot in elephant_ride zoo_plaza; do
-  src=$out/$shot.png
-  [ -f "$src" ] || src=$out/main_menu.png
-  [ -f "$src" ] && cp "$src" "$tmp/gallery/data/Screenshot14-06-2025-1$((selfie + 1))-0$((selfie * 4 + 2))-37.png"
-  selfie=$((selfie + 1))
-done
-shoot gallery "gallery" 25 "
-wait 8.6
-press /RatingDialog/Modal/Panel/Later
-wait 1
-press /Canvas/MainPanel/Selfies
-wait 0.5
-key F12
-press /Canvas/Gallery/Panel/Card/Paging/Next
-quit" --ads "$noads"
-
 # Chapter three's doctor: the first half played, the call from the help
 # point, the wait at the stags until he has walked there, and the cure seen
 # from its camera, the doctor at the hurt stag.
@@ -259,6 +237,64 @@ dt 0.0166x240
 key F12
 up /Chapter3/Stations/Call_Doctor/Train_Task/Ride/Controls/Faster
 quit" --scene Main_Gameplay --ads "$noads"
+
+# Chapter three to its end: after the train (the e2e scripts once more, waits
+# as frames), the walk to the crocodile pond, the friends' arrival, the
+# crocodiles' cutscene, and the selfie at a set clock, which the gallery
+# below shows. The press on the win screen proves the selfie was taken.
+pieces=""
+for p in first_half doctor train; do
+  pieces+=$(awk '/^wait /{print "dt 0.1x" int($2 / 0.1 + 0.999999); next} /^quit$/{next} {print}' \
+    "$here/tests/e2e/scripts/ch3_$p.zds")$'\n'
+done
+shoot pond "crocodile_pond" 600 "
+store Level 3
+store Player 1
+wait 1
+press @EndTimeline.Skip
+dt 0.1x75
+$pieces
+press @Ui_Manager.ContinueGame
+dt 0.1x10
+enter /Chapter3/Stations/Crocodile_Pond/Crocodile_Station/Pond_Station
+dt 0.1x950
+press @Crocodile_Task.Interaction
+dt 0.1x40
+key F12
+dt 0.1x190
+press @Ui_Manager.ContinueGame
+dt 0.1x10
+clock 2024-03-05 14:07:09
+press @TakeScreenshot.TakeAShot
+dt 0.1x40
+press @Ui_Manager.Chap3_Next_Button
+quit" --scene Main_Gameplay --ads "$noads"
+
+# The selfies gallery behind the menu's Selfies button, holding the selfie
+# the pond run above took (or, when it stopped early, two frames of the zoo
+# under the dated names the selfie writes). The press on its close button
+# proves the gallery is open.
+mkdir -p "$tmp/gallery/data"
+if ls "$tmp"/pond/data/Screenshot*.png >/dev/null 2>&1; then
+  cp "$tmp"/pond/data/Screenshot*.png "$tmp/gallery/data/"
+else
+  selfie=0
+  for shot in elephant_ride zoo_plaza; do
+    src=$out/$shot.png
+    [ -f "$src" ] || src=$out/main_menu.png
+    [ -f "$src" ] && cp "$src" "$tmp/gallery/data/Screenshot14-06-2025-1$((selfie + 1))-0$((selfie * 4 + 2))-37.png"
+    selfie=$((selfie + 1))
+  done
+fi
+shoot gallery "gallery" 25 "
+wait 8.6
+press /RatingDialog/Modal/Panel/Later
+wait 1
+press /Canvas/MainPanel/Selfies
+wait 0.5
+key F12
+press /Canvas/Gallery/Panel/Card/Close
+quit" --ads "$noads"
 
 # Chapter one played to its end: the win screen over the bike's fade, proven
 # by the press on its next-chapter button. The headless scripts' waits run as
