@@ -61,9 +61,11 @@ MenuLayout menu_layout(int width, int height) {
 }
 
 std::vector<zd::ScreenRect> scene_rects(const std::string& scene, const std::vector<std::string>& paths,
-                                        int width, int height, std::string& error) {
+                                        int width, int height, std::string& error,
+                                        const std::string& content_dir) {
     zd::app::Options o;
     o.headless = true;
+    o.content_dir = content_dir;
     o.width = width;
     o.height = height;
     o.scene = scene;

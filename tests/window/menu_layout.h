@@ -24,6 +24,7 @@ MenuLayout menu_layout(int width, int height);
 // The drawn rects of UI elements of a scene on a screen of that size, shown
 // or not, right after the scene loads. Empty with error set when one is missing.
 std::vector<zd::ScreenRect> scene_rects(const std::string& scene, const std::vector<std::string>& paths,
-                                        int width, int height, std::string& error);
+                                        int width, int height, std::string& error,
+                                        const std::string& content_dir = {});
 
 }  // namespace wintest

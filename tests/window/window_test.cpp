@@ -198,6 +198,42 @@ TEST_F(WindowTest, TheGalleryDrawsTheSelfieTheRightWayRoundAtItsOwnProportions) 
                 EXPECT_GT(band->distance(q), 80) << "the picture is stretched over the whole frame";
 }
 
+// The selfie's button over a plain blue backdrop (selfie_content): on screen
+// before the press, and nowhere in the dated picture the press writes.
+TEST_F(WindowTest, TheSelfieLeavesItsOwnButtonOutOfThePicture) {
+    const std::string content = std::string(E2E_SCRIPTS) + "/selfie_content";
+    std::string error;
+    auto rects = wintest::scene_rects("Selfie", {"/Selfie_HUD/Selfie_Button"}, kWidth, kHeight, error, content);
+    ASSERT_EQ(rects.size(), 1u) << error;
+    const zd::ScreenRect button = rects[0];
+    ASSERT_GT(button.w, 40);
+    const Rgb blue{0x20, 0x40, 0xc0}, orange{0xff, 0x8c, 0x1a};
+
+    std::string script = dir_ + "/selfie.zds";
+    std::ofstream(script) << "wait 1\nclock 2024-03-05 14:07:09\npress /Selfie_HUD/Selfie_Button\nwait 1.5\n";
+    std::string before = dir_ + "/before.png";
+    auto game = start_game({"--content-dir", content, "--scene", "Selfie", "--script", script, "--screenshot-at",
+                            "0.8", before, "--max-time", "2.8"});
+    ASSERT_TRUE(game->started());
+    ASSERT_EQ(game->wait(90s), 0) << stderr_text();
+
+    // The button's disc, near its rim (the camera icon sits in the middle).
+    const int x = int(button.x + button.w * 0.5f), y = int(button.y + button.h * 0.12f);
+    zd::Image shown, selfie;
+    ASSERT_TRUE(zd::load_image_file(before, shown, &error)) << error << "\n" << stderr_text();
+    ASSERT_TRUE(zd::load_image_file(dir_ + "/data/Screenshot05-03-2024-14-07-09.png", selfie, &error))
+        << error << "\n" << stderr_text();
+    ASSERT_EQ(selfie.width, kWidth);
+    ASSERT_EQ(selfie.height, kHeight);
+    Rgb on_screen = pixel(shown, x, y), in_selfie = pixel(selfie, x, y);
+    EXPECT_LT(on_screen.distance(orange), 40) << "the button is not on screen before the press: " << on_screen.r
+                                              << "," << on_screen.g << "," << on_screen.b;
+    EXPECT_LT(in_selfie.distance(blue), 40) << "the button is in the selfie: " << in_selfie.r << "," << in_selfie.g
+                                            << "," << in_selfie.b;
+    EXPECT_LT(pixel(selfie, kWidth / 4, kHeight / 2).distance(blue), 40) << "the selfie is not of the frame";
+    EXPECT_TRUE(fs::exists(dir_ + "/data/Zoo Selfie"));
+}
+
 TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     auto game = start_game({"--max-time", "60"});
     ASSERT_TRUE(game->started());
