@@ -60,12 +60,14 @@ void h004_openDoor_S::on_frame() {
         start_sequence(waitMoveCheck(kSampleWindow), "waitMoveCheck");
     }
     dis = glm::distance(parentNowPosition, parentLastPosition);
+    // Standing still keeps the labels: the box is only asked while walking.
+    if (dis <= kMovingDistance) return;
     // The first collider found is passed over: the walk away from the last
     // door ends the labels even while that door still brushes the box.
     std::vector<Collider*> found = search();
     bool part_near = std::any_of(found.begin() + std::min<std::size_t>(found.size(), 1), found.end(),
                                  [](const Collider* c) { return is_part(*c); });
-    if (dis > kMovingDistance && !part_near) remove_labels();
+    if (!part_near) remove_labels();
 }
 
 void h004_openDoor_S::on_trigger_stay(Collider& other) {
@@ -94,6 +96,9 @@ void h004_openDoor_S::read_keys() {
 void h004_openDoor_S::read_taps() {
     const Input* in = world().service<Input>();
     if (!in || keyNumbers.empty()) return;
+    // Labels are placed on screen only for a finger that came down this frame.
+    if (std::none_of(in->pointers().begin(), in->pointers().end(), [](const Pointer& p) { return p.pressed; }))
+        return;
     const Camera* cam = active_camera(world());
     const Screen* screen = world().service<Screen>();
     if (!cam || !screen) return;
