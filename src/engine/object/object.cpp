@@ -11,6 +11,18 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
 
 Object::~Object() { life_->alive = false; }
 
+void Object::set_name(std::string name) {
+    if (name == name_) return;
+    name_ = std::move(name);
+    world_->shape_changed();
+}
+
+void Object::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    world_->shape_changed();
+}
+
 bool Object::destroy_pending() const {
     for (const Object* o = this; o; o = o->parent_)
         if (o->destroy_pending_) return true;
@@ -178,6 +190,7 @@ Component* Object::attach(std::unique_ptr<Component> c) {
     raw->time_ = &world_->time();
     if (!raw->info_) raw->info_ = Registry::global().find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(c));
+    world_->shape_changed();
     raw->on_attached();
     if ((raw->frame_hooks_ & kHookContacts) && contact_listeners_++ == 0 && move_watchers_ > 0)
         world_->object_listens(*this);

@@ -16,6 +16,9 @@ class World;
 class Component;
 struct ClassInfo;
 
+// The tag of an object nobody tagged.
+inline constexpr std::string_view kUntagged = "Untagged";
+
 class Object {
 public:
     Object(World& world, std::string name);
@@ -30,9 +33,9 @@ public:
     bool destroy_pending() const;
 
     const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    void set_name(std::string name);
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
 
     // --- activation ---
@@ -161,7 +164,7 @@ private:
     World* world_;
     Life life_ = std::make_shared<LifeToken>();
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool born_ = false;  // lifecycle events flow only once the object is born

@@ -156,6 +156,7 @@ void World::compact_hook_lists() {
 }
 
 Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
+    shape_changed();
     Object* raw = obj.get();
     raw->parent_ = parent;
     raw->moved();
@@ -171,6 +172,7 @@ std::unique_ptr<Object> World::detach(Object* obj) {
     // From the back: a world torn down from its last root finds each at once.
     auto rit = std::find_if(list.rbegin(), list.rend(), [obj](auto& p) { return p.get() == obj; });
     if (rit == list.rend()) return nullptr;
+    shape_changed();
     auto it = std::next(rit).base();
     std::unique_ptr<Object> owned = std::move(*it);
     list.erase(it);
@@ -308,6 +310,7 @@ void World::process_destroys() {
             if (c->created_) c->on_destroyed();
             c->life_->alive = false;
             if (c->frame_hooks_ & kHookContacts) --owner.contact_listeners_;
+            shape_changed();
             auto& list = owner.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& u) { return u.get() == c; }), list.end());
         }
@@ -359,6 +362,7 @@ void World::destroy_scene_objects() {
         if (trace_.enabled()) trace_.emit("destroy", {{"path", o->path()}});
         tear_down(*o);
     }
+    shape_changed();
     std::vector<std::unique_ptr<Object>> dead;
     std::size_t out = 0;
     for (std::size_t i = 0; i < roots_.size(); ++i) {
@@ -394,6 +398,48 @@ void walk_objects(Object& o, const std::function<void(Object&)>& fn) {
     fn(o);
     for (std::size_t i = 0; i < o.child_count(); ++i) walk_objects(*o.child(i), fn);
 }
+}  // namespace
+
+bool World::reached(const Component& c, bool include_inactive) {
+    if (c.removed_) return false;
+    if (include_inactive) return true;
+    // Every object up the chain: while a branch switches off, its parent
+    // already counts as inactive before its children have heard.
+    for (const Object* o = c.object_; o; o = o->parent_)
+        if (!o->active_in_hierarchy_) return false;
+    return true;
+}
+
+const std::vector<Object*>& World::tagged(std::string_view tag) const {
+    static const std::vector<Object*> none;
+    if (!tag_index_.filled || tag_index_.version != shape_version_) {
+        tag_index_.objects.clear();
+        std::vector<Object*> stack;
+        for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (o->tag_ != kUntagged) tag_index_.objects[o->tag_].push_back(o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+        }
+        tag_index_.version = shape_version_;
+        tag_index_.filled = true;
+    }
+    auto it = tag_index_.objects.find(std::string(tag));
+    return it == tag_index_.objects.end() ? none : it->second;
+}
+
+void World::for_each_object(const std::function<void(Object&)>& fn) const {
+    for (std::size_t i = 0; i < roots_.size(); ++i) walk_objects(*roots_[i], fn);
+}
+
+std::size_t World::object_count() const {
+    std::size_t n = 0;
+    for_each_object([&](Object&) { ++n; });
+    return n;
+}
+
+namespace {
 bool find_tagged(Object& o, std::string_view tag, Object*& found) {
     if (!o.active_in_hierarchy()) return false;
     if (o.tag() == tag) {
@@ -406,28 +452,33 @@ bool find_tagged(Object& o, std::string_view tag, Object*& found) {
 }
 }  // namespace
 
-void World::for_each_object(const std::function<void(Object&)>& fn) const {
-    for (std::size_t i = 0; i < roots_.size(); ++i) walk_objects(*roots_[i], fn);
-}
-
-std::size_t World::object_count() const {
-    std::size_t n = 0;
-    for_each_object([&](Object&) { ++n; });
-    return n;
-}
-
 Object* World::find_with_tag(std::string_view tag) const {
-    Object* found = nullptr;
-    for (auto& r : roots_)
-        if (find_tagged(*r, tag, found)) break;
-    return found;
+    if (tag == kUntagged) {
+        // Nearly everything: not worth an index.
+        Object* found = nullptr;
+        for (auto& r : roots_)
+            if (find_tagged(*r, tag, found)) break;
+        return found;
+    }
+    for (Object* o : tagged(tag)) {
+        // The first one on a branch that is active all the way up.
+        bool active = true;
+        for (const Object* p = o; p && active; p = p->parent_) active = p->active_in_hierarchy_;
+        if (active) return o;
+    }
+    return nullptr;
 }
 
 std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<Object*> out;
-    for_each_object([&](Object& o) {
-        if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
-    });
+    if (tag == kUntagged) {
+        for_each_object([&](Object& o) {
+            if (o.active_in_hierarchy() && o.tag() == tag) out.push_back(&o);
+        });
+        return out;
+    }
+    for (Object* o : tagged(tag))
+        if (o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 

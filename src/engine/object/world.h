@@ -127,6 +127,12 @@ public:
     // in a depth-first walk changes only then (new ones join at the end of their list).
     std::uint64_t order_version() const { return order_version_; }
     void hierarchy_reordered() { ++order_version_; }
+    // Counts every change that a walk of the world could see apart from
+    // activation and fields: objects come, go or move to a new parent, are
+    // renamed or retagged, components come or go. Lists gathered by a walk
+    // hold while it stays the same.
+    std::uint64_t shape_version() const { return shape_version_; }
+    void shape_changed() { ++shape_version_; }
     void set_move_watcher(MoveWatcher* w) { move_watcher_ = w; }
     void object_moved(Object& o) {
         if (move_watcher_) move_watcher_->object_moved(o);
@@ -149,6 +155,26 @@ private:
     std::unique_ptr<Object> detach(Object* obj);
     template <class F>
     void each_live(int hook, F&& f);
+
+    // Every component of one class, active or not, in depth-first order,
+    // gathered by a walk and kept until the shape of the world changes.
+    struct KindEntry {
+        Component* component;
+        void* as_kind;  // the same component as the class asked for
+    };
+    struct KindList {
+        std::uint64_t version = 0;
+        bool filled = false;
+        std::vector<KindEntry> entries;
+    };
+    template <class T>
+    const std::vector<KindEntry>& kind_list() const;
+    // What a walk that skips inactive branches would reach: not removed, and
+    // no object from its own up to the root inactive.
+    static bool reached(const Component& c, bool include_inactive);
+    // Every object with this tag, active or not, depth-first; kept likewise
+    // (not for the untagged, which is nearly everything).
+    const std::vector<Object*>& tagged(std::string_view tag) const;
 
     Time time_;
     Scheduler scheduler_{time_};
@@ -178,7 +204,15 @@ private:
     std::vector<std::unique_ptr<Service>> services_;
     MoveWatcher* move_watcher_ = nullptr;
     std::uint64_t order_version_ = 0;
+    std::uint64_t shape_version_ = 0;
     std::unordered_map<std::type_index, Service*> service_index_;
+    mutable std::unordered_map<std::type_index, KindList> kind_lists_;
+    struct TagIndex {
+        std::uint64_t version = 0;
+        bool filled = false;
+        std::unordered_map<std::string, std::vector<Object*>> objects;
+    };
+    mutable TagIndex tag_index_;
 };
 
 template <class S, class... Args>
@@ -197,16 +231,36 @@ S* World::service() const {
 }
 
 template <class T>
+const std::vector<World::KindEntry>& World::kind_list() const {
+    KindList& kl = kind_lists_[std::type_index(typeid(T))];
+    if (kl.filled && kl.version == shape_version_) return kl.entries;
+    kl.entries.clear();
+    std::vector<const Object*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        const Object* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) kl.entries.push_back({c.get(), static_cast<void*>(t)});
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    kl.version = shape_version_;
+    kl.filled = true;
+    return kl.entries;
+}
+
+template <class T>
 T* World::find_component(bool include_inactive) const {
-    for (auto& r : roots_)
-        if (T* t = r->get_component_in_children<T>(include_inactive)) return t;
+    for (const KindEntry& e : kind_list<T>())
+        if (reached(*e.component, include_inactive)) return static_cast<T*>(e.as_kind);
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::find_components(bool include_inactive) const {
     std::vector<T*> out;
-    for (auto& r : roots_) r->append_components_in_children<T>(out, include_inactive);
+    for (const KindEntry& e : kind_list<T>())
+        if (reached(*e.component, include_inactive)) out.push_back(static_cast<T*>(e.as_kind));
     return out;
 }
 
