@@ -174,7 +174,99 @@ std::optional<FaceGap> face_gap(const CapsuleProbe& p, const btCollisionObject& 
     return std::nullopt;
 }
 
+// Distance squared from the segment a..b to the box |x| <= e, all in the
+// box's own space. The squared distance along the segment is a sum of
+// squares, one for each axis on which the point lies outside the box: a
+// quadratic between the points where the segment crosses a face's plane,
+// whose least value is found piece by piece.
+float segment_box_distance2(vec3 a, vec3 b, vec3 e) {
+    const vec3 d = b - a;
+    auto at = [&](float t) {
+        vec3 out = glm::max(glm::abs(a + t * d) - e, vec3(0));
+        return glm::dot(out, out);
+    };
+    float ts[8] = {0, 1};
+    int n = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            float t = (side * e[i] - a[i]) / d[i];
+            if (t > 0 && t < 1) ts[n++] = t;
+        }
+    }
+    std::sort(ts, ts + n);
+    float best = std::min(at(0), at(1));
+    for (int k = 0; k + 1 < n && best > 0; ++k) {
+        float t0 = ts[k], t1 = ts[k + 1], mid = 0.5f * (t0 + t1);
+        vec3 p = a + mid * d;
+        float num = 0, den = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(p[i]) <= e[i]) continue;
+            float side = p[i] > 0 ? 1.0f : -1.0f;
+            num += d[i] * (side * e[i] - a[i]);
+            den += d[i] * d[i];
+        }
+        best = std::min(best, den > 0 ? at(std::clamp(num / den, t0, t1)) : at(mid));
+    }
+    return best;
+}
+
+// Whether a box and a capsule or sphere touch, as Bullet's own tests would
+// have it: the shapes' cores (the box short of its rounding margin, the
+// capsule's segment or the sphere's centre) no farther apart than their
+// margins together. Empty for other shapes.
+std::optional<bool> round_touches_box(const btCollisionObject& x, const btCollisionObject& y) {
+    const btCollisionObject* box = &x;
+    const btCollisionObject* round = &y;
+    if (box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) std::swap(box, round);
+    if (box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+    const int kind = round->getCollisionShape()->getShapeType();
+    if (kind != CAPSULE_SHAPE_PROXYTYPE && kind != SPHERE_SHAPE_PROXYTYPE) return std::nullopt;
+    auto* shape = static_cast<const btBoxShape*>(box->getCollisionShape());
+    const btTransform to_box = box->getWorldTransform().inverse();
+    const btTransform& t = round->getWorldTransform();
+    btVector3 core(0, 0, 0);
+    float radius;
+    if (kind == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* cap = static_cast<const btCapsuleShape*>(round->getCollisionShape());
+        core = t.getBasis().getColumn(cap->getUpAxis()) * cap->getHalfHeight();
+        radius = cap->getRadius();
+    } else {
+        radius = static_cast<const btSphereShape*>(round->getCollisionShape())->getRadius();
+    }
+    vec3 a = to_glm(to_box(t.getOrigin() - core)), b = to_glm(to_box(t.getOrigin() + core));
+    float reach = radius + shape->getMargin();
+    return segment_box_distance2(a, b, to_glm(shape->getHalfExtentsWithoutMargin())) <=
+           reach * reach;
+}
+
 }  // namespace
+
+// Bullet's dispatcher, except that a trigger pair of a box and a round shape
+// (a character in a station's volume, a ball in a goal) is answered by the
+// exact test above rather than by Bullet's general one, whose depth search
+// for shapes that overlap is what a crowd among stations paid most for.
+// Such pairs keep no contact manifold: they are listed for the step instead.
+struct PhysicsDispatcher : btCollisionDispatcher {
+    explicit PhysicsDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&PhysicsDispatcher::near);
+    }
+    std::vector<std::pair<PhysicsBody*, PhysicsBody*>> touching_triggers;
+
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* x = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* y = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!pair.m_algorithm && (!x->hasContactResponse() || !y->hasContactResponse())) {
+            if (auto touching = round_touches_box(*x, *y)) {
+                if (*touching && d.needsCollision(x, y))
+                    static_cast<PhysicsDispatcher&>(d).touching_triggers.emplace_back(body_of(x),
+                                                                                      body_of(y));
+                return;
+            }
+        }
+        defaultNearCallback(pair, d, info);
+    }
+};
 
 // Pairs need matching groups, and the colliders of one object never pair.
 // Without a simulated side a pair only feeds contact events: when neither
@@ -196,7 +288,7 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PhysicsPairFilter>()),
@@ -742,6 +834,7 @@ void PhysicsWorld::physics_step(World& world, float step) {
     compact_bodies();
     sync();
     for (PhysicsBody* b : driven_) apply_pending(*b);
+    dispatcher_->touching_triggers.clear();
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     after_step(step);
@@ -770,6 +863,12 @@ std::vector<PhysicsWorld::Pair> PhysicsWorld::collect_pairs() {
         if (b->id < a->id) std::swap(a, b);
         now.push_back({a->id, b->id, trigger, a, b, detach_count_});
     }
+    for (auto [a, b] : dispatcher_->touching_triggers) {
+        if (!a || !b || !a->in_world || !b->in_world) continue;
+        if (b->id < a->id) std::swap(a, b);
+        now.push_back({a->id, b->id, true, a, b, detach_count_});
+    }
+    dispatcher_->touching_triggers.clear();
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.same(y); }),
               now.end());

@@ -31,7 +31,6 @@
 
 class btBroadphaseInterface;
 class btCapsuleShape;
-class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
@@ -42,6 +41,7 @@ namespace zd {
 class Collider;
 class Rigidbody;
 struct PhysicsBody;
+struct PhysicsDispatcher;
 
 // What a query looks at. Queries never see disabled colliders or inactive objects.
 struct QueryFilter {
@@ -156,7 +156,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     void set_rigidbody(PhysicsBody& b, Rigidbody* rb);  // keeps driven_
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PhysicsDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;

@@ -1,5 +1,10 @@
 // Trigger volumes and solid contacts: which events each side hears, how many,
 // in what order, and what a switched-off collider or object still hears.
+#include <btBulletDynamicsCommon.h>
+
+#include <random>
+
+#include "engine/physics/physics_body.h"
 #include "physics_fixture.h"
 
 namespace zd::test {
@@ -312,6 +317,97 @@ TEST_F(PhysicsTest, ListenerAddedLaterHearsContactsAlreadyGoingOn) {
     log_on(wall);
     frames(1);
     EXPECT_EQ(lines, (Lines{"Volume:exit:Cart", "Wall:begin:Cart"}));
+}
+
+// Whether a box and a round body overlap is Bullet's own answer: shapes
+// placed round a turned box at random, touching it, clear of it or deep in
+// it, hear a stay exactly when Bullet's general test of the same two shapes
+// finds them touching; whichever of the two is the trigger.
+TEST_F(PhysicsTest, BoxAndRoundShapesOverlapWhereBulletSaysTheyTouch) {
+    struct Reference : btCollisionWorld::ContactResultCallback {
+        float nearest = 1e9f;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            nearest = std::min(nearest, static_cast<float>(cp.getDistance()));
+            return 0;
+        }
+    };
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld reference(&dispatcher, &broadphase, &config);
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(-1, 1), size(0.3f, 3), radius(0.1f, 0.8f);
+    auto turn = [&] { return glm::normalize(quat(unit(rng), unit(rng), unit(rng), unit(rng))); };
+    int touching = 0, apart = 0;
+    for (int round = 0; round < 2; ++round) {
+        const bool box_is_trigger = round == 0;
+        for (int shape = 0; shape < 2; ++shape) {
+            const bool capsule = shape == 0;
+            SCOPED_TRACE(std::string(box_is_trigger ? "box trigger, " : "round trigger, ") +
+                         (capsule ? "capsule" : "sphere"));
+            World w;
+            w.add_service<PhysicsWorld>();
+            std::vector<std::string> heard;
+            const vec3 dims(size(rng), size(rng), size(rng));
+            Object* volume = w.create_object("Box");
+            volume->set_rotation(turn());
+            auto* box = volume->add_component<BoxCollider>();
+            box->size = dims;
+            box->isTrigger = box_is_trigger;
+            volume->add_component<ContactLog>()->out = &heard;
+            Object* player = w.create_object("Round");
+            player->set_position({20, 0, 0});
+            const float r = radius(rng), h = 2 * r + size(rng);
+            Collider* round_collider;
+            if (capsule) {
+                auto* c = player->add_component<CapsuleCollider>();
+                c->radius = r;
+                c->height = h;
+                round_collider = c;
+            } else {
+                auto* c = player->add_component<SphereCollider>();
+                c->radius = r;
+                round_collider = c;
+            }
+            round_collider->isTrigger = !box_is_trigger;
+            auto* rb = player->add_component<Rigidbody>();
+            rb->isKinematic = true;
+            w.frame(kStep);
+
+            vec3 half = 0.5f * dims;
+            btBoxShape ref_box(to_bt(half));
+            ref_box.setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+            btCapsuleShape ref_capsule(r, h - 2 * r);
+            btSphereShape ref_sphere(r);
+            btCollisionObject a, b;
+            a.setCollisionShape(&ref_box);
+            a.setWorldTransform(btTransform(to_bt(volume->rotation()), btVector3(0, 0, 0)));
+            b.setCollisionShape(capsule ? static_cast<btCollisionShape*>(&ref_capsule) : &ref_sphere);
+            for (int i = 0; i < 400; ++i) {
+                vec3 dir = glm::normalize(vec3(unit(rng), unit(rng), unit(rng)));
+                float reach = glm::length(half) + r + (capsule ? 0.5f * h : 0.0f);
+                vec3 pos = dir * reach * (0.7f + 0.3f * unit(rng));
+                quat rot = capsule ? turn() : quat(1, 0, 0, 0);
+                player->set_position(pos);
+                player->set_rotation(rot);
+                heard.clear();
+                w.frame(kStep);
+                b.setWorldTransform(btTransform(to_bt(player->rotation()), to_bt(pos)));
+                Reference ref;
+                reference.contactPairTest(&a, &b, ref);
+                if (std::abs(ref.nearest) < 2e-3f) continue;  // too close to call
+                bool expected = ref.nearest < 0;
+                (expected ? touching : apart) += 1;
+                EXPECT_EQ(count(heard, "Box:stay:Round"), expected ? 1u : 0u)
+                    << "at " << pos.x << " " << pos.y << " " << pos.z << ", Bullet's distance "
+                    << ref.nearest;
+            }
+        }
+    }
+    EXPECT_GT(touching, 100);
+    EXPECT_GT(apart, 100);
 }
 
 }  // namespace
