@@ -63,6 +63,18 @@ shoot() {
   fi
 }
 
+# as_frames STEP NAME...: the e2e scripts tests/e2e/scripts/NAME.zds one after
+# another, each wait as frames of STEP seconds (the story keeps its timing on
+# a slow machine) and without their quit lines.
+as_frames() {
+  local step=$1 name
+  shift
+  for name in "$@"; do
+    awk -v s="$step" '/^wait /{print "dt " s "x" int($2 / s + 0.999999); next} /^quit$/{next} {print}' \
+      "$here/tests/e2e/scripts/$name.zds"
+  done
+}
+
 # The main menu once the start-up rating dialog is answered, then the
 # interstitial that Play asks for (closed once its close button shows), and
 # Play's loading bar handing over to the mode selection.
@@ -194,8 +206,7 @@ quit" --scene Main_Gameplay
 # Chapter three's doctor: the first half played, the call from the help
 # point, the wait at the stags until he has walked there, and the cure seen
 # from its camera, the doctor at the hurt stag.
-pieces=$(awk '/^wait /{print "dt 0.2x" int($2 / 0.2 + 0.999999); next} /^quit/{next} {print}' \
-  "$here/tests/e2e/scripts/ch3_first_half.zds")
+pieces=$(as_frames 0.2 ch3_first_half)
 shoot doctor "doctor_at_the_stags" 400 "store Level 3
 store Player 1
 dt 0.2x5
@@ -216,11 +227,7 @@ quit" --scene Main_Gameplay --ads "$noads"
 # Chapter three played to the zoo train (the first half and the doctor from
 # the e2e scripts, their waits as frames), and the player driving it with
 # Faster held. The let-go on the same button proves the controls stand.
-pieces=""
-for p in first_half doctor; do
-  pieces+=$(awk '/^wait /{print "dt 0.1x" int($2 / 0.1 + 0.999999); next} /^quit$/{next} {print}' \
-    "$here/tests/e2e/scripts/ch3_$p.zds")$'\n'
-done
+pieces=$(as_frames 0.1 ch3_first_half ch3_doctor)
 shoot train "train_ride" 400 "
 store Level 3
 store Player 1
@@ -242,11 +249,7 @@ quit" --scene Main_Gameplay --ads "$noads"
 # as frames), the walk to the crocodile pond, the friends' arrival, the
 # crocodiles' cutscene, and the selfie at a set clock, which the gallery
 # below shows. The press on the win screen proves the selfie was taken.
-pieces=""
-for p in first_half doctor train; do
-  pieces+=$(awk '/^wait /{print "dt 0.1x" int($2 / 0.1 + 0.999999); next} /^quit$/{next} {print}' \
-    "$here/tests/e2e/scripts/ch3_$p.zds")$'\n'
-done
+pieces=$(as_frames 0.1 ch3_first_half ch3_doctor ch3_train)
 shoot pond "crocodile_pond" 600 "
 store Level 3
 store Player 1
@@ -297,13 +300,8 @@ press /Canvas/Gallery/Panel/Card/Close
 quit" --ads "$noads"
 
 # Chapter one played to its end: the win screen over the bike's fade, proven
-# by the press on its next-chapter button. The headless scripts' waits run as
-# frames of a fixed delta, so the story keeps its timing on a slow machine.
-pieces=""
-for p in start boy mom inform clothes breakfast bike; do
-  pieces+=$(awk '/^wait /{print "dt 0.2x" int($2 / 0.2 + 0.999999); next} {print}' \
-    "$here/tests/e2e/scripts/ch1_$p.zds")$'\n'
-done
+# by the press on its next-chapter button.
+pieces=$(as_frames 0.2 ch1_start ch1_boy ch1_mom ch1_inform ch1_clothes ch1_breakfast ch1_bike)
 shoot win "win_screen" 200 "$pieces
 key F12
 press @Ui_Manager.Chap1_Next_Button
