@@ -10,6 +10,10 @@
 // kinematic capsules), against "baseline", the same frame of a world with
 // no colliders at all; "bullet" is a bare Bullet world of the same bodies
 // stepping, the part of the cost that is Bullet's own.
+//
+// physics_sync: the physics world bringing that still world up to date
+// (nothing moved, nothing written), against one whole physics step of an
+// empty world; bodies at rest should cost it nothing, so well under 1.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -180,11 +184,8 @@ zd::vec3 still_spot(int i) {
     return {static_cast<float>(i % 50) * 4.0f - 100, 1, static_cast<float>(i / 50) * 4.0f - 100};
 }
 
-void BM_still(benchmark::State& state, bool bodies) {
-    zd::World world;
-    world.add_service<zd::PhysicsWorld>();
-    long events = 0;
-    if (bodies) {
+void fill_still(zd::World& world, long& events) {
+    {
         world.create_object("Ground")->add_component<zd::BoxCollider>()->size = {400, 1, 400};
         for (int i = 0; i < kStillBoxes; ++i) {
             zd::Object* o = world.create_object("Prop");
@@ -208,6 +209,13 @@ void BM_still(benchmark::State& state, bool bodies) {
             o->add_component<zd::Rigidbody>()->isKinematic = true;
         }
     }
+}
+
+void BM_still(benchmark::State& state, bool bodies) {
+    zd::World world;
+    world.add_service<zd::PhysicsWorld>();
+    long events = 0;
+    if (bodies) fill_still(world, events);
     for (int i = 0; i < 10; ++i) world.frame(kStep);
     for (auto _ : state) world.frame(kStep);
 }
@@ -215,6 +223,25 @@ void BM_still_bodies(benchmark::State& state) { BM_still(state, true); }
 void BM_still_empty(benchmark::State& state) { BM_still(state, false); }
 BENCHMARK(BM_still_empty)->Name("physics_still/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_still_bodies)->Name("physics_still/2000_colliders")->Unit(benchmark::kMicrosecond);
+
+// The physics world's own sync of the still world above, against a whole
+// physics step of a world with no colliders: what bodies at rest cost it.
+void BM_sync_empty_step(benchmark::State& state) {
+    zd::World world;
+    auto& physics = world.add_service<zd::PhysicsWorld>();
+    for (int i = 0; i < 10; ++i) world.frame(kStep);
+    for (auto _ : state) physics.physics_step(world, kStep);
+}
+void BM_sync_still(benchmark::State& state) {
+    zd::World world;
+    auto& physics = world.add_service<zd::PhysicsWorld>();
+    long events = 0;
+    fill_still(world, events);
+    for (int i = 0; i < 10; ++i) world.frame(kStep);
+    for (auto _ : state) physics.sync();
+}
+BENCHMARK(BM_sync_empty_step)->Name("physics_sync/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sync_still)->Name("physics_sync/2000_still")->Unit(benchmark::kMicrosecond);
 
 void BM_still_bullet(benchmark::State& state) {
     btDefaultCollisionConfiguration config;
