@@ -109,6 +109,10 @@ public:
     // Whoever listens for moves (the physics world) hears of this object, and
     // of every descendant, when its world pose changes. Counted: one per listener.
     void watch_moves(bool on) { move_watchers_ += on ? 1 : -1; }
+    // What the world's move watcher keeps for this object (the physics world:
+    // its colliders here), so that it need not look among the components.
+    void* move_note() const { return move_note_; }
+    void set_move_note(void* note) { move_note_ = note; }
     // Some component here has trigger or collision hooks of its own.
     bool hears_contacts() const { return contact_listeners_ > 0; }
     void set_position(vec3 p);
@@ -179,6 +183,7 @@ private:
     // The cached world pose; a stale parent is refreshed first.
     mutable bool world_dirty_ = false;
     int move_watchers_ = 0;
+    void* move_note_ = nullptr;
     int contact_listeners_ = 0;  // components whose class has contact hooks
     mutable vec3 world_pos_{0};
     mutable quat world_rot_{1, 0, 0, 0};

@@ -40,6 +40,7 @@ struct PhysicsBody {
     bool moved_once = false;
     bool warned = false;  // a shape without rigid body that moved is kinematic from then on
     std::size_t slot = 0;  // in the physics world's list of bodies
+    PhysicsBody* next_here = nullptr;  // the next body of the same object, in attach order
     int queued = -1;       // place in the physics world's update queue
 
     std::unique_ptr<btCollisionShape> shape;

@@ -306,7 +306,10 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->in_world) world_->removeRigidBody(b->body.get());
         b->collider->physics_ = nullptr;
         b->collider->body_ = nullptr;
-        if (!b->object->destroyed()) b->object->watch_moves(false);
+        if (!b->object->destroyed()) {
+            b->object->watch_moves(false);
+            b->object->set_move_note(nullptr);
+        }
     }
     bodies_.clear();
     for (Rigidbody* rb : rigidbodies_) {
@@ -345,6 +348,12 @@ void PhysicsWorld::attach(Collider& c) {
     c.physics_ = this;
     c.body_ = b.get();
     b->object->watch_moves(true);
+    if (auto* at = static_cast<PhysicsBody*>(b->object->move_note())) {
+        while (at->next_here) at = at->next_here;
+        at->next_here = b.get();
+    } else {
+        b->object->set_move_note(b.get());
+    }
     if (!bodies_.empty() && (!bodies_.back() || bodies_.back()->id > b->id)) bodies_unsorted_ = true;
     index_[b->id] = b.get();
     queue(*b);
@@ -362,6 +371,13 @@ void PhysicsWorld::detach(Collider& c) {
         b->rigidbody->drives_collider_ = false;
     }
     set_rigidbody(*b, nullptr);
+    Object& here = *b->object;
+    if (auto* at = static_cast<PhysicsBody*>(here.move_note()); at == b) {
+        here.set_move_note(b->next_here);
+    } else {
+        while (at && at->next_here != b) at = at->next_here;
+        if (at) at->next_here = b->next_here;
+    }
     // A collider removed from a live object leaves its siblings to work out
     // their roles again; a dying object takes them all.
     Object& o = *b->object;
@@ -383,17 +399,14 @@ void PhysicsWorld::changed(Collider& c) {
 }
 
 void PhysicsWorld::object_moved(Object& o) {
-    for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->body_)
-            queue(*c->body_);
+    for (auto* b = static_cast<PhysicsBody*>(o.move_note()); b; b = b->next_here) queue(*b);
 }
 
 void PhysicsWorld::object_listens(Object& o) {
-    for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->body_) {
-            remove(*c->body_);
-            queue(*c->body_);
-        }
+    for (auto* b = static_cast<PhysicsBody*>(o.move_note()); b; b = b->next_here) {
+        remove(*b);
+        queue(*b);
+    }
 }
 
 void PhysicsWorld::queue(PhysicsBody& b) {

@@ -105,6 +105,37 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestSolid) {
 
 // The physics world keeps the last pose of each body and hears of moves: a
 // query right after a change (no step between) sees the body where it is now.
+// Every collider of an object follows its moves, whichever of them came
+// later or went away in between.
+TEST_F(PhysicsTest, CollidersOfOneObjectFollowItsMovesAsTheyComeAndGo) {
+    Object* cart = world.create_object("Cart");
+    auto* front = cart->add_component<BoxCollider>();
+    front->center = {0, 0, 2};
+    auto* middle = cart->add_component<SphereCollider>();
+    auto* back = cart->add_component<BoxCollider>();
+    back->center = {0, 0, -2};
+    frames(1);
+    // How many colliders the query meets at the cart's front, middle and back.
+    auto found = [&](vec3 at) {
+        std::vector<std::size_t> n;
+        for (float z : {2.0f, 0.0f, -2.0f})
+            n.push_back(physics->overlap_box(at + vec3(0, 0, z), vec3(0.1f)).size());
+        return n;
+    };
+    using Counts = std::vector<std::size_t>;
+    EXPECT_EQ(found({0, 0, 0}), (Counts{1, 1, 1}));
+    cart->remove_component(middle);
+    frames(1);
+    cart->set_position({10, 0, 0});
+    EXPECT_EQ(found({10, 0, 0}), (Counts{1, 0, 1}));
+    cart->remove_component(front);
+    cart->add_component<CapsuleCollider>();
+    frames(1);
+    cart->set_position({20, 0, 0});
+    EXPECT_EQ(found({20, 0, 0}), (Counts{0, 1, 1}));
+    EXPECT_EQ(found({10, 0, 0}), (Counts{0, 0, 0}));
+}
+
 TEST_F(PhysicsTest, QueriesSeeChangesMadeJustBefore) {
     Object* cart = world.create_object("Cart");
     Object* crate = box("Crate", {0, 0, 0}, {1, 1, 1});
