@@ -365,6 +365,7 @@ void PhysicsWorld::detach(Collider& c) {
     PhysicsBody* b = c.body_;
     if (!b || c.physics_ != this) return;
     if (b->in_world) world_->removeRigidBody(b->body.get());
+    ++epoch_;
     if (b->queued >= 0) queue_[static_cast<std::size_t>(b->queued)] = nullptr;
     if (b->rigidbody && b->rigidbody->driven_ == b) {
         b->rigidbody->driven_ = nullptr;
@@ -635,6 +636,7 @@ void PhysicsWorld::sync_moved() {
 }
 
 void PhysicsWorld::sync_one(PhysicsBody& b) {
+    ++epoch_;
     if (!b.collider->active_and_enabled()) {
         remove(b);
         // Read the pose, so that the object's next move is heard again.
@@ -750,6 +752,7 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
 }
 
 void PhysicsWorld::insert(PhysicsBody& b) {
+    ++epoch_;
     world_->addRigidBody(b.body.get(), b.group(), b.mask());
     b.in_world = true;
     if (b.role == BodyRole::Dynamic) {
@@ -769,6 +772,7 @@ void PhysicsWorld::insert(PhysicsBody& b) {
 
 void PhysicsWorld::remove(PhysicsBody& b) {
     if (!b.in_world) return;
+    ++epoch_;
     world_->removeRigidBody(b.body.get());
     b.in_world = false;
 }
@@ -850,6 +854,7 @@ void PhysicsWorld::physics_step(World& world, float step) {
     dispatcher_->touching_triggers.clear();
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
+    ++epoch_;  // bodies moved by the simulation
     after_step(step);
     move_free_bodies(step);
     auto now = collect_pairs();
@@ -1077,26 +1082,55 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
-// Hands each shape in the sweep's box to Bullet's test of one pair, until a
-// hit at the very start leaves nothing nearer to find.
-struct SweepCandidates : btBroadphaseAabbCallback {
-    const btConvexShape& shape;
-    const btTransform &from, &to;
-    SweepCallback& result;
-    SweepCandidates(const btConvexShape& s, const btTransform& a, const btTransform& b,
-                    SweepCallback& r)
-        : shape(s), from(a), to(b), result(r) {}
+}  // namespace
+
+namespace {
+
+// Room around a capsule query for the ones that follow it in the same move:
+// a step of a character, its fall and its snap to the ground.
+constexpr float kAreaSpare = 0.5f;
+
+struct AreaGather : btBroadphaseAabbCallback {
+    const QueryFilter& filter;
+    std::vector<btCollisionObject*>& out;
+    AreaGather(const QueryFilter& f, std::vector<btCollisionObject*>& o) : filter(f), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        if (result.m_closestHitFraction == 0) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (result.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
-                                                o->getWorldTransform(), result, 0);
+        if (!excluded(proxy, filter)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };
 
+bool box_holds(vec3 lo, vec3 hi, vec3 in_lo, vec3 in_hi) {
+    return glm::all(glm::lessThanEqual(lo, in_lo)) && glm::all(glm::lessThanEqual(in_hi, hi));
+}
+
 }  // namespace
+
+const std::vector<btCollisionObject*>& PhysicsWorld::shapes_in(vec3 lo, vec3 hi,
+                                                               const QueryFilter& filter) {
+    QueryArea& a = area_;
+    if (!a.valid || a.epoch != epoch_ || a.triggers != filter.triggers ||
+        a.dynamic_bodies != filter.dynamic_bodies || a.ignore != filter.ignore ||
+        !box_holds(a.lo, a.hi, lo, hi)) {
+        a.lo = lo - vec3(kAreaSpare);
+        a.hi = hi + vec3(kAreaSpare);
+        a.found.clear();
+        AreaGather gather(filter, a.found);
+        broadphase_->aabbTest(to_bt(a.lo), to_bt(a.hi), gather);
+        a.valid = true;
+        a.epoch = epoch_;
+        a.triggers = filter.triggers;
+        a.dynamic_bodies = filter.dynamic_bodies;
+        a.ignore = filter.ignore;
+    }
+    // The test of Bullet's own walk, on the boxes its tree keeps for the shapes.
+    const btDbvtVolume box = btDbvtVolume::FromMM(to_bt(lo), to_bt(hi));
+    in_box_.clear();
+    for (btCollisionObject* o : a.found)
+        if (Intersect(static_cast<btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume, box))
+            in_box_.push_back(o);
+    return in_box_;
+}
 
 std::vector<Collider*> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents,
                                                  QueryFilter filter) {
@@ -1144,8 +1178,12 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
     cap.getAabb(b, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
-    SweepCandidates candidates(cap, a, b, cb);
-    broadphase_->aabbTest(lo, hi, candidates);
+    for (btCollisionObject* o : shapes_in(to_glm(lo), to_glm(hi), filter)) {
+        if (cb.m_closestHitFraction == 0) break;  // nothing can come nearer
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&cap, a, b, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), cb, 0);
+    }
     const PhysicsBody* hit = cb.hasHit() ? body_of(cb.m_hitCollisionObject) : nullptr;
     if (!hit) return std::nullopt;
     vec3 n = to_glm(cb.m_hitNormalWorld);
@@ -1163,7 +1201,10 @@ std::vector<Penetration> PhysicsWorld::capsule_penetrations(float radius, float 
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
     CapsuleProbe space{center, center, cap.getHalfHeight(), cap.getRadius()};
     PenetrationCallback cb(filter, &probe, space);
-    world_->contactTest(&probe, cb);
+    btVector3 lo, hi;
+    cap.getAabb(probe.getWorldTransform(), lo, hi);
+    for (btCollisionObject* o : shapes_in(to_glm(lo), to_glm(hi), filter))
+        if (cb.needsCollision(o->getBroadphaseHandle())) world_->contactPairTest(&probe, o, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) {
         return x.collider->creation_id() < y.collider->creation_id();
     });

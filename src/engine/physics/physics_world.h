@@ -31,6 +31,7 @@
 
 class btBroadphaseInterface;
 class btCapsuleShape;
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
@@ -186,6 +187,26 @@ class PhysicsWorld : public Service, public MoveWatcher {
         std::unique_ptr<btCapsuleShape> shape;
     };
     std::vector<ProbeCapsule> probe_capsules_;  // shapes of capsule queries by size
+
+    // The shapes around the last capsule query, gathered from the broadphase
+    // with room to spare: a character's move asks several queries about one
+    // small place (stepping out, sliding, falling, snapping to the ground),
+    // and they share one walk of Bullet's trees while nothing in the
+    // broadphase changed in between.
+    struct QueryArea {
+        vec3 lo{0}, hi{0};
+        bool valid = false;
+        std::uint64_t epoch = 0;
+        bool triggers = false, dynamic_bodies = false;
+        const Object* ignore = nullptr;
+        std::vector<btCollisionObject*> found;  // in the broadphase's own order
+    };
+    // The shapes that the filter lets through whose broadphase box meets
+    // lo..hi, in the order Bullet's own walk of its trees finds them.
+    const std::vector<btCollisionObject*>& shapes_in(vec3 lo, vec3 hi, const QueryFilter& filter);
+    QueryArea area_;
+    std::vector<btCollisionObject*> in_box_;  // scratch for shapes_in
+    std::uint64_t epoch_ = 0;  // counts changes to the broadphase: moves, insertions, removals
 };
 
 }  // namespace zd
