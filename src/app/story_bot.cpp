@@ -82,18 +82,6 @@ std::string bound_name(const Button& b) {
     return {};
 }
 
-// The task station a button belongs to: the object its binding targets,
-// when that object carries a trigger volume. nullptr for screens and menus.
-Object* station_of(const Button& b) {
-    for (auto& bind : b.onClick) {
-        Object* t = bind.target.try_get();
-        if (!t) continue;
-        for (Collider* c : t->get_components_in_children<Collider>(true))
-            if (c->isTrigger) return t;
-    }
-    return nullptr;
-}
-
 // Where the body should head next: the first turn of the navigation path
 // that is not already underfoot (the path starts, and may turn, right at
 // the body), or the goal itself without a usable path.
@@ -168,29 +156,54 @@ void StoryBot::watch() {
     }
     last_tasks_ = tasks;
     // The objective: the first visible text of the objective panel.
+    if (!panels_filled_ || panels_shape_ != world_.shape_version()) {
+        panels_.clear();
+        world_.for_each_object([&](Object& o) {
+            if (o.name() == "Tasks" || o.name() == "Objectives")
+                panels_.push_back({&o, o.get_components_in_children<Text>(true)});
+        });
+        panels_shape_ = world_.shape_version();
+        panels_filled_ = true;
+    }
     std::string objective;
-    world_.for_each_object([&](Object& o) {
-        if (!objective.empty() || !o.active_in_hierarchy()) return;
-        if (o.name() != "Tasks" && o.name() != "Objectives") return;
-        for (Text* t : o.get_components_in_children<Text>())
+    for (const Panel& p : panels_) {
+        if (!p.object->active_in_hierarchy()) continue;
+        // A live text is on an active branch of the panel.
+        for (Text* t : p.texts)
             if (t->active_and_enabled() && !t->text().empty()) {
                 objective = t->text();
-                return;
+                break;
             }
-    });
+        if (!objective.empty()) break;
+    }
     if (objective != last_objective_) {
         last_objective_ = objective;
         if (!objective.empty()) note("objective: " + objective);
     }
 }
 
-bool StoryBot::press_best_button() {
+Object* StoryBot::station_of(const Button& b) {
+    if (colliders_shape_ != world_.shape_version()) {
+        colliders_under_.clear();
+        colliders_shape_ = world_.shape_version();
+    }
+    for (auto& bind : b.onClick) {
+        Object* t = bind.target.try_get();
+        if (!t) continue;
+        auto [it, fresh] = colliders_under_.try_emplace(t);
+        if (fresh) it->second = t->get_components_in_children<Collider>(true);
+        for (Collider* c : it->second)
+            if (c->isTrigger) return t;
+    }
+    return nullptr;
+}
+
+bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
     auto* ui = world_.service<UiSystem>();
     if (!ui) return false;
     Button* best = nullptr;
     int best_score = 0;
     std::string best_label;
-    const std::vector<UiNode> nodes = collect_ui_nodes(world_);
     std::string unseen;  // the most useful button a player cannot see, and why
     int unseen_score = 0;
     for (Button* b : ui->buttons()) {
@@ -204,7 +217,7 @@ bool StoryBot::press_best_button() {
             }
             continue;
         }
-        if (ui->control_at(UiSystem::press_point(b->object())) != b) continue;
+        if (ui->control_at(UiSystem::press_point(b->object()), nodes) != b) continue;
         auto recent = pressed_at_.find(b->object().path());
         if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
         // One task at a time: a station's hand-over may give back the
@@ -369,8 +382,10 @@ bool StoryBot::act() {
         --press_cooldown_;
         return true;
     }
-    if (train_.drive(world_, [this](const std::string& line) { note(line); })) return true;
-    if (press_best_button()) {
+    // The UI as laid out now: nothing changes it until a press.
+    const std::vector<UiNode> nodes = collect_ui_nodes(world_);
+    if (train_.drive(world_, nodes, [this](const std::string& line) { note(line); })) return true;
+    if (press_best_button(nodes)) {
         if (walking_) {
             world_.service<Input>()->set_axis("Horizontal", 0);
             world_.service<Input>()->set_axis("Vertical", 0);

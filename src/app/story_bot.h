@@ -10,11 +10,20 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/bot/ride.h"
 #include "app/bot/train.h"
 #include "app/session.h"
 #include "engine/object/handle.h"
+#include "engine/ui/draw_list.h"
+
+namespace zd {
+class Button;
+class Collider;
+class Text;
+}
 
 namespace zd::app {
 
@@ -46,7 +55,10 @@ class StoryBot {
 
   private:
     bool act();  // before each frame; false when finished
-    bool press_best_button();
+    bool press_best_button(const std::vector<UiNode>& nodes);
+    // The task station a button belongs to: the object its binding targets,
+    // when that object carries a trigger volume. nullptr for screens and menus.
+    Object* station_of(const Button& b);
     void walk_to_station();
     void note(const std::string& what);
     void watch();  // objective, task counter, scene
@@ -72,6 +84,19 @@ class StoryBot {
     std::string last_target_;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
+    // The objective panels with the texts under them, active or not, in
+    // the order of a walk of the world: gathered again when its shape changes.
+    struct Panel {
+        Object* object;
+        std::vector<Text*> texts;
+    };
+    std::vector<Panel> panels_;
+    std::uint64_t panels_shape_ = 0;
+    bool panels_filled_ = false;
+    // The colliders at and under the objects that buttons target, active or
+    // not, as asked; forgotten when the world's shape changes.
+    std::unordered_map<const Object*, std::vector<Collider*>> colliders_under_;
+    std::uint64_t colliders_shape_ = ~std::uint64_t{0};
     bot::BikeRider rider_;
     bot::TrainDriver train_;
     bool started_ = false;

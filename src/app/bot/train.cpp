@@ -26,7 +26,7 @@ Button* seen_button(World& world, UiSystem& ui, const std::vector<UiNode>& nodes
         if (!b->active_and_enabled() || !b->is_interactable()) continue;
         if (!binds(on_down ? b->onDown : b->onClick, op)) continue;
         if (!ui_visibility(world, b->object(), &nodes)) continue;
-        if (ui.control_at(UiSystem::press_point(b->object())) != b) continue;
+        if (ui.control_at(UiSystem::press_point(b->object()), nodes) != b) continue;
         return b;
     }
     return nullptr;
@@ -39,14 +39,14 @@ std::string label_of(Object& o) {
 
 }  // namespace
 
-bool TrainDriver::drive(World& world, const std::function<void(const std::string&)>& note) {
+bool TrainDriver::drive(World& world, const std::vector<UiNode>& nodes,
+                        const std::function<void(const std::string&)>& note) {
     auto* ui = world.service<UiSystem>();
     if (!ui) return false;
     if (cooldown_ > 0) {
         --cooldown_;
         return true;
     }
-    const std::vector<UiNode> nodes = collect_ui_nodes(world);
     Button* faster = seen_button(world, *ui, nodes, "SpeedUp", true);
     // The ride is on once its controls showed; the panel covers them later.
     if (faster) riding_ = true;

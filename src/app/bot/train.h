@@ -5,8 +5,10 @@
 // so the story goes on (riding on would ask for an ad and never end).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/object/handle.h"
+#include "engine/ui/draw_list.h"
 
 namespace zd {
 class World;
@@ -20,8 +22,9 @@ class TrainDriver {
 
     // One frame of the ride. True while the ride's controls or its panel are
     // on screen: the bot then leaves every other button alone. note writes a
-    // line to the transcript.
-    bool drive(World& world, const std::function<void(const std::string&)>& note);
+    // line to the transcript. nodes: the UI as collect_ui_nodes gives it now.
+    bool drive(World& world, const std::vector<UiNode>& nodes,
+               const std::function<void(const std::string&)>& note);
 
   private:
     ObjectRef held_;       // the speed-up button while it is held

@@ -167,6 +167,10 @@ Selectable* UiSystem::control_at(vec2 p) const {
     return hit(collect_ui_nodes(world_), p).control;
 }
 
+Selectable* UiSystem::control_at(vec2 p, const std::vector<UiNode>& nodes) const {
+    return hit(nodes, p).control;
+}
+
 vec2 UiSystem::press_point(const Object& obj) {
     return layout_of(obj).rect.centre();
 }

@@ -55,6 +55,9 @@ class UiSystem : public Service {
     Object* hit_test(vec2 p) const;
     // The control that a press at p goes to (enabled, active; maybe not interactable).
     Selectable* control_at(vec2 p) const;
+    // The same over nodes that collect_ui_nodes gave for the world as it is
+    // (one walk for many questions while nothing changes).
+    Selectable* control_at(vec2 p, const std::vector<UiNode>& nodes) const;
     // Where a control's press lands: the centre of its drawn rect.
     static vec2 press_point(const Object& obj);
 
