@@ -299,21 +299,28 @@ void StoryBot::walk_to_station() {
     for (Button* b : ui ? ui->buttons(true) : world_.find_components<Button>(true))
         for (auto& bind : b->onClick)
             if (Object* t = bind.target.try_get()) bound.insert(t);
+    if (!candidates_filled_ || candidates_shape_ != world_.shape_version()) {
+        candidates_.clear();
+        for (Collider* c : world_.find_components<Collider>(true)) {
+            std::string walk_in;
+            for (auto& comp : c->object().components())
+                if (comp->class_info() && kWalkInStations.count(comp->class_info()->name))
+                    walk_in = comp->class_info()->name;
+            candidates_.push_back({c, std::move(walk_in)});
+        }
+        candidates_shape_ = world_.shape_version();
+        candidates_filled_ = true;
+    }
     Collider* target = nullptr;
     std::string target_walk_in;  // the walk-in station class on the target, if any
     float best = 1e9f;
     vec3 from = player->position();
-    for (Collider* c : world_.find_components<Collider>()) {
+    for (const Candidate& cand : candidates_) {
+        Collider* c = cand.collider;
+        // Between frames a live collider is on an active branch.
         if (!c->active_and_enabled() || !c->isTrigger || &c->object() == player) continue;
-        Object& o = c->object();
-        bool station = bound.count(&o) > 0;
-        std::string walk_in;
-        for (auto& comp : o.components())
-            if (comp->class_info() && kWalkInStations.count(comp->class_info()->name)) {
-                station = true;
-                walk_in = comp->class_info()->name;
-            }
-        if (!station) continue;
+        const std::string& walk_in = cand.walk_in;
+        if (walk_in.empty() && !bound.count(&c->object())) continue;
         float d = glm::length(c->world_center() - from);
         if (d < best) {
             best = d;

@@ -97,6 +97,15 @@ class StoryBot {
     // not, as asked; forgotten when the world's shape changes.
     std::unordered_map<const Object*, std::vector<Collider*>> colliders_under_;
     std::uint64_t colliders_shape_ = ~std::uint64_t{0};
+    // Every collider, active or not, with the walk-in station class on its
+    // object (empty when none): gathered again when the world's shape changes.
+    struct Candidate {
+        Collider* collider;
+        std::string walk_in;
+    };
+    std::vector<Candidate> candidates_;
+    std::uint64_t candidates_shape_ = 0;
+    bool candidates_filled_ = false;
     bot::BikeRider rider_;
     bot::TrainDriver train_;
     bool started_ = false;
