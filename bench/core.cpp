@@ -4,6 +4,8 @@
 // the same work, which is the least any design could cost. Each engine row
 // reports "ratio": its frame time over a baseline frame run beside it in the
 // same loop; the baseline rows show the plain loop's time on its own.
+// frame_updates/engine_vs_same_objects runs its plain loop over the engine's
+// own components instead of small objects of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,10 +59,24 @@ void plain_loop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+}  // namespace
+
+// Outside the unnamed namespace, so that the compiler cannot know every
+// class that overrides it: the loop over it makes real virtual calls.
+namespace zd_bench {
+struct Tick {
+    virtual ~Tick() = default;
+    virtual void tick(const zd::Time& t) = 0;
+};
+}  // namespace zd_bench
+
+namespace {
+
 // --- the engine ---
-class FrameTicker : public zd::Component {
+class FrameTicker : public zd::Component, public zd_bench::Tick {
   public:
     std::uint64_t n = 0;
+    void tick(const zd::Time& t) override { work(n, t); }
 
   protected:
     void on_frame() override { work(n, time()); }
@@ -112,9 +128,9 @@ std::vector<C*> hosts(zd::World& w, int n) {
 // Times engine frames, and runs a baseline frame before each one: a busy
 // machine slows both alike, so "ratio" (engine / baseline) holds steady where
 // two separate benchmarks drift apart.
-void run_frames(benchmark::State& state, zd::World& w) {
+template <class Baseline>
+void run_frames(benchmark::State& state, zd::World& w, Baseline&& plain) {
     using clock = std::chrono::steady_clock;
-    PlainSet plain;
     w.frame(kFrame);  // first-active calls out of the way
     clock::duration engine{0}, baseline{0};
     for (auto _ : state) {
@@ -133,10 +149,35 @@ void run_frames(benchmark::State& state, zd::World& w) {
         state.counters["ratio"] = static_cast<double>(engine.count()) / baseline.count();
 }
 
+void run_frames(benchmark::State& state, zd::World& w) { run_frames(state, w, PlainSet{}); }
+
 void frame_updates(benchmark::State& state) {
     zd::World w;
     hosts<FrameTicker>(w, kCount);
     run_frames(state, w);
+}
+
+// The baseline walks the engine's own components: a plain loop of virtual
+// calls over the same objects, where they lie in memory. Components of one
+// class lie side by side (component_pool.h), so this is a loop over an array
+// of them; what is left in "ratio" is the cost of the engine's dispatch
+// itself (8.6 with the loop over small objects of its own, above, when
+// components still lay between their objects on the heap).
+struct SameObjects {
+    std::vector<zd_bench::Tick*> items;
+    zd::Time t;
+    void frame() {
+        ++t.frame;
+        for (zd_bench::Tick* p : items) p->tick(t);
+        benchmark::ClobberMemory();
+    }
+};
+
+void frame_updates_same_objects(benchmark::State& state) {
+    zd::World w;
+    SameObjects plain;
+    for (FrameTicker* f : hosts<FrameTicker>(w, kCount)) plain.items.push_back(f);
+    run_frames(state, w, plain);
 }
 
 void sequences_next_frame(benchmark::State& state) {
@@ -180,6 +221,7 @@ void empty_frame(benchmark::State& state) {
 
 BENCHMARK(plain_loop)->Name("frame_updates/baseline");
 BENCHMARK(frame_updates)->Name("frame_updates/engine")->UseManualTime();
+BENCHMARK(frame_updates_same_objects)->Name("frame_updates/engine_vs_same_objects")->UseManualTime();
 BENCHMARK(plain_loop)->Name("sequences/baseline");
 BENCHMARK(sequences_next_frame)->Name("sequences/next_frame")->UseManualTime();
 BENCHMARK(sequences_waiting)->Name("sequences/waiting_seconds")->UseManualTime();

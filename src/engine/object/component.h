@@ -1,13 +1,16 @@
 #pragma once
 // Base of every behaviour. The engine calls the on_* hooks in the order of the
 // frame loop (see World::frame); a component never frees anything by hand.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/object/component_pool.h"
 #include "engine/object/handle.h"
 #include "engine/reflect/arg.h"
 #include "engine/time/sequence.h"
@@ -44,6 +47,12 @@ class Component {
 public:
     Component() = default;
     virtual ~Component() = default;
+    // From the pools of component_pool.h: components of a class side by side.
+    static void* operator new(std::size_t size) { return component_pool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { component_pool::release(p, size); }
+    // Over-aligned classes keep to the heap.
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
