@@ -297,6 +297,10 @@ PhysicsWorld::PhysicsWorld()
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Resting static shapes sleep; the physics world refreshes their bounds when they move.
     world_->setForceUpdateAllAabbs(false);
+    // A moving shape's box in the broadphase reaches a little ahead of it, so
+    // that a character walking refits Bullet's tree every few steps, not on
+    // every other one.
+    static_cast<btDbvtBroadphase&>(*broadphase_).setVelocityPrediction(0.5f);
     world_->setGravity(to_bt(gravity_));
 }
 
