@@ -113,49 +113,62 @@ BENCHMARK(BM_engine)->Name("physics_step/engine")->Unit(benchmark::kMicrosecond)
 
 // --- bare Bullet ---
 
-void BM_baseline(benchmark::State& state) {
+// A Bullet world as a careful Bullet user would keep one: statics sleep,
+// moving shapes and triggers stay awake. Groups: 1 static, 2 kinematic,
+// 8 trigger; static triggers meet moving bodies only.
+struct BareBullet {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
+    btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld bw(&dispatcher, &broadphase, &solver, &config);
-    bw.setGravity({0, -9.81f, 0});
-    bw.setForceUpdateAllAabbs(false);
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    // Groups: 1 static, 2 kinematic, 8 trigger; static triggers meet moving bodies only.
-    auto add = [&](btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
+
+    BareBullet() {
+        world.setGravity({0, -9.81f, 0});
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~BareBullet() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+    btRigidBody* add(btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         auto b = std::make_unique<btRigidBody>(info);
         b->setWorldTransform(btTransform(btQuaternion::getIdentity(), {pos.x, pos.y, pos.z}));
         b->setCollisionFlags(b->getCollisionFlags() | flags);
-        bw.addRigidBody(b.get(), group, mask);
-        // As a careful Bullet user would: statics sleep, moving shapes and triggers stay awake.
+        world.addRigidBody(b.get(), group, mask);
         if (group != 1) b->forceActivationState(DISABLE_DEACTIVATION);
         bodies.push_back(std::move(b));
         return bodies.back().get();
-    };
+    }
+};
+
+void BM_baseline(benchmark::State& state) {
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    BareBullet bare;
+    auto& bw = bare.world;
     for (auto& s : statics()) {
         shapes.push_back(
             std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f));
-        add(shapes.back().get(), s.pos, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
+        bare.add(shapes.back().get(), s.pos, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
     }
     for (auto& t : triggers()) {
         shapes.push_back(
             std::make_unique<btBoxShape>(btVector3(t.size.x, t.size.y, t.size.z) * 0.5f));
-        add(shapes.back().get(), t.pos,
-            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 2);
+        bare.add(shapes.back().get(), t.pos,
+                 btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8,
+                 2);
     }
     shapes.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.2f));
-    btRigidBody* player = add(shapes.back().get(), player_at(0) + zd::vec3(0, 0.9f, 0),
-                              btCollisionObject::CF_KINEMATIC_OBJECT, 2, 1 | 2 | 8);
+    btRigidBody* player = bare.add(shapes.back().get(), player_at(0) + zd::vec3(0, 0.9f, 0),
+                                   btCollisionObject::CF_KINEMATIC_OBJECT, 2, 1 | 2 | 8);
     long events = 0, step = 0;
     auto one_step = [&] {
         zd::vec3 p = player_at(++step) + zd::vec3(0, 0.9f, 0);
         player->setWorldTransform(btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
         bw.stepSimulation(kStep, 0, kStep);
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int i = 0; i < bare.dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = bare.dispatcher.getManifoldByIndexInternal(i);
             bool trigger = m->getBody0()->hasContactResponse() == false ||
                            m->getBody1()->hasContactResponse() == false;
             bool touching = false;
@@ -172,7 +185,6 @@ void BM_baseline(benchmark::State& state) {
     for (auto _ : state) one_step();
     state.counters["events/step"] =
         benchmark::Counter(static_cast<double>(events) / static_cast<double>(step));
-    for (auto& b : bodies) bw.removeRigidBody(b.get());
 }
 BENCHMARK(BM_baseline)->Name("physics_step/baseline")->Unit(benchmark::kMicrosecond);
 
@@ -244,35 +256,22 @@ BENCHMARK(BM_sync_empty_step)->Name("physics_sync/baseline")->Unit(benchmark::kM
 BENCHMARK(BM_sync_still)->Name("physics_sync/2000_still")->Unit(benchmark::kMicrosecond);
 
 void BM_still_bullet(benchmark::State& state) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld bw(&dispatcher, &broadphase, &solver, &config);
-    bw.setForceUpdateAllAabbs(false);
     btBoxShape ground({200, 0.5f, 200}), prop({0.5f, 1, 0.5f}), volume({0.75f, 1, 0.75f});
     btCapsuleShape capsule(0.3f, 1.2f);
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    auto add = [&](btCollisionShape* shape, zd::vec3 pos, int flags, int group, int mask) {
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
-        auto b = std::make_unique<btRigidBody>(info);
-        b->setWorldTransform(btTransform(btQuaternion::getIdentity(), {pos.x, pos.y, pos.z}));
-        b->setCollisionFlags(b->getCollisionFlags() | flags);
-        bw.addRigidBody(b.get(), group, mask);
-        if (group != 1) b->forceActivationState(DISABLE_DEACTIVATION);
-        bodies.push_back(std::move(b));
-    };
-    add(&ground, {0, 0, 0}, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
-    for (int i = 0; i < kStillBoxes; ++i) add(&prop, still_spot(i), btCollisionObject::CF_STATIC_OBJECT, 1, 2);
+    BareBullet bare;
+    auto& bw = bare.world;
+    bare.add(&ground, {0, 0, 0}, btCollisionObject::CF_STATIC_OBJECT, 1, 2);
+    for (int i = 0; i < kStillBoxes; ++i)
+        bare.add(&prop, still_spot(i), btCollisionObject::CF_STATIC_OBJECT, 1, 2);
     for (int i = 0; i < kStillTriggers; ++i)
-        add(&volume, still_spot(i) + zd::vec3(2, 0, 2),
-            btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8, 2);
+        bare.add(&volume, still_spot(i) + zd::vec3(2, 0, 2),
+                 btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE, 8,
+                 2);
     for (int i = 0; i < kStillCapsules; ++i)
-        add(&capsule, still_spot(i * 7) + zd::vec3(2, 1.4f, 0), btCollisionObject::CF_KINEMATIC_OBJECT,
-            2, 1 | 2 | 8);
+        bare.add(&capsule, still_spot(i * 7) + zd::vec3(2, 1.4f, 0),
+                 btCollisionObject::CF_KINEMATIC_OBJECT, 2, 1 | 2 | 8);
     for (int i = 0; i < 10; ++i) bw.stepSimulation(kStep, 0, kStep);
     for (auto _ : state) bw.stepSimulation(kStep, 0, kStep);
-    for (auto& b : bodies) bw.removeRigidBody(b.get());
 }
 BENCHMARK(BM_still_bullet)->Name("physics_still/bullet")->Unit(benchmark::kMicrosecond);
 

@@ -253,7 +253,8 @@ struct PhysicsDispatcher : btCollisionDispatcher {
     }
     std::vector<std::pair<PhysicsBody*, PhysicsBody*>> touching_triggers;
 
-    static void near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    static void near(btBroadphasePair& pair, btCollisionDispatcher& d,
+                     const btDispatcherInfo& info) {
         auto* x = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* y = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!pair.m_algorithm && (!x->hasContactResponse() || !y->hasContactResponse())) {
@@ -1099,7 +1100,8 @@ struct AreaGather : btBroadphaseAabbCallback {
     std::vector<btCollisionObject*>& out;
     AreaGather(const QueryFilter& f, std::vector<btCollisionObject*>& o) : filter(f), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!excluded(proxy, filter)) out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        if (!excluded(proxy, filter))
+            out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
         return true;
     }
 };

@@ -384,7 +384,8 @@ TEST_F(PhysicsTest, BoxAndRoundShapesOverlapWhereBulletSaysTheyTouch) {
             btCollisionObject a, b;
             a.setCollisionShape(&ref_box);
             a.setWorldTransform(btTransform(to_bt(volume->rotation()), btVector3(0, 0, 0)));
-            b.setCollisionShape(capsule ? static_cast<btCollisionShape*>(&ref_capsule) : &ref_sphere);
+            b.setCollisionShape(capsule ? static_cast<btCollisionShape*>(&ref_capsule)
+                                        : &ref_sphere);
             for (int i = 0; i < 400; ++i) {
                 vec3 dir = glm::normalize(vec3(unit(rng), unit(rng), unit(rng)));
                 float reach = glm::length(half) + r + (capsule ? 0.5f * h : 0.0f);
