@@ -50,7 +50,20 @@ bool excluded(const PhysicsBody* b, const QueryFilter& f) {
 }
 
 bool excluded(const btBroadphaseProxy* proxy, const QueryFilter& f) {
+    // The proxy's group tells triggers and dynamic bodies apart without a
+    // look at the body behind it.
+    const int group = proxy->m_collisionFilterGroup;
+    if (!f.triggers && (group & (kStaticTrigger | kKinematicTrigger | kDynamicTrigger))) return true;
+    if (!f.dynamic_bodies && (group & (kDynamicSolid | kDynamicTrigger))) return true;
     return excluded(body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), f);
+}
+
+// The box round an upright capsule query, as Bullet's capsule would give it.
+void upright_capsule_box(const btCapsuleShape& cap, vec3 centre, btVector3& lo, btVector3& hi) {
+    const float r = cap.getRadius();
+    const btVector3 half(r, r + cap.getHalfHeight(), r);
+    lo = to_bt(centre) - half;
+    hi = to_bt(centre) + half;
 }
 
 // Bullet's narrow phase reports a sweep's hit only once the shapes come within
@@ -1180,8 +1193,8 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
     // few in its corners, which the test then misses) in the same order, for
     // half the cost on a short step.
     btVector3 lo, hi, lo2, hi2;
-    cap.getAabb(a, lo, hi);
-    cap.getAabb(b, lo2, hi2);
+    upright_capsule_box(cap, from, lo, hi);
+    upright_capsule_box(cap, to, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
     for (btCollisionObject* o : shapes_in(to_glm(lo), to_glm(hi), filter)) {
@@ -1208,7 +1221,7 @@ std::vector<Penetration> PhysicsWorld::capsule_penetrations(float radius, float 
     CapsuleProbe space{center, center, cap.getHalfHeight(), cap.getRadius()};
     PenetrationCallback cb(filter, &probe, space);
     btVector3 lo, hi;
-    cap.getAabb(probe.getWorldTransform(), lo, hi);
+    upright_capsule_box(cap, center, lo, hi);
     for (btCollisionObject* o : shapes_in(to_glm(lo), to_glm(hi), filter))
         if (cb.needsCollision(o->getBroadphaseHandle())) world_->contactPairTest(&probe, o, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](auto& x, auto& y) {
