@@ -2,10 +2,14 @@
 //
 //   game/chapter1_frame: one 60 fps frame of the gameplay scene in chapter
 //     one, a few seconds in, everything running. "ratio" is its time over
-//     kChapterOneFrameBefore: 6.58 us, the same frame measured on the build
-//     machine before world transforms were cached and physics synced only
-//     what moved (1.76 us after, on that day's content; content added since
-//     makes the frame, and so the ratio, larger).
+//     kChapterOneFrameBefore: 70 us, the same frame measured on the build
+//     machine when work on the frame's cost began: before the city's balloons
+//     fell asleep at the gate's beam (28 us after), held poses stopped
+//     writing transforms, the door finder stopped asking its box and the
+//     camera every frame, components came from pools by size and the
+//     physics world stopped walking what did not move (13.5-14 us on a busy
+//     machine after). On older content, before world transforms were cached,
+//     it was 6.58 us, and 1.76 us after.
 //   game/story_bot: the story bot's whole run from a fresh install through
 //     the four chapters back to the menu (loading included), in a child
 //     process. "ratio" is seconds of play (the game's own clock, menus
@@ -33,7 +37,7 @@ namespace fs = std::filesystem;
 using namespace zd;
 
 // Microseconds; see the comment at the top.
-constexpr double kChapterOneFrameBefore = 6.58;
+constexpr double kChapterOneFrameBefore = 70;
 
 std::string temp_dir() {
     std::string tmpl = (fs::temp_directory_path() / "zooday-bench-XXXXXX").string();
