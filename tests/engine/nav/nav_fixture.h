@@ -4,6 +4,8 @@
 // 10 x 10 m island at x = 60 that nothing connects to.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,13 +27,14 @@ inline NavGeometry small_zoo(bool with_island = true, bool with_wall = true) {
     return g;
 }
 
-// A fresh folder under the test temp dir, removed afterwards.
+// A fresh folder of its own under the test temp dir, removed afterwards: two
+// checkouts' test runs at once must not share one.
 struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& name) {
-        path = std::filesystem::path(testing::TempDir()) / ("zd_nav_" + name);
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+        std::string tmpl = (std::filesystem::path(testing::TempDir()) / ("zd_nav_" + name + "_XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed for " << tmpl;
+        path = tmpl;
     }
     ~TempDir() { std::filesystem::remove_all(path); }
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -349,7 +351,7 @@ TEST(GDPRScript, ShowsTheFormWhileConsentIsRequiredAndLoadsAFreshOneAfter) {
 }
 
 TEST(AdmobScript, ChildSafetySettingsTagEveryRequest) {
-    std::string file = ::testing::TempDir() + "zd_build_safety.json";
+    std::string file = ::testing::TempDir() + "zd_build_safety_" + std::to_string(::getpid()) + ".json";
     auto settings = [&](const char* safety) {
         std::ofstream(file) << R"({"kind": "build_settings", "childSafety": )" << safety << "}";
         AdIds::load(file);
