@@ -57,6 +57,9 @@ bool NavAgent::set_destination(vec3 target) {
 bool NavAgent::set_path(const NavPath& path) {
     if (path.status == NavPathStatus::Invalid || path.corners.empty()) return false;
     path_ = path;
+    legs_.assign(path_.corners.size(), 0.0f);
+    for (std::size_t i = 1; i < path_.corners.size(); ++i)
+        legs_[i] = glm::distance(path_.corners[i - 1], path_.corners[i]);
     // The mesh lies up to a cell height above the real ground; keep the
     // object's own height above the mesh so feet stay where the scene put them.
     y_offset_ = std::clamp(object().position().y - path_.corners.front().y, -0.5f, 0.5f);
@@ -74,8 +77,7 @@ vec3 NavAgent::destination() const {
 float NavAgent::remaining_distance() const {
     if (!has_path() || corner_ >= path_.corners.size()) return 0;
     float sum = glm::distance(on_mesh(), path_.corners[corner_]);
-    for (std::size_t i = corner_ + 1; i < path_.corners.size(); ++i)
-        sum += glm::distance(path_.corners[i - 1], path_.corners[i]);
+    for (std::size_t i = corner_ + 1; i < path_.corners.size(); ++i) sum += legs_[i];
     return sum;
 }
 
@@ -90,6 +92,7 @@ void NavAgent::resume() {
 
 void NavAgent::reset_path() {
     path_.clear();
+    legs_.clear();
     corner_ = 0;
     y_offset_ = 0;
     velocity_ = vec3(0);

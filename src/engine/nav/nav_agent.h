@@ -61,6 +61,7 @@ class NavAgent : public Component {
 
     NavPath path_;
     std::size_t corner_ = 0;  // next corner to reach
+    std::vector<float> legs_;  // legs_[i]: from corner i - 1 to corner i (legs_[0] = 0)
     vec3 velocity_{0};
     vec3 destination_{0};
     float y_offset_ = 0;
