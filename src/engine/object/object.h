@@ -138,6 +138,9 @@ public:
     T* get_component() const;
     template <class T>
     std::vector<T*> get_components() const;
+    // Calls f(T&) for each, in order, without making a list.
+    template <class T, class F>
+    void each_component(F&& f) const;
     template <class T>
     T* get_component_in_children(bool include_inactive = false) const;
     template <class T>
@@ -221,6 +224,13 @@ std::vector<T*> Object::get_components() const {
         if (!c->removed_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class F>
+void Object::each_component(F&& f) const {
+    for (auto& c : components_)
+        if (!c->removed_)
+            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
 }
 
 template <class T>

@@ -10,8 +10,9 @@ namespace zd {
 float group_alpha(const Object& obj) {
     float a = 1;
     for (const Object* o = &obj; o; o = o->parent())
-        for (const CanvasGroup* g : o->get_components<CanvasGroup>())
-            if (g->enabled()) a *= std::clamp(g->alpha, 0.0f, 1.0f);
+        o->each_component<CanvasGroup>([&](const CanvasGroup& g) {
+            if (g.enabled()) a *= std::clamp(g.alpha, 0.0f, 1.0f);
+        });
     return a;
 }
 

@@ -60,11 +60,22 @@ UiDrawItem label_item(const UiNode& n, ScreenRect r, std::string text, float siz
 
 std::vector<Canvas*> sorted_canvases(World& world) {
     std::vector<Canvas*> all;
-    if (UiSystem* ui = world.service<UiSystem>())
+    UiSystem* ui = world.service<UiSystem>();
+    if (ui)
         all = ui->canvases();
     else
         all = world.find_components<Canvas>();
     std::erase_if(all, [](Canvas* c) { return !live(c) || !c->sorts_alone(); });
+    // The order depends on these canvases, their sortOrder and their places
+    // in the hierarchy: while none changed, it is the one worked out last.
+    std::vector<std::int32_t> orders;
+    orders.reserve(all.size());
+    for (Canvas* c : all) orders.push_back(c->sortOrder);
+    if (ui) {
+        const UiSystem::CanvasOrder& last = ui->canvas_order();
+        if (last.filled && last.shape == world.shape_version() && last.from == all && last.orders == orders)
+            return last.sorted;
+    }
     std::vector<std::pair<std::vector<std::size_t>, Canvas*>> keyed;
     for (Canvas* c : all) keyed.push_back({hierarchy_key(c->object()), c});
     std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
@@ -74,6 +85,14 @@ std::vector<Canvas*> sorted_canvases(World& world) {
     });
     std::vector<Canvas*> out;
     for (auto& k : keyed) out.push_back(k.second);
+    if (ui) {
+        UiSystem::CanvasOrder& memo = ui->canvas_order();
+        memo.shape = world.shape_version();
+        memo.from = std::move(all);
+        memo.orders = std::move(orders);
+        memo.sorted = out;
+        memo.filled = true;
+    }
     return out;
 }
 
@@ -89,8 +108,9 @@ std::vector<UiNode> collect_ui_nodes(World& world) {
         if (const Canvas* c = o.get_component<Canvas>(); live(c) && c->overrideSorting) return;
         LayoutFrame f = parent;
         if (const UiRect* r = o.get_component<UiRect>()) f = r->layout(parent);
-        for (const CanvasGroup* g : o.get_components<CanvasGroup>())
-            if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        o.each_component<CanvasGroup>([&](const CanvasGroup& g) {
+            if (g.enabled()) alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        });
         nodes.push_back({&o, f, screen, alpha});
         for (std::size_t i = 0; i < o.child_count(); ++i) visit(*o.child(i), f, alpha);
     };

@@ -23,8 +23,8 @@ bool live(const Component* c) {
 }
 
 Selectable* live_control(const Object& o) {
-    for (Selectable* s : o.get_components<Selectable>())
-        if (live(s)) return s;
+    for (auto& c : o.components())
+        if (auto* s = dynamic_cast<Selectable*>(c.get()); live(s)) return s;  // live: not removed
     return nullptr;
 }
 

@@ -88,6 +88,16 @@ class UiSystem : public Service {
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
     std::vector<Canvas*> canvases() const;
+    // The last drawing order of canvases worked out (sorted_canvases), with
+    // what it came from: used again while none of that changed.
+    struct CanvasOrder {
+        std::uint64_t shape = 0;  // the world's shape version then
+        bool filled = false;
+        std::vector<Canvas*> from;         // the canvases that sort alone, as listed
+        std::vector<std::int32_t> orders;  // their sortOrder
+        std::vector<Canvas*> sorted;
+    };
+    CanvasOrder& canvas_order() const { return canvas_order_; }
     void set_open_dropdown(Dropdown* d);
     Dropdown* open_dropdown() const;
 
@@ -119,6 +129,7 @@ class UiSystem : public Service {
     std::uint64_t buttons_order_ = 0;  // the world's order version they were sorted at
     std::size_t dead_buttons_ = 0;
     std::vector<CompRef<Canvas>> canvases_;
+    mutable CanvasOrder canvas_order_;
     ObjectRef selected_;
     CompRef<Dropdown> open_;
     std::unordered_map<int, Press> presses_;

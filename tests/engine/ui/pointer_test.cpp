@@ -84,6 +84,32 @@ TEST_F(UiTest, HigherCanvasSortOrderDrawsAndCatchesOnTop) {
     EXPECT_EQ(calls(), std::vector<std::string>{"Hit selected=OnMain"});
 }
 
+// Canvases of one sortOrder draw in hierarchy order: a canvas moved behind
+// the others comes on top, a canvas added or switched off counts at once.
+TEST_F(UiTest, CanvasesOfOneSortOrderFollowTheHierarchyAsItChanges) {
+    auto overlay = [&](const char* name, const char* op) {
+        Object* o = world.create_object(name);
+        o->add_component<Canvas>();
+        button(std::string(name) + "_Button", {100, 100, 200, 100}, o)->onClick = {bind(op)};
+        return o;
+    };
+    Object* first = overlay("First", "Down");
+    Object* second = overlay("Second", "Up");
+    click({150, 150});
+    EXPECT_EQ(calls(), std::vector<std::string>{"Up"}) << "the later root lies on top";
+    first->set_parent(world.create_object("Shelf"));  // under a root after the others
+    click({150, 150});
+    EXPECT_EQ(calls(), std::vector<std::string>{"Down"}) << "moved behind the others";
+    Object* third = overlay("Third", "Hit");
+    click({150, 150});
+    EXPECT_EQ(calls().size(), 1u);
+    EXPECT_EQ(ui->control_at({150, 150}), third->get_component_in_children<Button>()) << "a new root on top";
+    third->set_active(false);
+    second->get_component<Canvas>()->sortOrder = 1;
+    click({150, 150});
+    EXPECT_EQ(calls(), std::vector<std::string>{"Up"}) << "the higher order wins again";
+}
+
 TEST_F(UiTest, ANotInteractableButtonIgnoresClicksButStillCoversWhatIsUnder) {
     button("Under", {100, 100, 200, 100});
     Button* locked = button("Locked", {100, 100, 200, 100});
