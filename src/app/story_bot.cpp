@@ -299,16 +299,18 @@ void StoryBot::walk_to_station() {
     for (Button* b : ui ? ui->buttons(true) : world_.find_components<Button>(true))
         for (auto& bind : b->onClick)
             if (Object* t = bind.target.try_get()) bound.insert(t);
-    if (!candidates_filled_ || candidates_shape_ != world_.shape_version()) {
+    if (!candidates_filled_ || candidates_shape_ != world_.shape_version() || candidates_bound_ != bound) {
+        // Only colliders on a walk-in station or a button's target can be one.
         candidates_.clear();
         for (Collider* c : world_.find_components<Collider>(true)) {
             std::string walk_in;
             for (auto& comp : c->object().components())
                 if (comp->class_info() && kWalkInStations.count(comp->class_info()->name))
                     walk_in = comp->class_info()->name;
-            candidates_.push_back({c, std::move(walk_in)});
+            if (!walk_in.empty() || bound.count(&c->object())) candidates_.push_back({c, std::move(walk_in)});
         }
         candidates_shape_ = world_.shape_version();
+        candidates_bound_ = bound;
         candidates_filled_ = true;
     }
     Collider* target = nullptr;
@@ -320,7 +322,6 @@ void StoryBot::walk_to_station() {
         // Between frames a live collider is on an active branch.
         if (!c->active_and_enabled() || !c->isTrigger || &c->object() == player) continue;
         const std::string& walk_in = cand.walk_in;
-        if (walk_in.empty() && !bound.count(&c->object())) continue;
         float d = glm::length(c->world_center() - from);
         if (d < best) {
             best = d;

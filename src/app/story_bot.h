@@ -97,14 +97,16 @@ class StoryBot {
     // not, as asked; forgotten when the world's shape changes.
     std::unordered_map<const Object*, std::vector<Collider*>> colliders_under_;
     std::uint64_t colliders_shape_ = ~std::uint64_t{0};
-    // Every collider, active or not, with the walk-in station class on its
-    // object (empty when none): gathered again when the world's shape changes.
+    // Every collider, active or not, on a walk-in station (its class kept
+    // here) or on an object some button targets (candidates_bound_), in the
+    // order of a walk: gathered again when the world's shape or the targets change.
     struct Candidate {
         Collider* collider;
         std::string walk_in;
     };
     std::vector<Candidate> candidates_;
     std::uint64_t candidates_shape_ = 0;
+    std::set<const Object*> candidates_bound_;
     bool candidates_filled_ = false;
     bot::BikeRider rider_;
     bot::TrainDriver train_;
