@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/physics/collider.h"
 
@@ -42,6 +43,9 @@ struct PhysicsBody {
     std::size_t slot = 0;  // in the physics world's list of bodies
     PhysicsBody* next_here = nullptr;  // the next body of the same object, in attach order
     int queued = -1;       // place in the physics world's update queue
+    // The bodies this one has a pair with in Bullet's pair cache, so that
+    // its pairs go with it without a walk over everyone's.
+    std::vector<btBroadphaseProxy*> partners;
 
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;

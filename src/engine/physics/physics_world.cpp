@@ -41,6 +41,65 @@ bool finite(const V& v) {
     return true;
 }
 
+// Bullet's pair cache finds a proxy's pairs by walking all of them, so that
+// taking N bodies out of a world of some N pairs (a scene unloading, the
+// world going) costs N squared. This one keeps each body's partners on the
+// body and walks only those; a proxy with no body behind it falls back to
+// the walk.
+class PairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+        const int before = getNumOverlappingPairs();
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (pair && getNumOverlappingPairs() > before) {
+            if (auto* list = partners(a)) list->push_back(b);
+            if (auto* list = partners(b)) list->push_back(a);
+        }
+        return pair;
+    }
+
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* d) override {
+        const int before = getNumOverlappingPairs();
+        void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, d);
+        if (getNumOverlappingPairs() < before) {
+            unlink(a, b);
+            unlink(b, a);
+        }
+        return info;
+    }
+
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        auto* list = partners(proxy);
+        if (!list) return btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, d);
+        for (btBroadphaseProxy* other : *list)
+            if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, d);
+    }
+
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* d) override {
+        auto* list = partners(proxy);
+        if (!list) return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, d);
+        // Taken first: every removal below unlinks, and a pair that somehow
+        // is not there must not loop.
+        std::vector<btBroadphaseProxy*> others;
+        others.swap(*list);
+        for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, d);
+    }
+
+private:
+    static std::vector<btBroadphaseProxy*>* partners(btBroadphaseProxy* proxy) {
+        PhysicsBody* b = body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return b ? &b->partners : nullptr;
+    }
+    static void unlink(btBroadphaseProxy* from, btBroadphaseProxy* other) {
+        auto* list = partners(from);
+        if (!list) return;
+        if (auto it = std::find(list->begin(), list->end(), other); it != list->end()) {
+            *it = list->back();
+            list->pop_back();
+        }
+    }
+};
+
 bool excluded(const PhysicsBody* b, const QueryFilter& f) {
     if (!b) return true;
     if (!f.triggers && b->trigger) return true;
@@ -303,7 +362,8 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      pair_cache_(std::make_unique<PairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(pair_cache_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PhysicsPairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
@@ -321,7 +381,7 @@ PhysicsWorld::PhysicsWorld()
 PhysicsWorld::~PhysicsWorld() {
     for (auto& b : bodies_) {
         if (!b) continue;
-        if (b->in_world) world_->removeRigidBody(b->body.get());
+        if (b->in_world) take_out(*b->body);
         b->collider->physics_ = nullptr;
         b->collider->body_ = nullptr;
         if (!b->object->destroyed()) {
@@ -382,7 +442,7 @@ void PhysicsWorld::attach(Collider& c) {
 void PhysicsWorld::detach(Collider& c) {
     PhysicsBody* b = c.body_;
     if (!b || c.physics_ != this) return;
-    if (b->in_world) world_->removeRigidBody(b->body.get());
+    if (b->in_world) take_out(*b->body);
     ++epoch_;
     if (b->queued >= 0) queue_[static_cast<std::size_t>(b->queued)] = nullptr;
     if (b->rigidbody && b->rigidbody->driven_ == b) {
@@ -771,7 +831,10 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
 
 void PhysicsWorld::insert(PhysicsBody& b) {
     ++epoch_;
+    auto& moving = world_->getNonStaticRigidBodies();
+    const int listed = moving.size();
     world_->addRigidBody(b.body.get(), b.group(), b.mask());
+    b.body->setUserIndex3(moving.size() > listed ? listed : -1);
     b.in_world = true;
     if (b.role == BodyRole::Dynamic) {
         b.body->activate(true);
@@ -791,8 +854,26 @@ void PhysicsWorld::insert(PhysicsBody& b) {
 void PhysicsWorld::remove(PhysicsBody& b) {
     if (!b.in_world) return;
     ++epoch_;
-    world_->removeRigidBody(b.body.get());
+    take_out(*b.body);
     b.in_world = false;
+}
+
+// Bullet keeps its moving bodies in a list that it searches from the front to
+// take one out; each body here knows its place in it (user index 3, -1 when
+// not listed), so a body leaves at a cost of its own and the list keeps
+// Bullet's order (the last one fills the gap).
+void PhysicsWorld::take_out(btRigidBody& body) {
+    auto& moving = world_->getNonStaticRigidBodies();
+    const int at = body.getUserIndex3();
+    if (at >= 0 && at < moving.size() && moving[at] == &body) {
+        moving[at] = moving[moving.size() - 1];
+        moving[at]->setUserIndex3(at);
+        moving.pop_back();
+    } else if (at >= 0) {
+        moving.remove(&body);
+    }
+    body.setUserIndex3(-1);
+    world_->btCollisionWorld::removeCollisionObject(&body);
 }
 
 void PhysicsWorld::apply_pending(PhysicsBody& b) {

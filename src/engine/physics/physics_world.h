@@ -34,6 +34,8 @@ class btCapsuleShape;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btOverlappingPairCache;
+class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
@@ -155,9 +157,11 @@ class PhysicsWorld : public Service, public MoveWatcher {
     PhysicsBody* find_body(std::uint64_t id) const;
     btCapsuleShape& probe_capsule(float radius, float height);
     void set_rigidbody(PhysicsBody& b, Rigidbody* rb);  // keeps driven_
+    void take_out(btRigidBody& body);  // out of Bullet's world, at a cost of its own pairs
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<PhysicsDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pair_cache_;  // outlives the broadphase that uses it
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;

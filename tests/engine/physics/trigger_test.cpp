@@ -208,6 +208,38 @@ TEST_F(PhysicsTest, DestroyedTriggerEndsSilently) {
     EXPECT_EQ(lines, Lines{"Player:stay:Volume"});
 }
 
+// Bodies and triggers taken out from among many overlapping ones take their
+// pairs with them and leave everyone else's as they were: what is left still
+// hears its exits, and what comes next pairs afresh.
+TEST_F(PhysicsTest, TakingOutBodiesAmongManyPairsLeavesTheOthersWhole) {
+    Object* a = box("A", {0, 1, 0}, {4, 2, 4}, true);
+    Object* b = box("B", {0.5f, 1, 0}, {4, 2, 4}, true);
+    Object* c = box("C", {-0.5f, 1, 0}, {4, 2, 4}, true);
+    for (Object* o : {a, c}) log_on(o);
+    std::vector<Object*> walkers;
+    for (int i = 0; i < 5; ++i) {
+        Object* o = world.create_object("W" + std::to_string(i));
+        o->set_position({0.2f * static_cast<float>(i) - 0.4f, 1, 0});
+        o->add_component<SphereCollider>()->radius = 0.2f;
+        body(o, 1, true);
+        walkers.push_back(o);
+    }
+    frames(2);
+    world.destroy(walkers[1]);
+    world.destroy(b);
+    world.destroy(walkers[3]);
+    frames(2);
+    lines.clear();
+    Object* late = world.create_object("Late");
+    late->set_position({0, 1, 0});
+    late->add_component<SphereCollider>()->radius = 0.2f;
+    body(late, 1, true);
+    for (int i : {0, 2, 4}) walkers[static_cast<std::size_t>(i)]->set_position({30, 1, 0});
+    frames(1);
+    EXPECT_EQ(lines, (Lines{"A:exit:W0", "A:exit:W2", "A:exit:W4", "C:exit:W0", "C:exit:W2", "C:exit:W4",
+                            "A:enter:Late", "A:stay:Late", "C:enter:Late", "C:stay:Late"}));
+}
+
 // Events come in the order of the colliders' creation, and a body moving from
 // one volume straight into the next leaves the first before it enters the second.
 TEST_F(PhysicsTest, EventOrderIsByCreationAndExitsComeFirst) {
