@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/component_pool.h"
@@ -199,6 +200,52 @@ public:
     static void collision_end(Component& c, Collider& o) { c.on_collision_end(o); }
     static void gui(Component& c) { c.on_gui(); }
 };
+
+// dynamic_cast<T*>(c), remembered by c's concrete class: a class's
+// components all sit at one offset from their T (or none is a T), so after
+// the first of a class the answer is a look-up. Each thread keeps its own.
+namespace detail {
+template <class T>
+struct CastMemo {
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static inline thread_local Slot slots[kSlots] = {};
+};
+}  // namespace detail
+
+template <class T, class C>
+T* component_cast(C* c) {
+    static_assert(std::is_base_of_v<Component, std::remove_const_t<C>>);
+    if constexpr (std::is_base_of_v<std::remove_const_t<T>, std::remove_const_t<C>>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        using Memo = detail::CastMemo<std::remove_const_t<T>>;
+        const std::type_info* type = &typeid(*c);
+        std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % Memo::kSlots;
+        for (std::size_t probe = 0; probe < Memo::kSlots; ++probe, at = (at + 1) % Memo::kSlots) {
+            auto& slot = Memo::slots[at];
+            if (slot.type == type) {
+                if (slot.offset == Memo::kNotOne) return nullptr;
+                return reinterpret_cast<T*>(
+                    reinterpret_cast<std::uintptr_t>(c) + static_cast<std::uintptr_t>(slot.offset));
+            }
+            if (!slot.type) {
+                T* t = dynamic_cast<T*>(c);
+                slot.offset = t ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(t) -
+                                                              reinterpret_cast<std::uintptr_t>(c))
+                                : Memo::kNotOne;
+                slot.type = type;
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(c);  // more classes than slots: no memo
+    }
+}
 
 template <class T>
 void CompRef<T>::set(T* c) {

@@ -213,7 +213,7 @@ template <class T>
 T* Object::get_component() const {
     for (auto& c : components_)
         if (!c->removed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -222,7 +222,7 @@ std::vector<T*> Object::get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->removed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -230,7 +230,7 @@ template <class T, class F>
 void Object::each_component(F&& f) const {
     for (auto& c : components_)
         if (!c->removed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+            if (auto* t = component_cast<T>(c.get())) f(*t);
 }
 
 template <class T>
@@ -247,7 +247,7 @@ void Object::append_components_in_children(std::vector<T*>& out, bool include_in
     if (!include_inactive && !active_in_hierarchy_) return;
     for (auto& c : components_)
         if (!c->removed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->append_components_in_children<T>(out, include_inactive);
 }
 

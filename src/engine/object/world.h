@@ -241,7 +241,7 @@ const std::vector<World::KindEntry>& World::kind_list() const {
         const Object* o = stack.back();
         stack.pop_back();
         for (auto& c : o->components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) kl.entries.push_back({c.get(), static_cast<void*>(t)});
+            if (auto* t = component_cast<T>(c.get())) kl.entries.push_back({c.get(), static_cast<void*>(t)});
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
     }
     kl.version = shape_version_;

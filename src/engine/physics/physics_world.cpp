@@ -561,7 +561,7 @@ void PhysicsWorld::scan(World& world) {
     scanned_ = true;
     world.for_each_object([&](Object& o) {
         for (auto& c : o.components())
-            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->active_and_enabled())
+            if (auto* col = component_cast<Collider>(c.get()); col && col->active_and_enabled())
                 attach(*col);
     });
 }
@@ -590,7 +590,7 @@ void PhysicsWorld::resolve_object_roles(Object& o) {
     }
     if (!driver) driver = first;
     for (auto& comp : o.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = component_cast<Collider>(comp.get());
         if (!c || c->physics_ != this || !c->body_) continue;
         PhysicsBody* b = c->body_;
         BodyRole role = BodyRole::Static;

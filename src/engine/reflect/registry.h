@@ -169,7 +169,7 @@ struct ElemOps {
 };
 template <class T>
 struct ElemOps<CompRef<T>> {
-    static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+    static bool accepts(const Component* c) { return component_cast<const T>(c) != nullptr; }
     static ComponentRefBase* comp_ref(void* e) { return static_cast<CompRef<T>*>(e); }
     static bool set_asset(void*, const std::shared_ptr<Asset>&) { return false; }
     static std::shared_ptr<Asset> get_asset(void*) { return nullptr; }

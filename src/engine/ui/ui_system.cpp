@@ -24,7 +24,7 @@ bool live(const Component* c) {
 
 Selectable* live_control(const Object& o) {
     for (auto& c : o.components())
-        if (auto* s = dynamic_cast<Selectable*>(c.get()); live(s)) return s;  // live: not removed
+        if (auto* s = component_cast<Selectable>(c.get()); live(s)) return s;  // live: not removed
     return nullptr;
 }
 

@@ -159,5 +159,58 @@ TEST(KeptLists, ABranchSwitchingOffIsMissedFromItsTopDown) {
     EXPECT_EQ(tagged, outside);
 }
 
+
+// Component look-ups remember, per concrete class, whether and where it is
+// the class asked for: the answers must stay those of dynamic_cast, for
+// subclasses, for a side base at an offset, and past the classes it can keep.
+struct Hearing {
+    virtual ~Hearing() = default;
+    int heard = 0;
+};
+class Base : public Component {};
+class Derived : public Base {};
+class Listener : public Hearing, public Component {};  // Component not at the start
+template <int N>
+class Numbered : public Base {};
+
+template <class T>
+void expect_cast_as_dynamic(const std::vector<Component*>& all, const std::string& what) {
+    for (int round = 0; round < 3; ++round)  // the first asks, the others remember
+        for (Component* c : all) {
+            T* want = dynamic_cast<T*>(c);
+            EXPECT_EQ(component_cast<T>(c), want) << what << ", round " << round;
+            EXPECT_EQ(component_cast<const T>(static_cast<const Component*>(c)), want) << what;
+        }
+}
+
+template <int... N>
+void add_numbered(Object& o, std::integer_sequence<int, N...>) {
+    (o.add_component<Numbered<N>>(), ...);
+}
+
+TEST(KeptLists, ComponentCastsAnswerAsDynamicCastsDo) {
+    World w;
+    Object* o = w.create_object("o");
+    o->add_component<Other>();
+    Derived* derived = o->add_component<Derived>();
+    Listener* listener = o->add_component<Listener>();
+    // More concrete classes than the memo keeps.
+    add_numbered(*o, std::make_integer_sequence<int, 80>{});
+    std::vector<Component*> all;
+    for (auto& c : o->components()) all.push_back(c.get());
+    expect_cast_as_dynamic<Base>(all, "Base");
+    expect_cast_as_dynamic<Derived>(all, "Derived");
+    expect_cast_as_dynamic<Hearing>(all, "Hearing");
+    expect_cast_as_dynamic<Listener>(all, "Listener");
+    expect_cast_as_dynamic<Other>(all, "Other");
+    EXPECT_EQ(component_cast<Component>(all[0]), all[0]);
+    EXPECT_EQ(component_cast<Base>(static_cast<Component*>(nullptr)), nullptr);
+    EXPECT_EQ(o->get_component<Base>(), derived);
+    EXPECT_EQ(o->get_component<Hearing>(), static_cast<Hearing*>(listener));
+    EXPECT_EQ(o->get_components<Base>().size(), 81u);
+    o->get_component<Hearing>()->heard = 7;
+    EXPECT_EQ(listener->heard, 7);
+}
+
 }  // namespace
 }  // namespace zd::test
