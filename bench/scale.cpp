@@ -12,6 +12,11 @@
 //     (NavAgent, an Animator, a kinematic capsule each), N/4 feeding
 //     triggers, and N keepers whose timed routines schedule delayed calls.
 //     zoo_load/N and zoo_teardown/N: building that world and destroying it.
+//     Teardown grew about 3x per doubling while each body's leaving Bullet
+//     walked every pair and searched the list of moving bodies (5.9, 12.5,
+//     29.6, 82M instructions at 250-2,000); now 5.5, 10.9, 22.0, 44.6M, twice
+//     per doubling (the times, freeing memory spread over the heap, grow a
+//     little faster).
 //
 // The scheduler's rows are not frames:
 //   stop_sequence/N, cancel_call/N: starting and stopping one sequence (or
