@@ -147,10 +147,11 @@ void Object::refresh_world() const {
         world_scale_ = local_scale_;
     }
     world_dirty_ = false;
+    inverse_fresh_ = false;
 }
 
 void Object::set_position(vec3 p) {
-    local_pos_ = parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(p, 1)) : p;
+    local_pos_ = parent_ ? vec3(parent_->world_inverse() * vec4(p, 1)) : p;
     moved();
 }
 
@@ -182,7 +183,7 @@ void Object::look_at(vec3 target, vec3 up) {
 
 vec3 Object::transform_point(vec3 local) const { return vec3(world_matrix() * vec4(local, 1)); }
 
-vec3 Object::inverse_transform_point(vec3 w) const { return vec3(glm::inverse(world_matrix()) * vec4(w, 1)); }
+vec3 Object::inverse_transform_point(vec3 w) const { return vec3(world_inverse() * vec4(w, 1)); }
 
 Component* Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -94,6 +94,16 @@ public:
         if (world_dirty_) refresh_world();
         return world_matrix_;
     }
+    // Its inverse, worked out on the first ask after a move (children's
+    // set_position and inverse_transform_point ask it).
+    const mat4& world_inverse() const {
+        if (world_dirty_) refresh_world();
+        if (!inverse_fresh_) {
+            world_inverse_ = glm::inverse(world_matrix_);
+            inverse_fresh_ = true;
+        }
+        return world_inverse_;
+    }
     vec3 position() const {
         if (world_dirty_) refresh_world();
         return world_pos_;
@@ -192,6 +202,8 @@ private:
     mutable quat world_rot_{1, 0, 0, 0};
     mutable vec3 world_scale_{1};
     mutable mat4 world_matrix_{1};
+    mutable bool inverse_fresh_ = false;
+    mutable mat4 world_inverse_{1};
 };
 
 }  // namespace zd

@@ -168,9 +168,16 @@ TEST_F(Hierarchy, WorldValuesFollowEveryChangeAbove) {
     };
     for (auto& [what, change] : changes) {
         (void)leaf->position();  // cached before the change
+        // So are the inverses: the leaf's own, and its parent's by a move of the leaf.
+        (void)leaf->inverse_transform_point({0, 0, 0});
+        leaf->set_position(leaf->position());
         change();
         EXPECT_NEAR(glm::distance(leaf->position(), fresh(leaf)), 0, 1e-4) << what;
         EXPECT_NEAR(glm::distance(leaf->transform_point({0, 0, 0}), fresh(leaf)), 0, 1e-4) << what;
+        EXPECT_NEAR(glm::length(leaf->inverse_transform_point(fresh(leaf))), 0, 1e-4) << what;
+        const vec3 there = fresh(leaf) + vec3(0.5f, -1, 2);
+        leaf->set_position(there);
+        EXPECT_NEAR(glm::distance(fresh(leaf), there), 0, 1e-4) << what;
     }
     // The middle kept its world scale of 2 under Other, then its locals under Top.
     EXPECT_NEAR(glm::distance(leaf->lossy_scale(), vec3(4)), 0, 1e-5);
