@@ -1249,6 +1249,35 @@ std::vector<Collider*> PhysicsWorld::overlap_box(vec3 center, vec3 half_extents,
     return out;
 }
 
+std::vector<Collider*> PhysicsWorld::box_candidates(vec3 center, vec3 half_extents, QueryFilter filter) {
+    sync_moved();
+    // The box Bullet's contact test walks its tree with.
+    btVector3 lo, hi;
+    make_box(half_extents)->getAabb(btTransform(btQuaternion::getIdentity(), to_bt(center)), lo, hi);
+    std::vector<const PhysicsBody*> bodies;
+    for (btCollisionObject* o : shapes_in(to_glm(lo), to_glm(hi), filter))
+        if (const PhysicsBody* b = body_of(o)) bodies.push_back(b);
+    std::sort(bodies.begin(), bodies.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+    std::vector<Collider*> out;
+    out.reserve(bodies.size());
+    for (const PhysicsBody* b : bodies) out.push_back(b->collider);
+    return out;
+}
+
+bool PhysicsWorld::box_touches(vec3 center, vec3 half_extents, const Collider& c) {
+    sync_moved();
+    const PhysicsBody* b = c.body_;
+    if (!b || !b->body || !b->in_world) return false;
+    auto box = make_box(half_extents);
+    btCollisionObject probe;
+    probe.setCollisionShape(box.get());
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    OverlapCallback cb(QueryFilter{}, &probe);
+    world_->contactPairTest(&probe, b->body.get(), cb);
+    return !cb.found.empty();
+}
+
 std::optional<RayHit> PhysicsWorld::raycast(vec3 from, vec3 to, QueryFilter filter) {
     sync_moved();
     RayCallback cb(to_bt(from), to_bt(to), filter);

@@ -84,6 +84,12 @@ class PhysicsWorld : public Service, public MoveWatcher {
 
     // Every live collider overlapping the world-aligned box, sorted by creation id.
     std::vector<Collider*> overlap_box(vec3 center, vec3 half_extents, QueryFilter filter = {});
+    // overlap_box one collider at a time, for a caller that needs only part
+    // of its answer: the live colliders whose boxes meet the box, sorted by
+    // creation id. overlap_box answers those of them that box_touches finds
+    // touching it; that test, the costly part, is run only on the ones asked.
+    std::vector<Collider*> box_candidates(vec3 center, vec3 half_extents, QueryFilter filter = {});
+    bool box_touches(vec3 center, vec3 half_extents, const Collider& c);
     // The nearest hit along the segment.
     std::optional<RayHit> raycast(vec3 from, vec3 to, QueryFilter filter = {});
     // The first hit of an upright capsule (height end to end) moved from one

@@ -46,10 +46,22 @@ Sequence h004_openDoor_S::waitMoveCheck(float waitTime) {
     colliderOn = true;
 }
 
-std::vector<Collider*> h004_openDoor_S::search() const {
+std::vector<Collider*> h004_openDoor_S::parts_in_box(bool pass_first) const {
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!physics) return {};
-    return physics->overlap_box(object().position(), half);
+    const vec3 at = object().position();
+    std::vector<Collider*> out;
+    bool passed = !pass_first;
+    // Only parts need the exact test, and whatever comes before the first touch.
+    for (Collider* c : physics->box_candidates(at, half)) {
+        if (passed && !is_part(*c)) continue;
+        if (!physics->box_touches(at, half, *c)) continue;
+        if (passed)
+            out.push_back(c);
+        else
+            passed = true;
+    }
+    return out;
 }
 
 void h004_openDoor_S::on_frame() {
@@ -64,10 +76,7 @@ void h004_openDoor_S::on_frame() {
     if (dis <= kMovingDistance) return;
     // The first collider found is passed over: the walk away from the last
     // door ends the labels even while that door still brushes the box.
-    std::vector<Collider*> found = search();
-    bool part_near = std::any_of(found.begin() + std::min<std::size_t>(found.size(), 1), found.end(),
-                                 [](const Collider* c) { return is_part(*c); });
-    if (!part_near) remove_labels();
+    if (parts_in_box(true).empty()) remove_labels();
 }
 
 void h004_openDoor_S::on_trigger_stay(Collider& other) {
@@ -138,7 +147,7 @@ void h004_openDoor_S::toggle(std::size_t index) {
 }
 
 void h004_openDoor_S::build_labels() {
-    std::vector<Collider*> found = search();
+    std::vector<Collider*> found = parts_in_box(false);
     keyCount = 0;
     allCount = 0;
     for (const Collider* c : found)
@@ -170,7 +179,7 @@ void h004_openDoor_S::build_labels() {
 }
 
 void h004_openDoor_S::refresh() {
-    std::vector<Collider*> found = search();
+    std::vector<Collider*> found = parts_in_box(false);
     bool fresh = std::any_of(found.begin(), found.end(), [&](const Collider* c) {
         return is_part(*c) &&
                std::none_of(allDoor.begin(), allDoor.end(), [&](const ObjectRef& r) { return r == &c->object(); });

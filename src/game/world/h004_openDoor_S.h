@@ -56,7 +56,9 @@ class h004_openDoor_S : public Component {
     static constexpr float kSampleWindow = 0.2f;
     static constexpr float kMovingDistance = 0.1f;
 
-    std::vector<Collider*> search() const;
+    // The door and drawer parts touching the box, in creation order. With
+    // pass_first, the first collider of any kind touching it is passed over.
+    std::vector<Collider*> parts_in_box(bool pass_first) const;
     void read_keys();
     void read_taps();
     void toggle(std::size_t index);

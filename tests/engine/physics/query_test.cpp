@@ -34,6 +34,54 @@ TEST_F(PhysicsTest, OverlapFindsLiveCollidersOfEveryKind) {
     EXPECT_TRUE(physics->overlap_box({0, 0, 0}, {0.1f, 0.1f, 0.1f}).empty());
 }
 
+// Asked one collider at a time, the box answers what overlap_box does, over
+// a sweep of places that meets shapes, their corners' empty boxes and
+// nothing; and a move just made is seen at once.
+TEST_F(PhysicsTest, OverlapAskedOneColliderAtATimeAnswersTheSame) {
+    box("Door", {1, 0, 0}, {1, 2, 0.2f});
+    box("Trigger", {-1, 0, 0}, {1, 1, 1}, true);
+    Object* turned = box("Turned", {0, 0, 2}, {2, 1, 0.3f});
+    turned->set_euler({0, 45, 0});  // its box is far bigger than its shape
+    Object* ball = world.create_object("Ball");
+    ball->set_position({-1.5f, 0, 1.5f});
+    ball->add_component<SphereCollider>()->radius = 0.6f;
+    body(ball, 1, false, false);
+    Object* pill = world.create_object("Pill");
+    pill->set_position({1.5f, 0, -1.5f});
+    pill->add_component<CapsuleCollider>();
+    frames(1);
+    QueryFilter solids;
+    solids.triggers = false;
+    auto one_at_a_time = [&](vec3 at, vec3 half, QueryFilter f, int& untouched) {
+        std::vector<Collider*> out;
+        for (Collider* c : physics->box_candidates(at, half, f)) {
+            if (physics->box_touches(at, half, *c))
+                out.push_back(c);
+            else
+                ++untouched;
+        }
+        return out;
+    };
+    auto sweep = [&](const std::string& what) {
+        int untouched = 0, touched = 0;
+        for (float x = -3; x <= 3; x += 0.25f)
+            for (float z = -3; z <= 3; z += 0.25f)
+                for (const QueryFilter& f : {QueryFilter{}, solids}) {
+                    const vec3 at{x, 0.5f, z}, half{0.2f, 0.2f, 0.2f};
+                    const std::vector<Collider*> want = physics->overlap_box(at, half, f);
+                    ASSERT_EQ(names(one_at_a_time(at, half, f, untouched)), names(want))
+                        << what << " at " << x << ", " << z;
+                    touched += static_cast<int>(want.size());
+                }
+        EXPECT_GT(touched, 0) << what;
+        EXPECT_GT(untouched, 0) << what;  // boxes met without a touch were asked too
+    };
+    sweep("as built");
+    ball->set_position({1, 0, 1});
+    turned->set_euler({0, 0, 0});
+    sweep("just moved");
+}
+
 // Scaled, rotated and moved objects are found where they are now, and the
 // box of the query is world-aligned whatever the shapes do.
 TEST_F(PhysicsTest, OverlapSeesCurrentPosesAndScale) {
