@@ -359,6 +359,30 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet refreshes the broadphase box of every awake shape at the start of a
+// step. The physics world refreshes a static or kinematic shape's box itself
+// when it places the shape, and nothing else moves those: a shape placed
+// since the last step (stamped with this step's number) needs no second
+// pass. Walking characters are kept awake, so in a crowd the pass was a
+// second walk over every one of them. Shapes not placed since still get
+// Bullet's pass, which keeps them in its tree of moving shapes as before.
+struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    int step_stamp = 0;  // goes up by one after each step
+
+    // The shape's broadphase box was worked out for its current pose.
+    void placed(btCollisionObject& o) const { o.setUserIndex2(step_stamp); }
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isActive()) continue;
+            if (o->isStaticOrKinematicObject() && o->getUserIndex2() == step_stamp) continue;
+            updateSingleAabb(o);
+        }
+    }
+};
+
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<PhysicsDispatcher>(config_.get())),
@@ -366,8 +390,8 @@ PhysicsWorld::PhysicsWorld()
       broadphase_(std::make_unique<btDbvtBroadphase>(pair_cache_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PhysicsPairFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+      world_(std::make_unique<PhysicsDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                    solver_.get(), config_.get())) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Resting static shapes sleep; the physics world refreshes their bounds when they move.
     world_->setForceUpdateAllAabbs(false);
@@ -814,7 +838,10 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
         bool teleport = !b.in_world || glm::distance(pos, b.pos) > kTeleportDistance;
         if (b.role != BodyRole::Kinematic || teleport) body.setInterpolationWorldTransform(t);
         if (b.role == BodyRole::Dynamic && b.in_world) body.activate(true);
-        if (b.in_world) world_->updateSingleAabb(&body);
+        if (b.in_world) {
+            world_->updateSingleAabb(&body);
+            world_->placed(body);
+        }
         b.pos = pos;
         b.rot = rot;
         b.center = center;
@@ -836,6 +863,7 @@ void PhysicsWorld::insert(PhysicsBody& b) {
     world_->addRigidBody(b.body.get(), b.group(), b.mask());
     b.body->setUserIndex3(moving.size() > listed ? listed : -1);
     b.in_world = true;
+    world_->placed(*b.body);
     if (b.role == BodyRole::Dynamic) {
         b.body->activate(true);
         b.gravity = vec3(NAN);  // set again below
@@ -953,6 +981,7 @@ void PhysicsWorld::physics_step(World& world, float step) {
     dispatcher_->touching_triggers.clear();
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
+    ++world_->step_stamp;
     ++epoch_;  // bodies moved by the simulation
     after_step(step);
     move_free_bodies(step);

@@ -45,6 +45,7 @@ class Collider;
 class Rigidbody;
 struct PhysicsBody;
 struct PhysicsDispatcher;
+struct PhysicsDynamicsWorld;
 
 // What a query looks at. Queries never see disabled colliders or inactive objects.
 struct QueryFilter {
@@ -171,7 +172,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PhysicsDynamicsWorld> world_;
     vec3 gravity_{0, -9.81f, 0};
     World* scene_ = nullptr;
     bool scanned_ = false;
