@@ -294,13 +294,16 @@ void StoryBot::walk_to_station() {
     }
     // The nearest open station: an active, enabled trigger on an object that
     // carries a walk-in station or is the target of some button's binding.
-    std::set<const Object*> bound;
+    // The targets as the buttons list them: while that list stays the same,
+    // so does the set of them.
+    targets_.clear();
     auto* ui = world_.service<UiSystem>();
     for (Button* b : ui ? ui->buttons(true) : world_.find_components<Button>(true))
         for (auto& bind : b->onClick)
-            if (Object* t = bind.target.try_get()) bound.insert(t);
-    if (!candidates_filled_ || candidates_shape_ != world_.shape_version() || candidates_bound_ != bound) {
+            if (Object* t = bind.target.try_get()) targets_.push_back(t);
+    if (!candidates_filled_ || candidates_shape_ != world_.shape_version() || candidates_targets_ != targets_) {
         // Only colliders on a walk-in station or a button's target can be one.
+        const std::set<const Object*> bound(targets_.begin(), targets_.end());
         candidates_.clear();
         for (Collider* c : world_.find_components<Collider>(true)) {
             std::string walk_in;
@@ -310,7 +313,7 @@ void StoryBot::walk_to_station() {
             if (!walk_in.empty() || bound.count(&c->object())) candidates_.push_back({c, std::move(walk_in)});
         }
         candidates_shape_ = world_.shape_version();
-        candidates_bound_ = bound;
+        candidates_targets_ = targets_;
         candidates_filled_ = true;
     }
     Collider* target = nullptr;

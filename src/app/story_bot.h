@@ -98,7 +98,7 @@ class StoryBot {
     std::unordered_map<const Object*, std::vector<Collider*>> colliders_under_;
     std::uint64_t colliders_shape_ = ~std::uint64_t{0};
     // Every collider, active or not, on a walk-in station (its class kept
-    // here) or on an object some button targets (candidates_bound_), in the
+    // here) or on an object some button targets (candidates_targets_), in the
     // order of a walk: gathered again when the world's shape or the targets change.
     struct Candidate {
         Collider* collider;
@@ -106,7 +106,8 @@ class StoryBot {
     };
     std::vector<Candidate> candidates_;
     std::uint64_t candidates_shape_ = 0;
-    std::set<const Object*> candidates_bound_;
+    std::vector<const Object*> candidates_targets_;  // the buttons' targets, as listed then
+    std::vector<const Object*> targets_;            // and as listed now
     bool candidates_filled_ = false;
     bot::BikeRider rider_;
     bot::TrainDriver train_;
