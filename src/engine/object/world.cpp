@@ -1,12 +1,20 @@
 #include "engine/object/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "engine/reflect/registry.h"
 #include "engine/trace/log.h"
 
 namespace zd {
+
+namespace detail {
+std::size_t new_type_slot(SlotFamily family) {
+    static std::atomic<std::size_t> next[2];
+    return next[static_cast<int>(family)]++;
+}
+}  // namespace detail
 
 World::World() = default;
 

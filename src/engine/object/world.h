@@ -11,12 +11,12 @@
 //   destruction of objects destroyed during the frame -> services' end_frame
 //     (a pending scene load)
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +29,23 @@
 namespace zd {
 
 class World;
+
+namespace detail {
+// Each class's own small number in a family (services, the kinds of the
+// world's kept lists), given on its first use: a world finds what it keeps
+// per class by it, without hashing the class's name.
+enum class SlotFamily { Service, Kind };
+std::size_t new_type_slot(SlotFamily family);
+template <SlotFamily F, class T>
+std::size_t type_slot() {
+    static const std::size_t slot = new_type_slot(F);
+    return slot;
+}
+template <class S>
+std::size_t service_slot() {
+    return type_slot<SlotFamily::Service, S>();
+}
+}  // namespace detail
 
 // An engine subsystem plugged into the frame loop.
 class Service {
@@ -205,8 +222,9 @@ private:
     MoveWatcher* move_watcher_ = nullptr;
     std::uint64_t order_version_ = 0;
     std::uint64_t shape_version_ = 0;
-    std::unordered_map<std::type_index, Service*> service_index_;
-    mutable std::unordered_map<std::type_index, KindList> kind_lists_;
+    // By the slot of each service class (service_slot), filled as added.
+    std::vector<Service*> service_slots_;
+    mutable std::deque<KindList> kind_lists_;  // by the kind's slot; growing keeps the lists in place
     struct TagIndex {
         std::uint64_t version = 0;
         bool filled = false;
@@ -219,20 +237,24 @@ template <class S, class... Args>
 S& World::add_service(Args&&... args) {
     auto s = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *s;
-    service_index_[std::type_index(typeid(S))] = s.get();
+    const std::size_t slot = detail::service_slot<S>();
+    if (service_slots_.size() <= slot) service_slots_.resize(slot + 1, nullptr);
+    service_slots_[slot] = s.get();
     services_.push_back(std::move(s));
     return ref;
 }
 
 template <class S>
 S* World::service() const {
-    auto it = service_index_.find(std::type_index(typeid(S)));
-    return it == service_index_.end() ? nullptr : static_cast<S*>(it->second);
+    const std::size_t slot = detail::service_slot<S>();
+    return slot < service_slots_.size() ? static_cast<S*>(service_slots_[slot]) : nullptr;
 }
 
 template <class T>
 const std::vector<World::KindEntry>& World::kind_list() const {
-    KindList& kl = kind_lists_[std::type_index(typeid(T))];
+    const std::size_t slot = detail::type_slot<detail::SlotFamily::Kind, T>();
+    if (kind_lists_.size() <= slot) kind_lists_.resize(slot + 1);
+    KindList& kl = kind_lists_[slot];
     if (kl.filled && kl.version == shape_version_) return kl.entries;
     kl.entries.clear();
     std::vector<const Object*> stack;

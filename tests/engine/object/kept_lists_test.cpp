@@ -212,5 +212,27 @@ TEST(KeptLists, ComponentCastsAnswerAsDynamicCastsDo) {
     EXPECT_EQ(listener->heard, 7);
 }
 
+// Each world finds its own services by their class, the moment they are
+// added, and nothing for a class it was never given.
+struct Clock : Service {};
+struct Radio : Service {};
+struct LoudRadio : Radio {};
+TEST(KeptLists, ServicesAreFoundByClassInEachWorldOfItsOwn) {
+    World a, b;
+    EXPECT_EQ(a.service<Clock>(), nullptr);
+    Clock& clock = a.add_service<Clock>();
+    EXPECT_EQ(a.service<Clock>(), &clock);
+    EXPECT_EQ(b.service<Clock>(), nullptr);
+    EXPECT_EQ(a.service<Radio>(), nullptr);
+    LoudRadio& loud = b.add_service<LoudRadio>();
+    // By the class it was added as, not by its bases.
+    EXPECT_EQ(b.service<LoudRadio>(), &loud);
+    EXPECT_EQ(b.service<Radio>(), nullptr);
+    Radio& radio = b.add_service<Radio>();
+    EXPECT_EQ(b.service<Radio>(), &radio);
+    EXPECT_EQ(a.service<Radio>(), nullptr);
+    EXPECT_EQ(a.service<Clock>(), &clock);
+}
+
 }  // namespace
 }  // namespace zd::test
