@@ -141,10 +141,15 @@ UiSystem::Hit UiSystem::hit(const std::vector<UiNode>& nodes, vec2 p) const {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         Object& o = *it->object;
         const ScreenRect& r = it->frame.rect;
+        // Neither a control's grown rect nor the rect itself holds p: nothing
+        // here catches it, whatever the object carries.
+        const bool in_grown = r.at_least(touch, touch).contains(p);
+        const bool in_rect = r.contains(p);
+        if (!in_grown && !in_rect) continue;
         bool catches = false;
         if (live_control(o)) {
-            catches = r.at_least(touch, touch).contains(p);
-        } else if (r.contains(p)) {
+            catches = in_grown;
+        } else if (in_rect) {
             const UiImage* img = o.get_component<UiImage>();
             const Text* txt = o.get_component<Text>();
             catches = (live(img) && img->raycastTarget && img->color.a * it->alpha > 0) ||

@@ -64,9 +64,9 @@ namespace {
 Visibility sight(World& world, const Object& obj, const ScreenRect& r, const std::vector<UiNode>& nodes,
                  std::vector<UiNode>::const_iterator above, std::vector<UiNode>::const_iterator self_end,
                  bool self_drawn) {
-    const std::string path = obj.path();
+    // The path is only worked out for an element that is not seen.
     auto unseen = [&](std::string why, Object* cover = nullptr) {
-        return Visibility{false, path + " " + std::move(why), cover};
+        return Visibility{false, obj.path() + " " + std::move(why), cover};
     };
     if (r.w < 1 || r.h < 1) return unseen("has no size on the screen");
     ScreenSize s = screen_size(world);
