@@ -96,13 +96,14 @@ std::vector<Canvas*> sorted_canvases(World& world) {
     return out;
 }
 
-std::vector<UiNode> collect_ui_nodes(World& world) {
-    std::vector<UiNode> nodes;
-    ScreenSize s = screen_size(world);
-    ScreenRect screen{0, 0, float(s.w), float(s.h)};
-    std::function<void(Object&, const LayoutFrame&, float)> visit = [&](Object& o,
-                                                                        const LayoutFrame& parent,
-                                                                        float alpha) {
+namespace {
+
+// The nodes under one canvas, depth first.
+struct NodeWalk {
+    std::vector<UiNode>& nodes;
+    ScreenRect screen;
+
+    void visit(Object& o, const LayoutFrame& parent, float alpha) {
         if (!o.active_in_hierarchy()) return;
         // A canvas of its own is drawn in its own place.
         if (const Canvas* c = o.get_component<Canvas>(); live(c) && c->overrideSorting) return;
@@ -113,15 +114,28 @@ std::vector<UiNode> collect_ui_nodes(World& world) {
         });
         nodes.push_back({&o, f, screen, alpha});
         for (std::size_t i = 0; i < o.child_count(); ++i) visit(*o.child(i), f, alpha);
-    };
+    }
+};
+
+}  // namespace
+
+std::vector<UiNode> collect_ui_nodes(World& world) {
+    std::vector<UiNode> nodes;
+    // Room for as many as last time: the UI changes little from one look to the next.
+    static thread_local std::size_t last_count = 0;
+    nodes.reserve(last_count);
+    ScreenSize s = screen_size(world);
+    ScreenRect screen{0, 0, float(s.w), float(s.h)};
+    NodeWalk walk{nodes, screen};
     for (Canvas* c : sorted_canvases(world)) {
         Object& root = c->object();
         bool nested = root_canvas(root) != c;
         LayoutFrame f = nested ? layout_of(root) : LayoutFrame{screen, vec2(c->scale_factor(s.w, s.h))};
         float alpha = group_alpha(root);
         nodes.push_back({&root, f, screen, alpha});
-        for (std::size_t i = 0; i < root.child_count(); ++i) visit(*root.child(i), f, alpha);
+        for (std::size_t i = 0; i < root.child_count(); ++i) walk.visit(*root.child(i), f, alpha);
     }
+    last_count = nodes.size();
     return nodes;
 }
 
