@@ -65,14 +65,21 @@ void AudioMixer::render(AudioSource& s, float* out, std::size_t n, double out_ra
         out[i] += gain * float(a + (b - a) * frac);
         pos += step;
     }
+    settle(s, pos, len);
+}
+
+// A place past the clip's end wraps round a looping clip and ends any other
+// (false, its place left as it was).
+bool AudioMixer::settle(AudioSource& s, double pos, double len) {
     if (pos >= len) {
         if (!s.loop) {
             s.playing_ = false;
-            return;
+            return false;
         }
         pos = std::fmod(pos, len);
     }
     s.position_ = pos;
+    return true;
 }
 
 // render() without the sound: where the source's place ends up after n frames.
@@ -80,23 +87,7 @@ void AudioMixer::advance(AudioSource& s, std::size_t n, double out_rate) {
     if (s.paused_ || !(s.pitch > 0)) return;
     const double len = double(s.clip->samples.size());
     const double step = double(s.pitch) * s.clip->sample_rate / out_rate;
-    double pos = s.position_;
-    if (pos >= len) {
-        if (!s.loop) {
-            s.playing_ = false;
-            return;
-        }
-        pos = std::fmod(pos, len);
-    }
-    pos += step * double(n);
-    if (pos >= len) {
-        if (!s.loop) {
-            s.playing_ = false;
-            return;
-        }
-        pos = std::fmod(pos, len);
-    }
-    s.position_ = pos;
+    if (settle(s, s.position_, len)) settle(s, s.position_ + step * double(n), len);
 }
 
 void AudioMixer::mix(float* out, std::size_t n) {

@@ -52,6 +52,7 @@ class AudioMixer : public Service {
   private:
     void render(AudioSource& s, float* out, std::size_t n, double out_rate);
     void advance(AudioSource& s, std::size_t n, double out_rate);
+    static bool settle(AudioSource& s, double pos, double len);
     // Renders (or, with out null, advances) every voice and drops the finished ones.
     void run_voices(float* out, std::size_t n);
 
