@@ -136,18 +136,24 @@ void Object::moved() {
 void Object::refresh_world() const {
     if (parent_) {
         const mat4& pm = parent_->world_matrix();
-        world_matrix_ = pm * local_matrix();
         world_pos_ = vec3(pm * vec4(local_pos_, 1));
         world_rot_ = parent_->world_rot_ * local_rot_;
         world_scale_ = parent_->world_scale_ * local_scale_;
     } else {
-        world_matrix_ = local_matrix();
         world_pos_ = local_pos_;
         world_rot_ = local_rot_;
         world_scale_ = local_scale_;
     }
     world_dirty_ = false;
+    matrix_fresh_ = false;
     inverse_fresh_ = false;
+}
+
+void Object::refresh_matrix() const {
+    // The parent has not moved since this object's refresh (a move above
+    // marks this object stale), so its matrix is the one the position used.
+    world_matrix_ = parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+    matrix_fresh_ = true;
 }
 
 void Object::set_position(vec3 p) {

@@ -90,16 +90,19 @@ public:
     // World values are kept on the object and worked out again only after it
     // or an ancestor moved.
     mat4 local_matrix() const;
+    // The matrix is worked out on the first ask after a move: most moved
+    // objects are asked only for their position and rotation (children's
+    // refresh and transform_point ask it).
     const mat4& world_matrix() const {
         if (world_dirty_) refresh_world();
+        if (!matrix_fresh_) refresh_matrix();
         return world_matrix_;
     }
-    // Its inverse, worked out on the first ask after a move (children's
-    // set_position and inverse_transform_point ask it).
+    // Its inverse, likewise (children's set_position and
+    // inverse_transform_point ask it).
     const mat4& world_inverse() const {
-        if (world_dirty_) refresh_world();
-        if (!inverse_fresh_) {
-            world_inverse_ = glm::inverse(world_matrix_);
+        if (!inverse_fresh_ || world_dirty_) {
+            world_inverse_ = glm::inverse(world_matrix());
             inverse_fresh_ = true;
         }
         return world_inverse_;
@@ -176,7 +179,8 @@ private:
     // Marks the world values of this object and its descendants stale. A stale
     // object's descendants are all stale already, so the walk stops there.
     void moved();
-    void refresh_world() const;
+    void refresh_world() const;  // position, rotation and scale
+    void refresh_matrix() const;
 
     World* world_;
     Life life_ = std::make_shared<LifeToken>();
@@ -202,6 +206,7 @@ private:
     mutable quat world_rot_{1, 0, 0, 0};
     mutable vec3 world_scale_{1};
     mutable mat4 world_matrix_{1};
+    mutable bool matrix_fresh_ = true;  // world_matrix_ is of the current pose
     mutable bool inverse_fresh_ = false;
     mutable mat4 world_inverse_{1};
 };
