@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/nav/nav_mesh.h"
 #include "engine/object/world.h"
@@ -57,6 +58,7 @@ bool NavAgent::set_destination(vec3 target) {
 bool NavAgent::set_path(const NavPath& path) {
     if (path.status == NavPathStatus::Invalid || path.corners.empty()) return false;
     path_ = path;
+    remaining_kept_ = false;
     legs_.assign(path_.corners.size(), 0.0f);
     for (std::size_t i = 1; i < path_.corners.size(); ++i)
         legs_[i] = glm::distance(path_.corners[i - 1], path_.corners[i]);
@@ -76,8 +78,16 @@ vec3 NavAgent::destination() const {
 
 float NavAgent::remaining_distance() const {
     if (!has_path() || corner_ >= path_.corners.size()) return 0;
-    float sum = glm::distance(on_mesh(), path_.corners[corner_]);
+    const vec3 from = on_mesh();
+    // Bit for bit the same place gives the same sum.
+    if (remaining_kept_ && remaining_corner_ == corner_ && std::memcmp(&from, &remaining_from_, sizeof from) == 0)
+        return remaining_;
+    float sum = glm::distance(from, path_.corners[corner_]);
     for (std::size_t i = corner_ + 1; i < path_.corners.size(); ++i) sum += legs_[i];
+    remaining_kept_ = true;
+    remaining_from_ = from;
+    remaining_corner_ = corner_;
+    remaining_ = sum;
     return sum;
 }
 
@@ -92,6 +102,7 @@ void NavAgent::resume() {
 
 void NavAgent::reset_path() {
     path_.clear();
+    remaining_kept_ = false;
     legs_.clear();
     corner_ = 0;
     y_offset_ = 0;

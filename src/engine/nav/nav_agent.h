@@ -62,6 +62,13 @@ class NavAgent : public Component {
     NavPath path_;
     std::size_t corner_ = 0;  // next corner to reach
     std::vector<float> legs_;  // legs_[i]: from corner i - 1 to corner i (legs_[0] = 0)
+    // The last remaining_distance() and what it was worked out from: asked
+    // again from the same place towards the same corner of the same path, it
+    // is the same sum (the end of a step, the walker's look, the next frame).
+    mutable bool remaining_kept_ = false;
+    mutable vec3 remaining_from_{0};
+    mutable std::size_t remaining_corner_ = 0;
+    mutable float remaining_ = 0;
     vec3 velocity_{0};
     vec3 destination_{0};
     float y_offset_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/nav/nav_agent.h"
 
+#include <functional>
+
 #include "nav_fixture.h"
 
 namespace zd::test {
@@ -152,6 +154,41 @@ TEST_F(NavAgentTest, ResetPathAndFailedDestinations) {
     EXPECT_EQ(a->path_status(), NavPathStatus::Partial);
     run_until_rest(a);
     EXPECT_NEAR(a->object().position().x, 19.5f, 0.6f);
+}
+
+// The remaining distance is kept between asks: whatever changes the place,
+// the path or the corner ahead shows at the very next ask. All the paths here
+// are straight (south of the wall), so it is the flat way to the end.
+TEST_F(NavAgentTest, RemainingDistanceFollowsEveryChange) {
+    NavAgent* a = make_agent();
+    ASSERT_TRUE(a->set_destination({10, 0, -10}));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a frame's step", [&] { run(1.0f / 60); }},
+        {"another path from the same place", [&] { a->set_destination({0, 0, -10}); }},
+        {"moved by someone else between frames", [&] { a->object().set_position({-5, 0, -10}); }},
+        {"walked on from there", [&] { run(0.5f); }},
+        {"a path of its own computing", [&] {
+             NavPath p;
+             ASSERT_EQ(a->compute_path({-5, 0, -2}, p), NavPathStatus::Complete);
+             a->set_path(p);
+         }},
+        {"the path dropped", [&] { a->reset_path(); }},
+        {"a walk again from where it was dropped", [&] { a->set_destination({-5, 0, -15}); }},
+        {"warped and sent off", [&] {
+             ASSERT_TRUE(a->warp({5, 0, -15}));
+             a->set_destination({5, 0, -12});
+         }},
+        {"carried along by a parent", [&] {
+             a->object().set_parent(world.create_object("Cart"));
+             a->object().parent()->set_position({1, 0, 0});
+         }},
+    };
+    for (auto& [what, change] : changes) {
+        (void)a->remaining_distance();  // kept before the change
+        change();
+        const float want = a->has_path() ? flat_distance(a->object().position(), a->destination()) : 0;
+        EXPECT_NEAR(a->remaining_distance(), want, 0.02f) << what;
+    }
 }
 
 TEST_F(NavAgentTest, WithoutAMeshEveryPathIsInvalid) {
