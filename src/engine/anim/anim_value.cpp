@@ -77,14 +77,6 @@ AnimValue blend(const AnimValue& a, const AnimValue& b, float w) {
     return w >= 0.5f ? b : a;
 }
 
-void assign_value(AnimValue& dst, const AnimValue& src) {
-    dst.type = src.type;
-    dst.n = src.n;
-    dst.b = src.b;
-    dst.i = src.i;
-    if (dst.asset != src.asset) dst.asset = src.asset;
-}
-
 bool same_value(const AnimValue& a, const AnimValue& b, int dims) {
     if (a.type != b.type) return false;
     switch (a.type) {
@@ -106,27 +98,6 @@ AnimValue Curve::sample(float t) const {
     AnimValue v;
     sample_into(t, v);
     return v;
-}
-
-void Curve::sample_into(float t, AnimValue& out) const {
-    if (keys.empty()) {
-        assign_value(out, {});
-        return;
-    }
-    if (t <= keys.front().t) return assign_value(out, keys.front().v);
-    if (t >= keys.back().t) return assign_value(out, keys.back().v);
-    auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float x, const Key& k) { return x < k.t; });
-    const Key& b = *it;
-    const Key& a = *(it - 1);
-    if (step || a.v.type != ValueType::Number || b.t <= a.t) return assign_value(out, a.v);
-    // blend() of two numbers, without a copy of the value.
-    const float w = (t - a.t) / (b.t - a.t);
-    if (w >= 1) return assign_value(out, b.v);
-    if (w <= 0) return assign_value(out, a.v);
-    if (b.v.type != ValueType::Number) return assign_value(out, w >= 0.5f ? b.v : a.v);
-    assign_value(out, b.v);
-    out.n = a.v.n + (b.v.n - a.v.n) * w;
 }
 
 std::string AnimTarget::key() const {
@@ -344,7 +315,7 @@ Object* resolve_path(Object& base, std::string_view path) {
     return base.find_relative(path);
 }
 
-bool TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerName& owner) {
+Object* TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerName& owner) {
     Object* obj = object_.try_get();
     if (!obj) {
         component_ = nullptr;
@@ -352,32 +323,29 @@ bool TargetBinding::resolve(Object& base, const AnimTarget& target, const OwnerN
         if (!obj) {
             if (!warned_) log_warning(owner() + ": no object at \"" + target.path + "\"");
             warned_ = true;
-            return false;
+            return nullptr;
         }
         object_ = obj;
         wrote_rotation_ = false;
     }
-    if (target.kind != AnimTarget::Kind::Field) return true;
-    if (component_ && comp_life_.expired()) component_ = nullptr;
+    if (target.kind != AnimTarget::Kind::Field) return obj;
+    if (component_ && !comp_life_->alive) component_ = nullptr;
     if (!component_) {
         Component* c = obj->get_component(target.component);
         if (!c) {
             if (!warned_)
                 log_warning(owner() + ": \"" + target.path + "\" has no " + target.component);
             warned_ = true;
-            return false;
+            return nullptr;
         }
         component_ = c;
         comp_life_ = c->life();
         field_ = c->class_info() ? c->class_info()->field(target.field) : nullptr;
     }
-    return true;
+    return obj;
 }
 
-bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValue& v,
-                          const OwnerName& owner) {
-    if (!resolve(base, target, owner)) return false;
-    Object& obj = *object_.try_get();
+bool TargetBinding::write_found(Object& obj, const AnimTarget& target, const AnimValue& v) {
     auto put = [&](vec3 cur) {
         if (target.sub >= 0)
             cur[target.sub] = v.n[0];
@@ -396,7 +364,7 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
             if (want != now) obj.set_local_scale(want);
             return true;
         }
-        case AnimTarget::Kind::Rotation:
+        case AnimTarget::Kind::Rotation:  // write() sees to these
             write_rotation(obj, target, v);
             return true;
         case AnimTarget::Kind::Active:
@@ -466,13 +434,9 @@ bool TargetBinding::write(Object& base, const AnimTarget& target, const AnimValu
 }
 
 void TargetBinding::write_rotation(Object& obj, const AnimTarget& target, const AnimValue& v) {
-    const bool whole = target.sub < 0;
-    const vec3 keyed = whole ? vec3(v.n) : vec3(v.n[0]);
-    const bool same_keys = whole ? keyed == wrote_angles_ : keyed.x == wrote_angles_[target.sub];
-    if (wrote_rotation_ && same_keys && obj.local_rotation() == wrote_rot_) return;
     // A whole rotation is set from the keyed angles; a single angle edits the current ones.
-    vec3 angles = keyed;
-    if (!whole) {
+    vec3 angles = vec3(v.n);
+    if (target.sub >= 0) {
         angles = obj.local_euler();
         angles[target.sub] = v.n[0];
     }
@@ -484,8 +448,9 @@ void TargetBinding::write_rotation(Object& obj, const AnimTarget& target, const 
 
 bool TargetBinding::read(Object& base, const AnimTarget& target, AnimValue& out,
                          const OwnerName& owner) {
-    if (!resolve(base, target, owner)) return false;
-    Object& obj = *object_.try_get();
+    Object* found = resolve(base, target, owner);
+    if (!found) return false;
+    Object& obj = *found;
     out = {};
     out.type = target.type;
     auto take = [&](vec4 all) {

@@ -2,6 +2,7 @@
 // What clips and timelines animate: a value (numbers of one to four
 // components, a bool, an int or an asset), keyed over time, written into an
 // object's transform or into any registered field of one of its components.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,11 +13,11 @@
 
 #include "engine/object/handle.h"
 #include "engine/object/math.h"
+#include "engine/object/object.h"
 #include "engine/reflect/asset.h"
 
 namespace zd {
 
-class Object;
 class Component;
 struct FieldInfo;
 
@@ -38,7 +39,13 @@ struct AnimValue {
 // Numbers blend linearly; anything else switches to b past the halfway point.
 AnimValue blend(const AnimValue& a, const AnimValue& b, float w);
 // dst = src, touching the asset's count only when the asset differs.
-void assign_value(AnimValue& dst, const AnimValue& src);
+inline void assign_value(AnimValue& dst, const AnimValue& src) {
+    dst.type = src.type;
+    dst.n = src.n;
+    dst.b = src.b;
+    dst.i = src.i;
+    if (dst.asset != src.asset) dst.asset = src.asset;
+}
 bool same_value(const AnimValue& a, const AnimValue& b, int dims);
 
 struct Key {
@@ -53,9 +60,32 @@ struct Curve {
     bool step = false;  // hold each key's value until the next key (numbers only)
 
     AnimValue sample(float t) const;
-    // The same into out, which a caller keeps from frame to frame.
-    void sample_into(float t, AnimValue& out) const;
+    // The same into out, which a caller keeps from frame to frame (animators
+    // sample every track each frame, so this one is inline).
+    void sample_into(float t, AnimValue& out) const {
+        const std::size_t n = keys.size();
+        if (n == 0) return assign_value(out, {});
+        const Key* k = keys.data();
+        if (t <= k[0].t) return assign_value(out, k[0].v);
+        if (t >= k[n - 1].t) return assign_value(out, k[n - 1].v);
+        const Key* b = std::upper_bound(k + 1, k + n - 1, t,
+                                        [](float x, const Key& key) { return x < key.t; });
+        between(*(b - 1), *b, t, out);
+    }
     float end_time() const { return keys.empty() ? 0 : keys.back().t; }
+
+  private:
+    // The value at t between two neighbouring keys, a.t <= t < b.t.
+    void between(const Key& a, const Key& b, float t, AnimValue& out) const {
+        if (step || a.v.type != ValueType::Number || b.t <= a.t) return assign_value(out, a.v);
+        // blend() of two numbers, without a copy of the value.
+        const float w = (t - a.t) / (b.t - a.t);
+        if (w >= 1) return assign_value(out, b.v);
+        if (w <= 0) return assign_value(out, a.v);
+        if (b.v.type != ValueType::Number) return assign_value(out, w >= 0.5f ? b.v : a.v);
+        assign_value(out, b.v);
+        out.n = a.v.n + (b.v.n - a.v.n) * w;
+    }
 };
 
 // Where a curve writes. A field target names a component by its registered
@@ -87,8 +117,14 @@ bool parse_curve(const nlohmann::json& keys, const AnimTarget& target, const Ass
 // Reads a number, [x, y(, z(, w))], a colour [r, g, b(, a)] or "#rrggbb(aa)" into dims components.
 bool parse_numbers(const nlohmann::json& j, int dims, bool colour, vec4& out, std::string& error);
 
-// Names who writes, for warnings; only called when there is something to warn about.
-using OwnerName = std::function<std::string()>;
+// Names who writes, for warnings; only called when there is something to
+// warn about. A plain function and what it names, so handing one to every
+// write of every frame costs nothing.
+struct OwnerName {
+    std::string (*name)(const void* who) = nullptr;
+    const void* who = nullptr;
+    std::string operator()() const { return name ? name(who) : std::string(); }
+};
 
 // The live end of a target in one world: the object and component it
 // resolves to, found again whenever they go away. A transform that already
@@ -96,7 +132,17 @@ using OwnerName = std::function<std::string()>;
 class TargetBinding {
   public:
     // Writes v; false when the target cannot be found (warned once).
-    bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner);
+    bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner) {
+        Object* obj = bound(target);
+        if (!obj && !(obj = resolve(base, target, owner))) return false;
+        if (target.kind != AnimTarget::Kind::Rotation) return write_found(*obj, target, v);
+        // The angles written last time, and the rotation they gave still in place.
+        const bool same_keys =
+            target.sub < 0 ? vec3(v.n) == wrote_angles_ : v.n[0] == wrote_angles_[target.sub];
+        if (!(wrote_rotation_ && same_keys && obj->local_rotation() == wrote_rot_))
+            write_rotation(*obj, target, v);
+        return true;
+    }
     // The current value at the target (used to blend layers over what the scene holds).
     bool read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner);
     void reset() {
@@ -105,7 +151,17 @@ class TargetBinding {
     }
 
   private:
-    bool resolve(Object& base, const AnimTarget& target, const OwnerName& owner);
+    // What was found before, while it lives: the object, and for a field
+    // target its component too; otherwise nullptr.
+    Object* bound(const AnimTarget& target) const {
+        Object* obj = object_.try_get();
+        if (obj && target.kind == AnimTarget::Kind::Field && !(component_ && comp_life_->alive))
+            return nullptr;
+        return obj;
+    }
+    // The object, found again when needed (nullptr, warned once, when it cannot be).
+    Object* resolve(Object& base, const AnimTarget& target, const OwnerName& owner);
+    bool write_found(Object& obj, const AnimTarget& target, const AnimValue& v);
     void write_rotation(Object& obj, const AnimTarget& target, const AnimValue& v);
     ObjectRef object_;
     // The last rotation written: the keyed angles and the rotation they gave.
@@ -114,7 +170,9 @@ class TargetBinding {
     vec3 wrote_angles_{0};
     quat wrote_rot_{1, 0, 0, 0};
     Component* component_ = nullptr;
-    std::weak_ptr<LifeToken> comp_life_;
+    // The component's own token: it reads dead once the component is
+    // destroyed, even while some handle elsewhere still holds it.
+    Life comp_life_;
     const FieldInfo* field_ = nullptr;
     bool warned_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
@@ -21,6 +22,24 @@ float state_length(const AnimState& s) {
 
 bool state_loops(const AnimState& s) {
     return s.clip && s.clip->loop;
+}
+
+// Where a looping clip of length len is at t seconds into its state: the
+// same as std::fmod (then wrapped up from below 0), to the bit. For t >= 0
+// it does without the library call: len is a float, so k * len is exact in a
+// double while k < 2^28, and t - k * len is then the remainder itself, which
+// is always exactly representable, once k is the right count.
+double loop_time(double t, double len) {
+    if (!(t >= 0 && t < len * 0x1p28)) {
+        t = std::fmod(t, len);
+        return t < 0 ? t + len : t;
+    }
+    const double k = static_cast<double>(static_cast<std::int64_t>(t / len));
+    const double r = t - k * len;
+    // t / len rounds, so k may be one off either way.
+    if (r < 0) return t - (k - 1) * len;
+    if (r >= len) return t - (k + 1) * len;
+    return r;
 }
 
 nlohmann::json param_json(const AnimParam& p, float v) {
@@ -339,21 +358,23 @@ bool Animator::is_in_transition(int layer) const {
     return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[layer].fade_len > 0;
 }
 
+const AnimClip* Animator::clip_at(const AnimLayer& layer, const Playing& p, float& t) const {
+    if (p.state < 0) return nullptr;
+    const AnimClip* clip = layer.states[p.state].clip.get();
+    if (!clip) return nullptr;
+    double len = clip->length;
+    t = static_cast<float>(clip->loop && len > 0 ? loop_time(p.time, len)
+                                                 : std::clamp(p.time, 0.0, len));
+    return clip;
+}
+
 void Animator::sample_into(const AnimLayer& layer, const Playing& p, std::vector<AnimValue>& out,
                            std::vector<char>& has) const {
-    if (p.state < 0) return;
-    const AnimState& s = layer.states[p.state];
-    if (!s.clip) return;
-    double len = s.clip->length;
-    double t = p.time;
-    if (s.clip->loop && len > 0) {
-        t = std::fmod(t, len);
-        if (t < 0) t += len;
-    } else {
-        t = std::clamp(t, 0.0, len);
-    }
-    for (const ClipTrack& track : s.clip->tracks) {
-        track.curve.sample_into(static_cast<float>(t), out[track.target]);
+    float t = 0;
+    const AnimClip* clip = clip_at(layer, p, t);
+    if (!clip) return;
+    for (const ClipTrack& track : clip->tracks) {
+        track.curve.sample_into(t, out[track.target]);
         has[track.target] = 1;
     }
 }
@@ -362,14 +383,29 @@ void Animator::apply() {
     if (!bound_) return;
     std::size_t n = bound_->targets.size();
     Scratch& sc = scratch_;
-    // Values are only read where has[] says they were set this time.
-    sc.out.resize(n), sc.cur.resize(n), sc.prev.resize(n);
-    sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);
     auto& out = sc.out;
+    out.resize(n);
+    const OwnerName who{[](const void* a) { return static_cast<const Animator*>(a)->owner(); },
+                        this};
+    if (layers_.size() == 1 && layers_[0].fade_len <= 0) {
+        // One clip at full weight, as most animators play: each track goes
+        // straight to its target. The tracks are in the order of their
+        // targets, the order the blending below writes in.
+        float t = 0;
+        if (const AnimClip* clip = clip_at(bound_->layers[0], layers_[0].cur, t))
+            for (const ClipTrack& track : clip->tracks) {
+                const std::size_t k = track.target;
+                track.curve.sample_into(t, out[k]);
+                bindings_[k].write(object(), bound_->targets[k], out[k], who);
+            }
+        return;
+    }
+    // Values are only read where has[] says they were set this time.
+    sc.cur.resize(n), sc.prev.resize(n);
+    sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);
     auto& has = sc.has;
     auto& has_prev = sc.has_prev;
     auto& prev = sc.prev;
-    const OwnerName who = [this] { return owner(); };
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const AnimLayer& l = bound_->layers[li];
         const LayerRun& run = layers_[li];

@@ -89,6 +89,8 @@ class Animator : public Component {
     void check_transitions(int layer_index);
     void start_state(int layer_index, int state, double time, float fade);
     void apply();
+    // The clip p plays and the time into it, or nullptr when it plays none.
+    const AnimClip* clip_at(const AnimLayer& layer, const Playing& p, float& t) const;
     void sample_into(const AnimLayer& layer, const Playing& p, std::vector<AnimValue>& out,
                      std::vector<char>& has) const;
     void emit_state(int layer_index);

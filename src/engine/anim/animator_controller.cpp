@@ -132,6 +132,11 @@ struct Parser {
                 cl->length = std::max(cl->length, track.curve.end_time());
                 cl->tracks.push_back(std::move(track));
             }
+            // The animator writes a clip's tracks as it samples them, and a
+            // pose is written in the order of the targets.
+            std::stable_sort(
+                cl->tracks.begin(), cl->tracks.end(),
+                [](const ClipTrack& a, const ClipTrack& b) { return a.target < b.target; });
         }
         float length = cl->length;
         if (!opt_number(j, "length", length, what, error)) return false;

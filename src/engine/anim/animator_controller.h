@@ -32,7 +32,7 @@ struct AnimClip {
     std::string name;
     float length = 0;  // seconds; at least the last key's time
     bool loop = false;
-    std::vector<ClipTrack> tracks;
+    std::vector<ClipTrack> tracks;  // one per target, in the order of the targets
 };
 
 struct AnimState {

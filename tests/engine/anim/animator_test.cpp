@@ -502,6 +502,85 @@ TEST(AnimatorClips, AnAnimatedColliderSizeReachesThePhysicsWorld) {
     EXPECT_TRUE(found_at(1.8f));
 }
 
+// A looping clip's place is the remainder of its time by its length, to the
+// bit, also where the time lands on a loop boundary or runs backwards.
+TEST(AnimatorClips, ALoopingClipIsWhereTheRemainderOfItsTimeSays) {
+    struct Case {
+        float length, dt, speed;
+    };
+    for (Case c : {Case{0.1f, 0.1f, 1}, Case{0.3f, 0.1f, 1}, Case{1 / 3.0f, 1 / 60.0f, 1},
+                   Case{0.8f, 1 / 60.0f, 1}, Case{0.8f, 0.05f, -1}, Case{0.25f, 0.125f, 1}}) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << ", dt " << c.dt << ", speed "
+                                        << c.speed);
+        AnimWorld w;
+        json j = {{"states",
+                   {{{"name", "Spin"},
+                     {"clip",
+                      {{"length", c.length},
+                       {"loop", true},
+                       {"tracks",
+                        {{{"property", "position.x"},
+                          {"keys", {{0, 0}, {c.length / 3, 5}, {c.length, 1}}}}}}}}}}}};
+        auto ctl = controller(j);
+        Animator* a = w.animated("Top", ctl);
+        w.run(AnimWorld::kFrame);
+        a->set_speed(c.speed);
+        a->play("Spin", 0, 0);
+        const Curve& curve = ctl->layers[0].states[0].clip->tracks[0].curve;
+        const double len = c.length;
+        double t = 0;
+        int off = 0;
+        for (int i = 0; i < 3000; ++i) {
+            a->step(c.dt);
+            t += static_cast<double>(c.dt) * c.speed;
+            double at = std::fmod(t, len);
+            if (at < 0) at += len;
+            const float want = curve.sample(static_cast<float>(at)).n.x;
+            if (a->object().local_position().x != want) ++off;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
+// The animator keeps what it found; a target destroyed and made again is
+// found again, even while some handle still holds the one that went away.
+TEST(AnimatorClips, TargetsMadeAgainAreWrittenInsteadOfTheOnesThatWentAway) {
+    AnimWorld w;
+    json j = {{"states",
+               {{{"name", "Hold"},
+                 {"clip",
+                  {{"tracks",
+                    {{{"path", "Arm"}, {"property", "rotation"}, {"keys", {{0, {0, 30, 0}}}}},
+                     {{"path", "Arm"},
+                      {"component", "Tint"},
+                      {"field", "amount"},
+                      {"keys", {{0, 0.5}}}}}}}}}}}};
+    Animator* a = w.animated("Stage", controller(j));
+    Object* arm = w.world.create_object("Arm", &a->object());
+    Tint* tint = arm->add_component<Tint>();
+    w.run(0.1f);
+    ASSERT_FLOAT_EQ(tint->amount, 0.5f);
+
+    CompRef<Tint> held = tint;
+    arm->remove_component(tint);
+    w.run(0.1f);
+    ASSERT_TRUE(held.empty());
+    // Made first, a stranger's component may well take the old one's place in memory.
+    Tint* stranger = w.world.create_object("Stranger")->add_component<Tint>();
+    Tint* next = arm->add_component<Tint>();
+    w.run(0.1f);
+    EXPECT_FLOAT_EQ(next->amount, 0.5f);
+    EXPECT_FLOAT_EQ(stranger->amount, 0);
+
+    arm->destroy();
+    w.run(0.1f);
+    Object* again = w.world.create_object("Arm", &a->object());
+    Tint* third = again->add_component<Tint>();
+    w.run(0.1f);
+    EXPECT_NEAR(std::abs(glm::dot(again->local_rotation(), euler_degrees({0, 30, 0}))), 1, 1e-6f);
+    EXPECT_FLOAT_EQ(third->amount, 0.5f);
+}
+
 TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {
     AnimWorld w;
     auto state = [](const char* name, float x) {
