@@ -6,10 +6,14 @@
 namespace zd {
 
 quat euler_degrees(vec3 d) {
-    vec3 r = glm::radians(d);
-    quat qx = glm::angleAxis(r.x, kRight);
-    quat qy = glm::angleAxis(r.y, kUp);
-    quat qz = glm::angleAxis(r.z, kForward);
+    // glm::angleAxis of each, to the bit, with no sine and cosine for an angle
+    // of zero (they are the half angle itself, sign and all, and 1): keyed
+    // rotations mostly turn about one or two of the axes.
+    const vec3 half = glm::radians(d) * 0.5f;
+    vec3 s = half, c(1);
+    for (int i = 0; i < 3; ++i)
+        if (half[i] != 0) s[i] = std::sin(half[i]), c[i] = std::cos(half[i]);
+    const quat qx(c.x, kRight * s.x), qy(c.y, kUp * s.y), qz(c.z, kForward * s.z);
     return qy * qx * qz;
 }
 
