@@ -43,6 +43,12 @@ struct PhysicsBody {
     std::size_t slot = 0;  // in the physics world's list of bodies
     PhysicsBody* next_here = nullptr;  // the next body of the same object, in attach order
     int queued = -1;       // place in the physics world's update queue
+    // A kinematic body's velocity is worked out when it moves (see
+    // PhysicsDynamicsWorld): the number of the step it last moved for, and
+    // its places in the lists of bodies moved for that step and the one before.
+    int moved_for = -2;  // never (the step before the first is -1)
+    int moved_at = -1;
+    int moved_before_at = -1;
     // The bodies this one has a pair with in Bullet's pair cache, so that
     // its pairs go with it without a walk over everyone's.
     std::vector<btBroadphaseProxy*> partners;

@@ -381,6 +381,64 @@ struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
             updateSingleAabb(o);
         }
     }
+
+    // Bullet gives each kinematic body, at the start of a step, the velocity
+    // that took it from its pose at the last step (which it keeps as its
+    // interpolation pose) to its pose now, in a pass over every shape in the
+    // world. Here a body works that out as it moves, by the same routine of
+    // Bullet's, and the pass looks only at the bodies that moved for the last
+    // step and not for this one: their velocity goes back to the one of
+    // standing still. A body still for longer already has that one. The
+    // interpolation pose is brought up to the last step's pose when the body
+    // next moves, before anything reads it.
+    int kinematic_step = 0;        // counts the steps that saved kinematic velocities
+    btScalar kinematic_dt = 0;     // the length of the last one
+    std::vector<PhysicsBody*> moved_now, moved_before;  // for this step, the last one; nullptr = detached
+
+    // Before a kinematic body's pose changes.
+    void kinematic_moves(PhysicsBody& b) {
+        if (b.moved_for == kinematic_step) return;
+        // Bullet's pass at the last step would have left it here.
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        b.moved_before_at = b.moved_for == kinematic_step - 1 ? b.moved_at : -1;
+        b.moved_for = kinematic_step;
+        b.moved_at = static_cast<int>(moved_now.size());
+        moved_now.push_back(&b);
+    }
+    // After it: the velocity Bullet's pass would give it now.
+    void kinematic_moved(btRigidBody& body) const {
+        const btTransform from = body.getInterpolationWorldTransform();
+        body.saveKinematicState(kinematic_dt);
+        body.setInterpolationWorldTransform(from);
+    }
+    void forget(PhysicsBody& b) {
+        if (b.moved_for == kinematic_step) {
+            moved_now[static_cast<std::size_t>(b.moved_at)] = nullptr;
+            if (b.moved_before_at >= 0) moved_before[static_cast<std::size_t>(b.moved_before_at)] = nullptr;
+        } else if (b.moved_for == kinematic_step - 1) {
+            moved_before[static_cast<std::size_t>(b.moved_at)] = nullptr;
+        }
+        b.moved_for = -2;
+    }
+
+    void saveKinematicState(btScalar dt) override {
+        for (PhysicsBody* b : moved_before) {
+            if (!b || b->moved_for == kinematic_step || !b->in_world) continue;
+            btRigidBody& body = *b->body;
+            if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            if (dt == kinematic_dt) body.saveKinematicState(dt);
+        }
+        // A step of another length changes every velocity (even standing
+        // still turns by a hair): Bullet's own pass, on poses now up to date.
+        if (dt != kinematic_dt) {
+            btDiscreteDynamicsWorld::saveKinematicState(dt);
+            kinematic_dt = dt;
+        }
+        moved_before.swap(moved_now);
+        moved_now.clear();
+        ++kinematic_step;
+    }
 };
 
 PhysicsWorld::PhysicsWorld()
@@ -467,6 +525,7 @@ void PhysicsWorld::detach(Collider& c) {
     PhysicsBody* b = c.body_;
     if (!b || c.physics_ != this) return;
     if (b->in_world) take_out(*b->body);
+    world_->forget(*b);
     ++epoch_;
     if (b->queued >= 0) queue_[static_cast<std::size_t>(b->queued)] = nullptr;
     if (b->rigidbody && b->rigidbody->driven_ == b) {
@@ -829,7 +888,9 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
         sync_body(b);
         return;
     }
+    const bool kinematic = b.role == BodyRole::Kinematic;
     if (moved) {
+        if (kinematic) world_->kinematic_moves(b);
         btTransform t(to_bt(rot), to_bt(pos + rot * (center * scale)));
         body.setWorldTransform(t);
         // A kinematic body keeps its previous pose for one step: Bullet turns
@@ -847,6 +908,7 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
         b.center = center;
     }
     if (!b.in_world) insert(b);
+    if (moved && kinematic) world_->kinematic_moved(body);
     if (b.role == BodyRole::Dynamic) {
         vec3 g = b.rigidbody->useGravity ? gravity_ : vec3(0);
         if (g != b.gravity) {
