@@ -156,14 +156,28 @@ void Object::refresh_matrix() const {
     matrix_fresh_ = true;
 }
 
+void Object::moved_in_place() {
+    matrix_fresh_ = false;
+    inverse_fresh_ = false;
+    if (move_watchers_ > 0) world_->object_moved(*this);
+    for (auto& c : children_) c->moved();
+}
+
+// An object whose world values are current has a current parent (a stale one
+// would have made it stale too), so the new world position or rotation is
+// worked out at once, as refresh_world would, and the other values stay.
 void Object::set_position(vec3 p) {
     local_pos_ = parent_ ? vec3(parent_->world_inverse() * vec4(p, 1)) : p;
-    moved();
+    if (world_dirty_) return;
+    world_pos_ = parent_ ? vec3(parent_->world_matrix() * vec4(local_pos_, 1)) : local_pos_;
+    moved_in_place();
 }
 
 void Object::set_rotation(quat q) {
     local_rot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    moved();
+    if (world_dirty_) return;
+    world_rot_ = parent_ ? parent_->world_rot_ * local_rot_ : local_rot_;
+    moved_in_place();
 }
 
 void Object::translate(vec3 d, bool world_space) {

@@ -179,6 +179,9 @@ private:
     // Marks the world values of this object and its descendants stale. A stale
     // object's descendants are all stale already, so the walk stops there.
     void moved();
+    // Its own position or rotation changed, already worked out into the world
+    // values: the matrix goes stale, and so does everything below.
+    void moved_in_place();
     void refresh_world() const;  // position, rotation and scale
     void refresh_matrix() const;
 

@@ -142,8 +142,9 @@ TEST_F(Hierarchy, TransformHelpers) {
     EXPECT_NEAR(glm::distance(o->inverse_transform_point(c->position()), vec3(0, 0, 1)), 0, 1e-5);
 }
 
-// World values are kept on each object: every change above an object that
-// has been read already must show at its next read.
+// World values are kept on each object: every change to an object, or above
+// it, that has been read already must show at its next read, on the object
+// itself (its matrix and inverse too) and on everything below it.
 TEST_F(Hierarchy, WorldValuesFollowEveryChangeAbove) {
     Object* top = world.create_object("Top");
     Object* mid = world.create_object("Mid", top);
@@ -152,32 +153,42 @@ TEST_F(Hierarchy, WorldValuesFollowEveryChangeAbove) {
     other->set_position({0, 5, 0});
     leaf->set_local_position({0, 0, 1});
     // The pose worked out by hand from the locals, without any cache.
-    auto fresh = [](const Object* o) {
+    auto fresh_matrix = [](const Object* o) {
         mat4 m(1);
         for (; o; o = o->parent()) m = o->local_matrix() * m;
-        return vec3(m[3]);
+        return m;
     };
+    auto fresh = [&](const Object* o) { return vec3(fresh_matrix(o)[3]); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"move the top", [&] { top->set_position({3, 0, 0}); }},
         {"turn the middle", [&] { mid->set_local_euler({0, 90, 0}); }},
         {"scale the top", [&] { top->set_local_scale({2, 2, 2}); }},
         {"move the leaf in world space", [&] { leaf->translate({1, 0, 0}, true); }},
+        {"move the middle in world space", [&] { mid->set_position(mid->position() + vec3(0, 1, -2)); }},
+        {"turn the middle in world space", [&] { mid->set_rotation(euler_degrees({20, 0, 0}) * mid->rotation()); }},
         {"reparent the middle, keeping its pose", [&] { mid->set_parent(other); }},
         {"reparent the middle, keeping its locals", [&] { mid->set_parent(top, false); }},
         {"rotate the top", [&] { top->rotate({0, 0, 30}); }},
     };
     for (auto& [what, change] : changes) {
-        (void)leaf->position();  // cached before the change
-        // So are the inverses: the leaf's own, and its parent's by a move of the leaf.
+        // Everything read before the change: the leaf's world values and its
+        // inverse, its parent's inverse by a move of the leaf, and the middle's.
         (void)leaf->inverse_transform_point({0, 0, 0});
         leaf->set_position(leaf->position());
+        (void)mid->inverse_transform_point({0, 0, 0});
         change();
-        EXPECT_NEAR(glm::distance(leaf->position(), fresh(leaf)), 0, 1e-4) << what;
-        EXPECT_NEAR(glm::distance(leaf->transform_point({0, 0, 0}), fresh(leaf)), 0, 1e-4) << what;
-        EXPECT_NEAR(glm::length(leaf->inverse_transform_point(fresh(leaf))), 0, 1e-4) << what;
+        for (const Object* o : {mid, leaf}) {
+            const mat4 m = fresh_matrix(o);
+            const std::string who = std::string(what) + ": " + o->name();
+            EXPECT_NEAR(glm::distance(o->position(), fresh(o)), 0, 1e-4) << who;
+            EXPECT_NEAR(glm::distance(o->forward(), glm::normalize(vec3(m * vec4(kForward, 0)))), 0, 1e-4) << who;
+            EXPECT_NEAR(glm::distance(o->transform_point({0, 0, 1}), vec3(m * vec4(0, 0, 1, 1))), 0, 1e-4) << who;
+            EXPECT_NEAR(glm::length(o->inverse_transform_point(fresh(o))), 0, 1e-4) << who;
+        }
         const vec3 there = fresh(leaf) + vec3(0.5f, -1, 2);
         leaf->set_position(there);
         EXPECT_NEAR(glm::distance(fresh(leaf), there), 0, 1e-4) << what;
+        EXPECT_NEAR(glm::distance(leaf->position(), there), 0, 1e-4) << what;
     }
     // The middle kept its world scale of 2 under Other, then its locals under Top.
     EXPECT_NEAR(glm::distance(leaf->lossy_scale(), vec3(4)), 0, 1e-5);
