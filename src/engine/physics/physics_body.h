@@ -3,6 +3,7 @@
 // scene values it was last built from. Internal to the physics module.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace zd {
 
-enum class BodyRole {
+enum class BodyRole : std::uint8_t {
     Static,     // no rigid body and never moved: walls, the ground, props
     Kinematic,  // moved by its object (a kinematic body, or a static shape once it moved)
     Dynamic,    // simulated; moves its object
@@ -29,19 +30,21 @@ inline constexpr int kAnySolid = kStaticSolid | kKinematicSolid | kDynamicSolid;
 inline constexpr int kMovingAny =
     kKinematicSolid | kKinematicTrigger | kDynamicSolid | kDynamicTrigger;
 
-struct PhysicsBody {
+// The fields that the step's passes over bodies, the contact lists and the
+// queries' filters read come first, in one cache line: in a crowd of
+// thousands of walking bodies each pass over them otherwise costs a miss
+// more per body.
+struct alignas(64) PhysicsBody {
+    std::unique_ptr<btRigidBody> body;
     Collider* collider = nullptr;
-    std::uint64_t id = 0;
     Object* object = nullptr;
-    ColliderShape kind = ColliderShape::Box;
     Rigidbody* rigidbody = nullptr;  // the body this collider drives, when it drives one
+    std::uint64_t id = 0;
     BodyRole role = BodyRole::Static;
     bool trigger = false;
     bool in_world = false;
     bool moved_once = false;
     bool warned = false;  // a shape without rigid body that moved is kinematic from then on
-    std::size_t slot = 0;  // in the physics world's list of bodies
-    PhysicsBody* next_here = nullptr;  // the next body of the same object, in attach order
     int queued = -1;       // place in the physics world's update queue
     // A kinematic body's velocity is worked out when it moves (see
     // PhysicsDynamicsWorld): the number of the step it last moved for, and
@@ -49,12 +52,15 @@ struct PhysicsBody {
     int moved_for = -2;  // never (the step before the first is -1)
     int moved_at = -1;
     int moved_before_at = -1;
+
+    ColliderShape kind = ColliderShape::Box;
+    std::size_t slot = 0;  // in the physics world's list of bodies
+    PhysicsBody* next_here = nullptr;  // the next body of the same object, in attach order
     // The bodies this one has a pair with in Bullet's pair cache, so that
     // its pairs go with it without a walk over everyone's.
     std::vector<btBroadphaseProxy*> partners;
-
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btRigidBody> body;
+    // Shared by all bodies of one shape and size (see PhysicsWorld::shared_shape).
+    std::shared_ptr<btCollisionShape> shape;
 
     // The scene values the Bullet object was last made from.
     vec3 dims{-1};  // box size, or (radius, height, 0)
@@ -68,6 +74,8 @@ struct PhysicsBody {
     bool kinematic_flag = false;
     bool freeze_rotation = false;
     bool use_gravity_flag = true;
+
+    ~PhysicsBody() { body.reset(); }  // before the shape it uses
 
     int group() const {
         switch (role) {

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -723,20 +724,49 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
     vec3 s = glm::abs(scale);
     switch (b.kind) {
         case ColliderShape::Box:
-            b.shape = make_box(0.5f * dims * s);
+            b.shape = shared_shape(b.kind, 0.5f * dims * s);
             break;
         case ColliderShape::Sphere:
-            b.shape = std::make_unique<btSphereShape>(
-                std::max(std::abs(dims.x) * std::max({s.x, s.y, s.z}), kMinExtent));
+            b.shape = shared_shape(
+                b.kind, vec3(std::max(std::abs(dims.x) * std::max({s.x, s.y, s.z}), kMinExtent), 0, 0));
             break;
         case ColliderShape::Capsule:
-            b.shape = make_capsule(dims.x * std::max(s.x, s.z), dims.y * s.y);
+            b.shape = shared_shape(b.kind, vec3(dims.x * std::max(s.x, s.z), dims.y * s.y, 0));
             break;
     }
     b.dims = dims;
     b.scale = scale;
     b.mass = -1;  // inertia depends on the shape
     return true;
+}
+
+// Bodies of one shape and size (a crowd's capsules, a row of like volumes)
+// share one Bullet shape, which then stays in the cache for all of them.
+// size: a box's half extents, a sphere's radius, a capsule's radius and
+// height, as make_box, btSphereShape and make_capsule take them.
+std::shared_ptr<btCollisionShape> PhysicsWorld::shared_shape(ColliderShape kind, vec3 size) {
+    const ShapeKey key{static_cast<int>(kind), std::bit_cast<std::uint32_t>(size.x),
+                       std::bit_cast<std::uint32_t>(size.y), std::bit_cast<std::uint32_t>(size.z)};
+    if (auto it = shapes_.find(key); it != shapes_.end())
+        if (auto shape = it->second.lock()) return shape;
+    btCollisionShape* made = nullptr;
+    switch (kind) {
+        case ColliderShape::Box:
+            made = make_box(size).release();
+            break;
+        case ColliderShape::Sphere:
+            made = new btSphereShape(size.x);
+            break;
+        case ColliderShape::Capsule:
+            made = make_capsule(size.x, size.y).release();
+            break;
+    }
+    std::shared_ptr<btCollisionShape> shape(made, [this, key](btCollisionShape* gone) {
+        shapes_.erase(key);
+        delete gone;
+    });
+    shapes_[key] = shape;
+    return shape;
 }
 
 // Whether a collider or its body has fields that the Bullet object no longer matches.

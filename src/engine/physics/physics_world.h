@@ -20,7 +20,9 @@
 // handler, before it heard the enter itself, hears no exit either. A
 // destroyed collider's pairs end silently. A collider that turns trigger (or
 // solid) ends its contacts and begins its overlaps on the next step.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -31,6 +33,8 @@
 
 class btBroadphaseInterface;
 class btCapsuleShape;
+class btCollisionShape;
+
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -43,6 +47,7 @@ namespace zd {
 
 class Collider;
 class Rigidbody;
+enum class ColliderShape;
 struct PhysicsBody;
 struct PhysicsDispatcher;
 struct PhysicsDynamicsWorld;
@@ -164,6 +169,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     PhysicsBody* find_body(std::uint64_t id) const;
     btCapsuleShape& probe_capsule(float radius, float height);
     void set_rigidbody(PhysicsBody& b, Rigidbody* rb);  // keeps driven_
+    std::shared_ptr<btCollisionShape> shared_shape(ColliderShape kind, vec3 size);
     void take_out(btRigidBody& body);  // out of Bullet's world, at a cost of its own pairs
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -198,6 +204,10 @@ class PhysicsWorld : public Service, public MoveWatcher {
         std::unique_ptr<btCapsuleShape> shape;
     };
     std::vector<ProbeCapsule> probe_capsules_;  // shapes of capsule queries by size
+    // The shapes of bodies, by kind and the bits of their size; an entry
+    // goes with the last body of its shape.
+    using ShapeKey = std::array<std::uint32_t, 4>;
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
 
     // The shapes around the last capsule query, gathered from the broadphase
     // with room to spare: a character's move asks several queries about one
