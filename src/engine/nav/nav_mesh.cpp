@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -101,6 +102,8 @@ void NavMesh::clear() {
     dtFreeNavMesh(mesh_);
     query_ = nullptr;
     mesh_ = nullptr;
+    starts_ = {};
+    ends_ = {};
     from_cache_ = false;
     hash_ = 0;
 }
@@ -237,14 +240,39 @@ bool NavMesh::sample_position(vec3 p, float max_distance, NavHit& out) const {
     return true;
 }
 
+const NavMesh::NearestMemo::Entry* NavMesh::NearestMemo::find(const vec3& at, const vec3& extents) const {
+    for (std::size_t i = 0; i < used; ++i)
+        if (std::memcmp(&entries[i].at, &at, sizeof at) == 0 &&
+            std::memcmp(&entries[i].extents, &extents, sizeof extents) == 0)
+            return &entries[i];
+    return nullptr;
+}
+
+void NavMesh::NearestMemo::keep(const Entry& e) {
+    entries[next] = e;
+    next = (next + 1) % kSize;
+    used = std::max(used, next == 0 ? kSize : next);
+}
+
+std::uint64_t NavMesh::nearest_poly(vec3 at, vec3 extents, vec3& nearest, NearestMemo& memo) const {
+    if (const NearestMemo::Entry* e = memo.find(at, extents)) {
+        nearest = e->nearest;
+        return e->ref;
+    }
+    dtPolyRef ref = 0;
+    nearest = vec3(0);
+    query_->findNearestPoly(fp(at), fp(extents), filter_.get(), &ref, &nearest.x);
+    memo.keep({at, extents, ref, nearest});
+    return ref;
+}
+
 NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
     out.clear();
     if (!query_ || !finite(from) || !finite(to)) return out.status;
     const vec3 ext = endpoint_extents();
-    dtPolyRef start = 0, end = 0;
-    vec3 start_pos{0}, end_pos{0};
-    query_->findNearestPoly(fp(from), fp(ext), filter_.get(), &start, &start_pos.x);
-    query_->findNearestPoly(fp(to), fp(ext), filter_.get(), &end, &end_pos.x);
+    vec3 start_pos, end_pos;
+    const auto start = static_cast<dtPolyRef>(nearest_poly(from, ext, start_pos, starts_));
+    const auto end = static_cast<dtPolyRef>(nearest_poly(to, ext, end_pos, ends_));
     if (!start || !end) return out.status;
 
     std::array<dtPolyRef, kMaxPathPolys> polys;

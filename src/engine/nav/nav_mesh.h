@@ -83,6 +83,26 @@ class NavMesh : public Service {
     const dtQueryFilter& detour_filter() const { return *filter_; }
 
   private:
+    // The last few answers of the nearest-polygon query for a path's ends:
+    // walkers ask from where they stand for each candidate goal, and a
+    // follower asks for the same goal frame after frame. The query depends on
+    // nothing but the mesh, the point and the box, so the same bits give the
+    // same answer until the mesh changes.
+    struct NearestMemo {
+        struct Entry {
+            vec3 at{0}, extents{0};
+            std::uint64_t ref = 0;
+            vec3 nearest{0};
+        };
+        static constexpr std::size_t kSize = 4;
+        Entry entries[kSize];
+        std::size_t used = 0, next = 0;
+        const Entry* find(const vec3& at, const vec3& extents) const;
+        void keep(const Entry& e);
+    };
+    // findNearestPoly for a path's end, through memo.
+    std::uint64_t nearest_poly(vec3 at, vec3 extents, vec3& nearest, NearestMemo& memo) const;
+
     bool adopt(const std::vector<unsigned char>& data);
     bool bake_or_load(const NavGeometry& g, const NavBakeSettings& s,
                       const std::filesystem::path& cache_dir);
@@ -97,6 +117,7 @@ class NavMesh : public Service {
     bool dirty_ = false;
     std::filesystem::path cache_dir_;
     NavBakeSettings auto_settings_;
+    mutable NearestMemo starts_, ends_;
 };
 
 // The cache file format: a small header naming the input, then the tile data.

@@ -47,6 +47,34 @@ TEST_F(NavMeshTest, PathStatusByWhereTheTargetLies) {
     }
 }
 
+// Paths asked for again, and again after the mesh was built anew from other
+// ground, are those a mesh fresh from that ground gives.
+TEST_F(NavMeshTest, PathsAskedAgainFollowARebuiltMesh) {
+    const vec3 start{-10, 0, -10};
+    const vec3 targets[] = {{60, 0, 0}, {0, 0, 10}, {10, 0, -10}, {5, 8, -5}};
+    const struct {
+        const char* what;
+        NavGeometry ground;
+    } builds[] = {
+        {"as first built", small_zoo()},
+        {"without the island", small_zoo(false)},
+        {"without the wall", small_zoo(true, false)},
+        {"as first built again", small_zoo()},
+    };
+    for (const auto& b : builds) {
+        SCOPED_TRACE(b.what);
+        ASSERT_TRUE(mesh->build(b.ground));
+        NavMesh fresh;
+        ASSERT_TRUE(fresh.build(b.ground));
+        for (int round = 0; round < 2; ++round)
+            for (vec3 t : targets) {
+                NavPath got, want;
+                EXPECT_EQ(mesh->find_path(start, t, got), fresh.find_path(start, t, want)) << t.x << "," << t.z;
+                EXPECT_EQ(got.corners, want.corners) << t.x << "," << t.z;
+            }
+    }
+}
+
 TEST_F(NavMeshTest, ObstacleCarvesTheGround) {
     // Straight across the wall is 20 m; round its end is much longer.
     NavPath p;
