@@ -179,10 +179,12 @@ void Animator::advance(Playing& p, const AnimLayer& layer, float dt) {
 void Animator::check_transitions(int li) {
     const AnimLayer& l = bound_->layers[li];
     LayerRun& run = layers_[li];
-    if (run.fade_len > 0 || run.cur.state < 0) return;
+    if (run.fade_len > 0 || run.cur.state < 0 || run.settled) return;
     float norm = static_cast<float>(run.cur.time / state_length(l.states[run.cur.state]));
+    bool timed = false;
     for (const AnimTransition& t : l.transitions) {
         if (t.from >= 0 ? t.from != run.cur.state : t.to == run.cur.state) continue;
+        timed = timed || t.exit_time;
         if (t.exit_time && norm < *t.exit_time) continue;
         bool pass = true;
         for (const AnimCondition& c : t.conditions) {
@@ -219,10 +221,11 @@ void Animator::check_transitions(int li) {
         if (!pass) continue;
         // A trigger is used up by the transition it fires.
         for (const AnimCondition& c : t.conditions)
-            if (c.op == CondOp::Triggered) values_[c.param] = 0;
+            if (c.op == CondOp::Triggered) values_[c.param] = 0, unsettle();
         start_state(li, t.to, t.offset * state_length(l.states[t.to]), t.duration);
         return;
     }
+    run.settled = !timed;
 }
 
 void Animator::start_state(int li, int state, double time, float fade) {
@@ -236,6 +239,7 @@ void Animator::start_state(int li, int state, double time, float fade) {
         run.prev.state = -1;
     }
     run.cur = {state, time};
+    run.settled = false;
     emit_state(li);
     for (int p : bound_->layers[li].states[state].clears) set_param(p, 0);
 }
@@ -287,6 +291,7 @@ int Animator::param_index(std::string_view name, ParamType type, const char* wha
 void Animator::set_param(int index, float v) {
     if (values_[index] == v && bound_->params[index].type != ParamType::Trigger) return;
     values_[index] = v;
+    unsettle();
     Trace& tr = world().trace();
     if (tr.enabled())
         tr.emit("param", {{"path", object().path()},
@@ -317,7 +322,12 @@ void Animator::set_trigger(std::string_view name) {
 
 void Animator::reset_trigger(std::string_view name) {
     if (!ready()) return;
-    if (int i = param_index(name, ParamType::Trigger, "trigger"); i >= 0) values_[i] = 0;
+    if (int i = param_index(name, ParamType::Trigger, "trigger"); i >= 0)
+        values_[i] = 0, unsettle();
+}
+
+void Animator::unsettle() {
+    for (LayerRun& run : layers_) run.settled = false;
 }
 
 bool Animator::get_bool(std::string_view name) const {

@@ -77,6 +77,9 @@ class Animator : public Component {
         Playing cur;
         Playing prev;  // the state being faded out, while fade_len > 0
         float fade = 0, fade_len = 0;
+        // Its transitions were looked at and none can fire until the state or
+        // a parameter changes (none of them waits for an exit time).
+        bool settled = false;
     };
 
     void reset();
@@ -84,6 +87,7 @@ class Animator : public Component {
     void warn_once(const std::string& what) const;
     int param_index(std::string_view name, ParamType type, const char* what) const;
     void set_param(int index, float v);
+    void unsettle();  // a parameter changed: every layer looks at its transitions again
     float rate(const AnimState& s) const;
     void advance(Playing& p, const AnimLayer& layer, float dt);
     void check_transitions(int layer_index);

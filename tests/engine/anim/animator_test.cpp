@@ -237,6 +237,48 @@ TEST(AnimatorTransitions, FollowConditionsOnParameters) {
               (std::vector<std::string>{"Idle", "Walk", "Idle", "Walk", "Hurt", "Idle", "Walk"}));
 }
 
+// A layer whose transitions cannot fire stops looking at them only until a
+// parameter changes (on any layer's account) or another state starts.
+TEST(AnimatorTransitions, AreLookedAtAgainWhenAParameterChangesOrAStateStarts) {
+    AnimWorld w;
+    auto go = [](const char* from, const char* to, bool on) {
+        return json{{"from", from}, {"to", to}, {"when", {{{"param", "Go"}, {"is", on}}}}};
+    };
+    json j = {
+        {"parameters", {{{"name", "Go"}, {"type", "bool"}}, {{"name", "Level"}, {"type", "int"}}}},
+        {"layers",
+         {{{"name", "Body"},
+           {"states", {{{"name", "Idle"}}, {{"name", "Run"}}, {{"name", "Rest"}}}},
+           {"transitions",
+            {go("Idle", "Run", true), go("Run", "Idle", false), go("Rest", "Run", true)}}},
+          {{"name", "Face"},
+           {"states", {{{"name", "Calm"}}, {{"name", "Alert"}}}},
+           {"transitions",
+            {{{"from", "Calm"},
+              {"to", "Alert"},
+              {"when", {{{"param", "Level"}, {"op", ">"}, {"value", 2}}}}}}}}}}};
+    Animator* a = w.animated("Runner", controller(j));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* body;  // the states after two frames
+        const char* face;
+    };
+    const Step steps[] = {
+        {"nothing asked", [] {}, "Idle", "Calm"},
+        {"a number on the other layer", [&] { a->set_int("Level", 3); }, "Idle", "Alert"},
+        {"go", [&] { a->set_bool("Go", true); }, "Run", "Alert"},
+        {"rest while go holds", [&] { a->play("Rest"); }, "Run", "Alert"},
+        {"stop", [&] { a->set_bool("Go", false); }, "Idle", "Alert"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        w.run(2 * AnimWorld::kFrame);
+        EXPECT_EQ(a->current_state(0), s.body) << s.what;
+        EXPECT_EQ(a->current_state(1), s.face) << s.what;
+    }
+}
+
 // A bool that asks for a one-shot state is used up as that state starts, so
 // the state plays once and the machine goes back; a bad "clears" is refused.
 TEST(AnimatorTransitions, AStateClearsTheBoolsItNames) {
