@@ -52,6 +52,7 @@ struct alignas(64) PhysicsBody {
     int moved_for = -2;  // never (the step before the first is -1)
     int moved_at = -1;
     int moved_before_at = -1;
+    int dynamic_at = -1;  // place in the physics world's list of dynamic bodies in Bullet's world
 
     ColliderShape kind = ColliderShape::Box;
     std::size_t slot = 0;  // in the physics world's list of bodies

@@ -440,6 +440,44 @@ struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
         moved_now.clear();
         ++kinematic_step;
     }
+
+    // Bullet's passes over its moving bodies around the solver (gravity,
+    // damping, predictive contacts, integration, falling asleep, motion
+    // states, clearing forces) do nothing to a kinematic body, which here
+    // never sleeps and takes no forces; in a crowd of walking characters they
+    // were six walks over every one of them. The step shows those passes the
+    // dynamic bodies alone, in the order in which Bullet keeps them.
+    std::vector<btRigidBody*> dynamic;  // in the world; the order is Bullet's place (user index 3)
+    btAlignedObjectArray<btRigidBody*> all_moving, dynamic_moving;
+
+    void add_dynamic(PhysicsBody& b) {
+        b.dynamic_at = static_cast<int>(dynamic.size());
+        dynamic.push_back(b.body.get());
+    }
+    void drop_dynamic(PhysicsBody& b) {
+        if (b.dynamic_at < 0) return;
+        btRigidBody* last = dynamic.back();
+        dynamic[static_cast<std::size_t>(b.dynamic_at)] = last;
+        body_of(last)->dynamic_at = b.dynamic_at;
+        dynamic.pop_back();
+        b.dynamic_at = -1;
+    }
+
+    int stepSimulation(btScalar dt, int max_steps, btScalar fixed_dt) override {
+        if (static_cast<int>(dynamic.size()) == m_nonStaticRigidBodies.size())
+            return btDiscreteDynamicsWorld::stepSimulation(dt, max_steps, fixed_dt);
+        std::sort(dynamic.begin(), dynamic.end(), [](btRigidBody* x, btRigidBody* y) {
+            return x->getUserIndex3() < y->getUserIndex3();
+        });
+        for (std::size_t i = 0; i < dynamic.size(); ++i) body_of(dynamic[i])->dynamic_at = static_cast<int>(i);
+        dynamic_moving.resize(0);
+        for (btRigidBody* body : dynamic) dynamic_moving.push_back(body);
+        all_moving.copyFromArray(m_nonStaticRigidBodies);
+        m_nonStaticRigidBodies.copyFromArray(dynamic_moving);
+        const int steps = btDiscreteDynamicsWorld::stepSimulation(dt, max_steps, fixed_dt);
+        m_nonStaticRigidBodies.copyFromArray(all_moving);
+        return steps;
+    }
 };
 
 PhysicsWorld::PhysicsWorld()
@@ -955,6 +993,7 @@ void PhysicsWorld::insert(PhysicsBody& b) {
     world_->addRigidBody(b.body.get(), b.group(), b.mask());
     b.body->setUserIndex3(moving.size() > listed ? listed : -1);
     b.in_world = true;
+    if (b.role == BodyRole::Dynamic) world_->add_dynamic(b);
     world_->placed(*b.body);
     if (b.role == BodyRole::Dynamic) {
         b.body->activate(true);
@@ -983,6 +1022,7 @@ void PhysicsWorld::remove(PhysicsBody& b) {
 // not listed), so a body leaves at a cost of its own and the list keeps
 // Bullet's order (the last one fills the gap).
 void PhysicsWorld::take_out(btRigidBody& body) {
+    if (PhysicsBody* b = body_of(&body)) world_->drop_dynamic(*b);
     auto& moving = world_->getNonStaticRigidBodies();
     const int at = body.getUserIndex3();
     if (at >= 0 && at < moving.size() && moving[at] == &body) {
