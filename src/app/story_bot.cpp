@@ -337,7 +337,13 @@ void StoryBot::walk_to_station() {
         waiting_for_ = "a button to press or an open task station";
         return;
     }
-    std::string name = target->object().path();
+    // A path changes only with the world's shape: worked out again then, or for another target.
+    if (target != named_target_ || named_shape_ != world_.shape_version()) {
+        target_path_ = target->object().path();
+        named_target_ = target;
+        named_shape_ = world_.shape_version();
+    }
+    const std::string& name = target_path_;
     if (name != last_target_) {
         last_target_ = name;
         walked_into_ = target_walk_in.empty() ? std::string()

@@ -82,6 +82,10 @@ class StoryBot {
     std::string last_play_press_;  // the last press in play (no menu or screen), for the win line
     bool menu_next_ = false;  // the last chapter's button pressed: the menu comes next
     std::string last_target_;
+    // The path of the station walked to, and the target and world shape it is of.
+    std::string target_path_;
+    const Collider* named_target_ = nullptr;
+    std::uint64_t named_shape_ = 0;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     float best_distance_ = 1e9f;
     // The objective panels with the texts under them, active or not, in
