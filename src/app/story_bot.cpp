@@ -1,5 +1,6 @@
 #include "app/story_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <ostream>
@@ -218,8 +219,11 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
             continue;
         }
         if (ui->control_at(UiSystem::press_point(b->object()), nodes) != b) continue;
-        auto recent = pressed_at_.find(b->object().path());
-        if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
+        // No press at all within the last 5 s: no button was pressed lately, whatever its path.
+        if (world_.time().real - last_press_at_ < 5.0) {
+            auto recent = pressed_at_.find(b->object().path());
+            if (recent != pressed_at_.end() && world_.time().real - recent->second < 5.0) continue;
+        }
         // One task at a time: a station's hand-over may give back the
         // controls before the task counts, and the next station waits.
         if (Object* st = station_of(*b);
@@ -238,6 +242,7 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
     UiResult r = ui->press(best->object());
     if (!r) return false;
     pressed_at_[best->object().path()] = world_.time().real;
+    last_press_at_ = std::max(last_press_at_, world_.time().real);
     std::string op = first_op(*best);
     std::string what = bound_name(*best);
     const bool next_chapter = op.find("_Next_Button") != std::string::npos;

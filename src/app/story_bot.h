@@ -6,6 +6,7 @@
 // player body to the nearest open task station. It writes a transcript and
 // stops with an error naming what it waited for when nothing moves on.
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -87,6 +88,7 @@ class StoryBot {
     const Collider* named_target_ = nullptr;
     std::uint64_t named_shape_ = 0;
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
+    double last_press_at_ = -std::numeric_limits<double>::infinity();  // the latest of them
     float best_distance_ = 1e9f;
     // The objective panels with the texts under them, active or not, in
     // the order of a walk of the world: gathered again when its shape changes.
