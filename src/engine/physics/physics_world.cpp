@@ -422,16 +422,25 @@ struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
         b.moved_for = -2;
     }
 
+    // The kinematic bodies whose velocity the last step changed: those that
+    // moved for it (moved_before, once it is done) and these, or all of
+    // them when every_velocity_changed.
+    std::vector<PhysicsBody*> stopped;
+    bool every_velocity_changed = false;
+
     void saveKinematicState(btScalar dt) override {
+        stopped.clear();
         for (PhysicsBody* b : moved_before) {
             if (!b || b->moved_for == kinematic_step || !b->in_world) continue;
             btRigidBody& body = *b->body;
             if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) continue;
             body.setInterpolationWorldTransform(body.getWorldTransform());
             if (dt == kinematic_dt) body.saveKinematicState(dt);
+            stopped.push_back(b);
         }
         // A step of another length changes every velocity (even standing
         // still turns by a hair): Bullet's own pass, on poses now up to date.
+        every_velocity_changed = dt != kinematic_dt;
         if (dt != kinematic_dt) {
             btDiscreteDynamicsWorld::saveKinematicState(dt);
             kinematic_dt = dt;
@@ -624,6 +633,12 @@ void PhysicsWorld::attach(Rigidbody& rb) {
     rb.slot_ = rigidbodies_.size();
     rigidbodies_.push_back(&rb);
     queue_roles(rb.object());
+    touch(rb);  // what was asked of it before it came
+}
+
+void PhysicsWorld::touch(Rigidbody& rb) {
+    rb.touched_ = true;
+    touched_.push_back(&rb);
 }
 
 void PhysicsWorld::detach(Rigidbody& rb) {
@@ -636,6 +651,8 @@ void PhysicsWorld::detach(Rigidbody& rb) {
     rigidbodies_[rb.slot_] = last;
     last->slot_ = rb.slot_;
     rigidbodies_.pop_back();
+    if (rb.touched_) std::erase(touched_, &rb);
+    rb.touched_ = false;
     rb.physics_ = nullptr;
     if (!rb.object().destroyed()) queue_roles(rb.object());
 }
@@ -1059,32 +1076,48 @@ void PhysicsWorld::apply_pending(PhysicsBody& b) {
     rb->velocity_set_ = rb->angular_set_ = rb->wake_ = false;
 }
 
+// Dynamic bodies move their objects, in creation order. A kinematic body's
+// velocity changes only when it moves or stops (or the step's length
+// changes), and a velocity set by hand gives way to it: those alone are
+// copied, not every body's on every step.
 void PhysicsWorld::after_step(float step) {
-    for (PhysicsBody* b : driven_) {
-        if (!b->in_world) continue;
+    dynamic_driven_.clear();
+    for (btRigidBody* x : world_->dynamic)
+        if (PhysicsBody* b = body_of(x); b && b->rigidbody) dynamic_driven_.push_back(b);
+    std::sort(dynamic_driven_.begin(), dynamic_driven_.end(),
+              [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+    for (PhysicsBody* b : dynamic_driven_) {
         Rigidbody& rb = *b->rigidbody;
         btRigidBody& body = *b->body;
-        if (b->role == BodyRole::Dynamic) {
-            if (body.isActive()) {
-                if (rb.drag > 0)
-                    body.setLinearVelocity(body.getLinearVelocity() / (1 + rb.drag * step));
-                if (rb.angularDrag > 0)
-                    body.setAngularVelocity(body.getAngularVelocity() /
-                                            (1 + rb.angularDrag * step));
-                const btTransform& t = body.getWorldTransform();
-                quat rot = to_glm(t.getRotation());
-                vec3 pos = to_glm(t.getOrigin()) - rot * (b->center * b->scale);
-                Object& o = *b->object;
-                o.set_rotation(rot);
-                o.set_position(pos);
-                b->pos = o.position();
-                b->rot = o.rotation();
-            }
-            rb.sleeping_ = !body.isActive();
+        if (body.isActive()) {
+            if (rb.drag > 0) body.setLinearVelocity(body.getLinearVelocity() / (1 + rb.drag * step));
+            if (rb.angularDrag > 0)
+                body.setAngularVelocity(body.getAngularVelocity() / (1 + rb.angularDrag * step));
+            const btTransform& t = body.getWorldTransform();
+            quat rot = to_glm(t.getRotation());
+            vec3 pos = to_glm(t.getOrigin()) - rot * (b->center * b->scale);
+            Object& o = *b->object;
+            o.set_rotation(rot);
+            o.set_position(pos);
+            b->pos = o.position();
+            b->rot = o.rotation();
         }
+        rb.sleeping_ = !body.isActive();
         rb.velocity_ = to_glm(body.getLinearVelocity());
         rb.angular_velocity_ = to_glm(body.getAngularVelocity());
     }
+    auto follow = [](const PhysicsBody* b) {
+        if (!b || !b->in_world || !b->rigidbody || b->role == BodyRole::Dynamic) return;
+        b->rigidbody->velocity_ = to_glm(b->body->getLinearVelocity());
+        b->rigidbody->angular_velocity_ = to_glm(b->body->getAngularVelocity());
+    };
+    if (world_->every_velocity_changed) {
+        for (PhysicsBody* b : driven_) follow(b);
+    } else {
+        for (PhysicsBody* b : world_->moved_before) follow(b);
+        for (PhysicsBody* b : world_->stopped) follow(b);
+    }
+    for (Rigidbody* rb : taken_up_) follow(rb->driven_);
 }
 
 void PhysicsWorld::move_free_bodies(float step) {
@@ -1109,13 +1142,20 @@ void PhysicsWorld::physics_step(World& world, float step) {
     if (!scanned_) scan(world);
     compact_bodies();
     sync();
-    for (PhysicsBody* b : driven_) apply_pending(*b);
+    // Only a body asked for something has anything to take up.
+    taken_up_.swap(touched_);
+    touched_.clear();
+    for (Rigidbody* rb : taken_up_) {
+        rb->touched_ = false;
+        if (PhysicsBody* b = rb->driven_; b && b->rigidbody == rb) apply_pending(*b);
+    }
     dispatcher_->touching_triggers.clear();
     // One Bullet step of exactly the engine's step: no sub-stepping, no interpolation.
     world_->stepSimulation(step, 0, step);
     ++world_->step_stamp;
     ++epoch_;  // bodies moved by the simulation
     after_step(step);
+    taken_up_.clear();
     move_free_bodies(step);
     auto now = collect_pairs();
     dispatch(now);

@@ -125,6 +125,7 @@ class PhysicsWorld : public Service, public MoveWatcher {
     // --- used by Rigidbody: colliders work out their roles again ---
     void attach(Rigidbody& rb);
     void detach(Rigidbody& rb);
+    void touch(Rigidbody& rb);  // a force, a velocity or a wake-up for the next step
 
   private:
     // Two colliders in contact, a < b by creation id.
@@ -196,6 +197,10 @@ class PhysicsWorld : public Service, public MoveWatcher {
     std::vector<Pair> pairs_;  // sorted; pairs whose beginning was delivered
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<PhysicsBody*> driven_;  // bodies that drive a Rigidbody, by creation id
+    // Rigid bodies asked for something since the last step, and those the
+    // step at hand takes up; the step's dynamic bodies by creation id.
+    std::vector<Rigidbody*> touched_, taken_up_;
+    std::vector<PhysicsBody*> dynamic_driven_;
     std::uint64_t detach_count_ = 0;
     std::uint64_t fields_seen_ = static_cast<std::uint64_t>(-1);  // watched_writes() at the last look
     bool dispatching_ = false;

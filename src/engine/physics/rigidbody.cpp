@@ -30,22 +30,31 @@ void Rigidbody::add_force(vec3 force, ForceMode mode, Space space) {
             break;
     }
     wake_ = true;
+    touch();
 }
 
 void Rigidbody::set_velocity(vec3 v) {
     velocity_ = v;
     velocity_set_ = true;
     wake_ = true;
+    touch();
 }
 
 void Rigidbody::set_angular_velocity(vec3 w) {
     angular_velocity_ = w;
     angular_set_ = true;
     wake_ = true;
+    touch();
 }
 
 void Rigidbody::wake_up() {
     wake_ = true;
+    touch();
+}
+
+// The physics world's step takes up what was asked of the bodies on its list.
+void Rigidbody::touch() {
+    if (physics_ && !touched_) physics_->touch(*this);
 }
 
 void Rigidbody::on_enabled() {

@@ -71,6 +71,8 @@ class Rigidbody : public Component {
     bool wake_ = false;
     bool sleeping_ = false;
     bool drives_collider_ = false;
+    bool touched_ = false;             // listed for the next step: something was asked of it
+    void touch();
     PhysicsBody* driven_ = nullptr;    // the collider's body it drives, when it drives one
     std::size_t slot_ = 0;             // in the physics world's list of bodies
     PhysicsWorld* physics_ = nullptr;  // set while a physics world tracks this body
