@@ -23,6 +23,7 @@
 namespace zd {
 class Button;
 class Collider;
+class NavMesh;
 class Text;
 }
 
@@ -83,6 +84,14 @@ class StoryBot {
     std::string last_play_press_;  // the last press in play (no menu or screen), for the win line
     bool menu_next_ = false;  // the last chapter's button pressed: the menu comes next
     std::string last_target_;
+    // The last turn headed for, and what it was found from.
+    struct Waypoint {
+        bool filled = false;
+        const NavMesh* nav = nullptr;
+        std::uint64_t nav_version = 0;
+        vec3 from{0}, goal{0}, next{0};
+    };
+    Waypoint waypoint_;
     // The path of the station walked to, and the target and world shape it is of.
     std::string target_path_;
     const Collider* named_target_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -32,6 +33,13 @@ const float* fp(const vec3& v) {
 }
 bool finite(vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Versions are unique across meshes, so that a mesh made where another one
+// was is not taken for it.
+std::uint64_t next_version() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 // Catches a damaged payload behind a good header.
@@ -88,7 +96,7 @@ std::vector<unsigned char> read_nav_cache(const std::filesystem::path& file, std
     return data;
 }
 
-NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
+NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()), version_(next_version()) {
     filter_->setIncludeFlags(kNavWalkFlag);
     filter_->setExcludeFlags(0);
 }
@@ -104,6 +112,7 @@ void NavMesh::clear() {
     mesh_ = nullptr;
     starts_ = {};
     ends_ = {};
+    version_ = next_version();
     from_cache_ = false;
     hash_ = 0;
 }

@@ -54,6 +54,10 @@ class NavMesh : public Service {
     void begin_frame(World& world) override { update(world); }
 
     bool ready() const { return query_ != nullptr; }
+    // Changes whenever the mesh in use does (a build, a load, a clear), and
+    // no two meshes share one: an answer kept from a query holds while this
+    // stays the same.
+    std::uint64_t version() const { return version_; }
     // Whether the mesh in use came from a cache file rather than a bake.
     bool loaded_from_cache() const { return from_cache_; }
     std::uint64_t input_hash() const { return hash_; }
@@ -118,6 +122,7 @@ class NavMesh : public Service {
     std::filesystem::path cache_dir_;
     NavBakeSettings auto_settings_;
     mutable NearestMemo starts_, ends_;
+    std::uint64_t version_ = 0;
 };
 
 // The cache file format: a small header naming the input, then the tile data.

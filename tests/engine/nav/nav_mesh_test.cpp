@@ -63,7 +63,10 @@ TEST_F(NavMeshTest, PathsAskedAgainFollowARebuiltMesh) {
     };
     for (const auto& b : builds) {
         SCOPED_TRACE(b.what);
+        // Answers kept by callers go with the version.
+        const std::uint64_t before = mesh->version();
         ASSERT_TRUE(mesh->build(b.ground));
+        EXPECT_NE(mesh->version(), before);
         NavMesh fresh;
         ASSERT_TRUE(fresh.build(b.ground));
         for (int round = 0; round < 2; ++round)
