@@ -68,8 +68,14 @@ struct Curve {
         const Key* k = keys.data();
         if (t <= k[0].t) return assign_value(out, k[0].v);
         if (t >= k[n - 1].t) return assign_value(out, k[n - 1].v);
-        const Key* b = std::upper_bound(k + 1, k + n - 1, t,
-                                        [](float x, const Key& key) { return x < key.t; });
+        // The first key after t (the last one at most): most curves have a
+        // handful of keys, so a walk beats halving.
+        const Key* last = k + n - 1;
+        const Key* b = k + 1;
+        if (n <= 8)
+            while (b < last && !(t < b->t)) ++b;
+        else
+            b = std::upper_bound(b, last, t, [](float x, const Key& key) { return x < key.t; });
         between(*(b - 1), *b, t, out);
     }
     float end_time() const { return keys.empty() ? 0 : keys.back().t; }

@@ -544,6 +544,28 @@ TEST(AnimatorClips, AnAnimatedColliderSizeReachesThePhysicsWorld) {
     EXPECT_TRUE(found_at(1.8f));
 }
 
+// Short curves find their keys by a walk and long ones by halving: both read
+// between the two keys around the time, or on a key, or hold the ends.
+TEST(Curve, ReadsBetweenTheKeysAroundTheTime) {
+    for (int n : {1, 2, 3, 5, 8, 9, 12, 40}) {
+        SCOPED_TRACE(testing::Message() << n << " keys");
+        Curve c;
+        for (int i = 0; i < n; ++i) {
+            Key k;
+            k.t = static_cast<float>(i);
+            k.v.n.x = static_cast<float>(i * i);
+            c.keys.push_back(k);
+        }
+        auto at = [&](float t) { return c.sample(t).n.x; };
+        EXPECT_FLOAT_EQ(at(-1), 0);
+        EXPECT_FLOAT_EQ(at(static_cast<float>(n) + 1), static_cast<float>((n - 1) * (n - 1)));
+        for (int i = 0; i + 1 < n; ++i) {
+            EXPECT_FLOAT_EQ(at(static_cast<float>(i)), static_cast<float>(i * i)) << "on key " << i;
+            EXPECT_NEAR(at(i + 0.25f), i * i + (2 * i + 1) * 0.25f, 1e-3f) << "after key " << i;
+        }
+    }
+}
+
 // A looping clip's place is the remainder of its time by its length, to the
 // bit, also where the time lands on a loop boundary or runs backwards.
 TEST(AnimatorClips, ALoopingClipIsWhereTheRemainderOfItsTimeSays) {
