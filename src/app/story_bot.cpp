@@ -370,12 +370,13 @@ void StoryBot::walk_to_station() {
     // The body often stands still for a frame or more: the same way from the
     // same place to the same goal on the same mesh is the one found last.
     const vec3 centre = target->world_center();
+    // Mesh versions are unique across meshes and start at 1: 0 is no mesh.
     const NavMesh* nav = world_.service<NavMesh>();
     const std::uint64_t nav_version = nav ? nav->version() : 0;
-    if (!waypoint_.filled || waypoint_.nav != nav || waypoint_.nav_version != nav_version ||
+    if (!waypoint_.filled || waypoint_.nav_version != nav_version ||
         std::memcmp(&waypoint_.from, &from, sizeof from) != 0 ||
         std::memcmp(&waypoint_.goal, &centre, sizeof centre) != 0)
-        waypoint_ = {true, nav, nav_version, from, centre, next_waypoint(world_, from, centre)};
+        waypoint_ = {true, nav_version, from, centre, next_waypoint(world_, from, centre)};
     vec3 goal = waypoint_.next;
     vec3 dir = goal - from;
     dir.y = 0;

@@ -23,7 +23,6 @@
 namespace zd {
 class Button;
 class Collider;
-class NavMesh;
 class Text;
 }
 
@@ -87,7 +86,6 @@ class StoryBot {
     // The last turn headed for, and what it was found from.
     struct Waypoint {
         bool filled = false;
-        const NavMesh* nav = nullptr;
         std::uint64_t nav_version = 0;
         vec3 from{0}, goal{0}, next{0};
     };

@@ -33,9 +33,8 @@
 
 class btBroadphaseInterface;
 class btCapsuleShape;
-class btCollisionShape;
-
 class btCollisionObject;
+class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlappingPairCache;
