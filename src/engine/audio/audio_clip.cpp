@@ -28,11 +28,23 @@ struct Preset {
     double duration;
     double frequency;
     double volume;
-    void (*make)(const Params&, AudioClip&);
+    std::size_t (*frames)(const Params&);  // what make will make, without making it
+    void (*make)(const Params&, std::vector<float>&);
+    bool loopable;
 };
 
 std::size_t frames_for(const Params& p) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.duration * p.rate)));
+}
+
+// Music lasts four bars of four beats whatever "duration" says.
+double beat_seconds(const Params& p) { return 60.0 / p.tempo; }
+std::size_t music_frames(const Params& p) { return std::size_t(std::lround(16 * beat_seconds(p) * p.rate)); }
+
+float peak_of(const std::vector<float>& samples) {
+    float pk = 0;
+    for (float s : samples) pk = std::max(pk, std::fabs(s));
+    return pk;
 }
 
 // A short linear fade at both ends so that a clip never starts or stops on a step.
@@ -54,25 +66,25 @@ struct Lcg {
     }
 };
 
-void make_tone(const Params& p, AudioClip& c) {
-    c.samples.resize(frames_for(p));
-    for (std::size_t i = 0; i < c.samples.size(); ++i)
-        c.samples[i] = float(std::sin(kTwoPi * p.frequency * double(i) / p.rate));
-    fade_edges(c.samples, std::size_t(p.rate * 0.005));
+void make_tone(const Params& p, std::vector<float>& out) {
+    out.resize(frames_for(p));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = float(std::sin(kTwoPi * p.frequency * double(i) / p.rate));
+    fade_edges(out, std::size_t(p.rate * 0.005));
 }
 
-void make_click(const Params& p, AudioClip& c) {
-    c.samples.resize(frames_for(p));
+void make_click(const Params& p, std::vector<float>& out) {
+    out.resize(frames_for(p));
     Lcg rng{p.seed};
-    double len = double(c.samples.size());
-    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+    double len = double(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / p.rate;
         double env = std::exp(-8.0 * double(i) / len);
         double ping = std::sin(kTwoPi * p.frequency * t);
         double noise = rng.next() * 2.0 - 1.0;
-        c.samples[i] = float(env * (0.7 * ping + 0.3 * noise));
+        out[i] = float(env * (0.7 * ping + 0.3 * noise));
     }
-    fade_edges(c.samples, std::size_t(p.rate * 0.001));
+    fade_edges(out, std::size_t(p.rate * 0.001));
 }
 
 void add_bell(std::vector<float>& s, std::size_t start, double freq, double decay_seconds,
@@ -92,29 +104,29 @@ void add_bell(std::vector<float>& s, std::size_t start, double freq, double deca
     }
 }
 
-void make_chime(const Params& p, AudioClip& c) {
-    c.samples.assign(frames_for(p), 0.0f);
-    add_bell(c.samples, 0, p.frequency, p.duration * 0.3, 1.0, p.rate);
-    add_bell(c.samples, std::size_t(p.rate * p.duration * 0.15), p.frequency * 1.5,
+void make_chime(const Params& p, std::vector<float>& out) {
+    out.assign(frames_for(p), 0.0f);
+    add_bell(out, 0, p.frequency, p.duration * 0.3, 1.0, p.rate);
+    add_bell(out, std::size_t(p.rate * p.duration * 0.15), p.frequency * 1.5,
              p.duration * 0.25, 0.7, p.rate);
-    fade_edges(c.samples, std::size_t(p.rate * 0.01));
+    fade_edges(out, std::size_t(p.rate * 0.01));
 }
 
-void make_sparkle(const Params& p, AudioClip& c) {
-    c.samples.assign(frames_for(p), 0.0f);
+void make_sparkle(const Params& p, std::vector<float>& out) {
+    out.assign(frames_for(p), 0.0f);
     Lcg rng{p.seed};
     int pings = std::max(3, int(p.duration * 14));
     for (int n = 0; n < pings; ++n) {
         double when = rng.next() * p.duration * 0.8;
         double freq = p.frequency * (1.0 + rng.next());
-        add_bell(c.samples, std::size_t(when * p.rate), freq, 0.06, 0.4 + 0.6 * rng.next(), p.rate);
+        add_bell(out, std::size_t(when * p.rate), freq, 0.06, 0.4 + 0.6 * rng.next(), p.rate);
     }
-    fade_edges(c.samples, std::size_t(p.rate * 0.01));
+    fade_edges(out, std::size_t(p.rate * 0.01));
 }
 
-void make_engine(const Params& p, AudioClip& c) {
+void make_engine(const Params& p, std::vector<float>& out) {
     std::size_t n = frames_for(p);
-    c.samples.resize(n);
+    out.resize(n);
     // A whole number of periods fits in the clip, so sample n would equal
     // sample 0 and looping has no seam. The hum's pitch is nudged to fit.
     double periods = std::max(1.0, std::round(p.frequency * double(n) / p.rate));
@@ -124,9 +136,8 @@ void make_engine(const Params& p, AudioClip& c) {
         double v = std::sin(ph * periods) + 0.5 * std::sin(ph * periods * 2) +
                    0.3 * std::sin(ph * periods * 3) + 0.15 * std::sin(ph * periods * 5);
         v *= 0.8 + 0.2 * std::sin(ph * throb);
-        c.samples[i] = float(v);
+        out[i] = float(v);
     }
-    c.loopable = true;
 }
 
 double midi_hz(int note, double tonic_ratio) {
@@ -149,7 +160,7 @@ void add_note(std::vector<float>& s, std::size_t start, std::size_t len, double 
     }
 }
 
-void make_music(const Params& p, AudioClip& c) {
+void make_music(const Params& p, std::vector<float>& out) {
     struct Note {
         int midi;
         double beats;
@@ -160,15 +171,15 @@ void make_music(const Params& p, AudioClip& c) {
                                    {74, 1}, {71, 1}, {72, 1.5}, {67, 0.5}, {72, 2}};
     static const Note kBass[] = {{48, 2}, {43, 2}, {41, 2}, {45, 2},
                                  {43, 2}, {38, 2}, {48, 2}, {43, 2}};
-    double beat = 60.0 / p.tempo;
+    double beat = beat_seconds(p);
     double ratio = p.frequency / midi_hz(60, 1.0);
-    c.samples.assign(std::size_t(std::lround(16 * beat * p.rate)), 0.0f);
+    out.assign(music_frames(p), 0.0f);
     auto lay = [&](const auto& notes, double gain, bool bass) {
         double at = 0;
         for (const Note& n : notes) {
             std::size_t start = std::size_t(std::lround(at * beat * p.rate));
             std::size_t len = std::size_t(std::lround(n.beats * beat * p.rate));
-            add_note(c.samples, start, len, midi_hz(n.midi, ratio), gain, bass, p.rate);
+            add_note(out, start, len, midi_hz(n.midi, ratio), gain, bass, p.rate);
             at += n.beats;
         }
     };
@@ -179,17 +190,19 @@ void make_music(const Params& p, AudioClip& c) {
     for (int b = 0; b < 16; ++b) {
         std::size_t start = std::size_t(std::lround((b + 0.5) * beat * p.rate));
         std::size_t len = std::size_t(p.rate * 0.03);
-        for (std::size_t i = 0; i < len && start + i < c.samples.size(); ++i)
-            c.samples[start + i] += float(0.08 * (rng.next() * 2 - 1) * (1.0 - double(i) / len));
+        for (std::size_t i = 0; i < len && start + i < out.size(); ++i)
+            out[start + i] += float(0.08 * (rng.next() * 2 - 1) * (1.0 - double(i) / len));
     }
-    c.loopable = true;
 }
 
 const std::map<std::string, Preset, std::less<>>& presets() {
     static const std::map<std::string, Preset, std::less<>> table = {
-        {"tone", {0.5, 440, 0.5, make_tone}},    {"click", {0.03, 1800, 0.6, make_click}},
-        {"chime", {0.8, 880, 0.5, make_chime}},  {"sparkle", {0.6, 2000, 0.4, make_sparkle}},
-        {"engine", {1.0, 60, 0.5, make_engine}}, {"music", {0, 261.63, 0.4, make_music}},
+        {"tone", {0.5, 440, 0.5, frames_for, make_tone, false}},
+        {"click", {0.03, 1800, 0.6, frames_for, make_click, false}},
+        {"chime", {0.8, 880, 0.5, frames_for, make_chime, false}},
+        {"sparkle", {0.6, 2000, 0.4, frames_for, make_sparkle, false}},
+        {"engine", {1.0, 60, 0.5, frames_for, make_engine, true}},
+        {"music", {0, 261.63, 0.4, music_frames, make_music, true}},
     };
     return table;
 }
@@ -252,22 +265,34 @@ std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
         return nullptr;
     p.seed = std::uint32_t(seed);
 
-    auto clip = std::make_shared<AudioClip>();
-    clip->sample_rate = p.rate;
-    preset->second.make(p, *clip);
-    // Scale to the asked loudness, so that "volume" means the same for every preset.
-    float pk = clip->peak();
-    if (pk > 0)
-        for (float& s : clip->samples) s = float(s * p.volume / pk);
-    return clip;
+    return AudioClip::described(p.rate, preset->second.loopable, preset->second.frames(p),
+                                [p, make = preset->second.make](std::vector<float>& out) {
+                                    make(p, out);
+                                    // Scale to the asked loudness, so that "volume" means the same for every preset.
+                                    float pk = peak_of(out);
+                                    if (pk > 0)
+                                        for (float& s : out) s = float(s * p.volume / pk);
+                                });
 }
 
 }  // namespace
 
-float AudioClip::peak() const {
-    float pk = 0;
-    for (float s : samples) pk = std::max(pk, std::fabs(s));
-    return pk;
+float AudioClip::peak() const { return peak_of(samples()); }
+
+std::shared_ptr<AudioClip> AudioClip::described(int rate, bool loopable, std::size_t frames,
+                                                std::function<void(std::vector<float>&)> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->sample_rate = rate;
+    clip->loopable = loopable;
+    clip->frames_ = frames;
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+void AudioClip::make_samples() const {
+    auto make = std::move(make_);
+    make_ = nullptr;
+    make(samples_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::from_json(const nlohmann::json& j, std::string* error) {

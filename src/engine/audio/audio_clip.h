@@ -10,6 +10,8 @@
 // a seam) and "music" (four bars of melody over a bass line, loopable; "tempo"
 // in beats per minute, "frequency" is the tonic). Optional keys: "rate"
 // (samples per second), "seed" (sparkle).
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,14 +26,36 @@ struct AudioClip : Asset {
     static constexpr int kDefaultRate = 22050;
 
     int sample_rate = kDefaultRate;
-    std::vector<float> samples;  // -1..1
-    bool loopable = false;       // made to repeat without a click at the seam
+    bool loopable = false;  // made to repeat without a click at the seam
 
-    double duration() const { return sample_rate > 0 ? double(samples.size()) / sample_rate : 0.0; }
+    // The samples, -1..1. A clip read from a description makes them the first
+    // time they are asked for: a run that never plays it aloud (headless, or
+    // a sound only ever skipped over) never pays for them. Main thread only.
+    const std::vector<float>& samples() const {
+        if (make_) make_samples();
+        return samples_;
+    }
+    std::vector<float>& samples() {
+        if (make_) make_samples();
+        return samples_;
+    }
+    // The length in samples, known without making them.
+    std::size_t frames() const { return make_ ? frames_ : samples_.size(); }
+    double duration() const { return sample_rate > 0 ? double(frames()) / sample_rate : 0.0; }
     float peak() const;
 
     // nullptr with *error set (when error is given) for a bad description. Never throws.
     static std::shared_ptr<AudioClip> from_json(const nlohmann::json& j, std::string* error);
+    // A clip of the given length whose samples make() writes when first asked for.
+    static std::shared_ptr<AudioClip> described(int rate, bool loopable, std::size_t frames,
+                                                std::function<void(std::vector<float>&)> make);
+
+private:
+    void make_samples() const;
+
+    mutable std::vector<float> samples_;
+    mutable std::function<void(std::vector<float>&)> make_;  // empty once made
+    std::size_t frames_ = 0;                                 // what make_ will make
 };
 
 }  // namespace zd

@@ -47,7 +47,7 @@ void AudioMixer::add_voice(AudioSource& source) {
 
 void AudioMixer::render(AudioSource& s, float* out, std::size_t n, double out_rate) {
     if (s.paused_ || !(s.pitch > 0)) return;  // holds its place in silence
-    const std::vector<float>& data = s.clip->samples;
+    const std::vector<float>& data = s.clip->samples();
     const double len = double(data.size());
     const double step = double(s.pitch) * s.clip->sample_rate / out_rate;
     const float gain =
@@ -85,7 +85,7 @@ bool AudioMixer::settle(AudioSource& s, double pos, double len) {
 // render() without the sound: where the source's place ends up after n frames.
 void AudioMixer::advance(AudioSource& s, std::size_t n, double out_rate) {
     if (s.paused_ || !(s.pitch > 0)) return;
-    const double len = double(s.clip->samples.size());
+    const double len = double(s.clip->frames());
     const double step = double(s.pitch) * s.clip->sample_rate / out_rate;
     if (settle(s, s.position_, len)) settle(s, s.position_ + step * double(n), len);
 }

@@ -38,7 +38,7 @@ class AudioSource : public Component {
     void resume();
     bool is_playing() const { return playing_ && !paused_; }
     bool is_paused() const { return playing_ && paused_; }
-    bool has_clip() const { return clip && !clip->samples.empty(); }
+    bool has_clip() const { return clip && clip->frames() > 0; }
     void set_volume(float v);
     void set_pitch(float p) { pitch = p; }
     // Play position in the clip's samples.

@@ -30,12 +30,14 @@ TEST_P(PresetTest, MakesTheSameAudibleClipEveryTime) {
     auto a = make(j);
     auto b = make(j);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->samples, b->samples);
-    EXPECT_NEAR(a->duration(), pc.seconds, 0.001);
+    EXPECT_NEAR(a->duration(), pc.seconds, 0.001);  // known before the samples are made
+    std::size_t frames = a->frames();
+    EXPECT_EQ(a->samples(), b->samples());
+    EXPECT_EQ(a->samples().size(), frames);
     EXPECT_EQ(a->loopable, pc.loopable);
     EXPECT_GT(a->peak(), 0.1f);
     EXPECT_LE(a->peak(), 1.0f);
-    for (float s : a->samples) ASSERT_TRUE(std::isfinite(s));
+    for (float s : a->samples()) ASSERT_TRUE(std::isfinite(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,12 +55,34 @@ TEST(AudioClip, HonoursDurationFrequencyVolumeAndRate) {
                       {"rate", 8000}});
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->sample_rate, 8000);
-    EXPECT_EQ(clip->samples.size(), 8000u);
+    EXPECT_EQ(clip->samples().size(), 8000u);
     EXPECT_NEAR(clip->peak(), 0.25f, 1e-5f);
     int rising = 0;  // one upward zero crossing per period
-    for (std::size_t i = 1; i < clip->samples.size(); ++i)
-        if (clip->samples[i - 1] < 0 && clip->samples[i] >= 0) ++rising;
+    for (std::size_t i = 1; i < clip->samples().size(); ++i)
+        if (clip->samples()[i - 1] < 0 && clip->samples()[i] >= 0) ++rising;
     EXPECT_NEAR(rising, 100, 1);
+}
+
+// The length a clip promises before its samples exist is the length they come out.
+TEST(AudioClip, PromisedLengthIsTheMadeLength) {
+    const json cases[] = {
+        {{"preset", "tone"}, {"duration", 0.001}, {"rate", 8000}},  // the shortest there is
+        {{"preset", "click"}, {"duration", 0.0123}, {"rate", 44100}},
+        {{"preset", "chime"}, {"duration", 2.5}, {"rate", 8000}},
+        {{"preset", "sparkle"}, {"duration", 0.001}, {"seed", 7}},
+        {{"preset", "engine"}, {"duration", 0.73}, {"frequency", 97}},
+        {{"preset", "music"}, {"tempo", 97}, {"duration", 3}},  // music ignores "duration"
+        {{"preset", "music"}, {"tempo", 300}, {"rate", 96000}},
+    };
+    for (const json& j : cases) {
+        auto clip = make(j);
+        ASSERT_TRUE(clip);
+        std::size_t frames = clip->frames();
+        double seconds = clip->duration();
+        EXPECT_GT(frames, 0u) << j.dump();
+        EXPECT_EQ(clip->samples().size(), frames) << j.dump();
+        EXPECT_EQ(clip->duration(), seconds) << j.dump();
+    }
 }
 
 TEST(AudioClip, MusicTempoSetsTheLoopLength) {
@@ -70,7 +94,7 @@ TEST(AudioClip, MusicTempoSetsTheLoopLength) {
 TEST(AudioClip, EngineHumLoopsWithoutASeam) {
     auto hum = make({{"preset", "engine"}, {"frequency", 97}, {"duration", 0.73}});
     ASSERT_TRUE(hum);
-    const auto& s = hum->samples;
+    const auto& s = hum->samples();
     float biggest_step = 0;
     for (std::size_t i = 1; i < s.size(); ++i)
         biggest_step = std::max(biggest_step, std::fabs(s[i] - s[i - 1]));
@@ -82,7 +106,7 @@ TEST(AudioClip, SparkleSeedChangesThePattern) {
     auto a = make({{"preset", "sparkle"}, {"seed", 1}});
     auto b = make({{"preset", "sparkle"}, {"seed", 2}});
     ASSERT_TRUE(a && b);
-    EXPECT_NE(a->samples, b->samples);
+    EXPECT_NE(a->samples(), b->samples());
 }
 
 TEST(AudioClip, RefusesBadDescriptions) {

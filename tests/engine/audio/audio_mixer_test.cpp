@@ -20,7 +20,7 @@ std::shared_ptr<AudioClip> constant_clip(std::size_t n, float value = 0.5f) {
     auto c = std::make_shared<AudioClip>();
     c->name = "sounds/flat";
     c->sample_rate = kRate;
-    c->samples.assign(n, value);
+    c->samples().assign(n, value);
     return c;
 }
 
@@ -153,7 +153,7 @@ TEST_F(MixerTest, SourcesAddUpAndTheSumIsClipped) {
 TEST_F(MixerTest, PitchResamplesTheClip) {
     auto ramp = std::make_shared<AudioClip>();
     ramp->sample_rate = kRate;
-    for (int i = 0; i < 400; ++i) ramp->samples.push_back(float(i) / 400.0f);
+    for (int i = 0; i < 400; ++i) ramp->samples().push_back(float(i) / 400.0f);
     src->clip = ramp;
     src->pitch = 0.5f;
     src->play();

@@ -176,7 +176,7 @@ class TrainSpeed : public TasksTest {
         Object* o = world.create_object("Controls");
         sound = o->add_component<AudioSource>();
         clip = std::make_shared<AudioClip>();
-        clip->samples.assign(100, 0);
+        clip->samples().assign(100, 0);
         sound->clip = clip;
         manager = o->add_component<game::TrainManager>();
         frames(1);
