@@ -208,8 +208,8 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
     std::string best_label;
     std::string unseen;  // the most useful button a player cannot see, and why
     int unseen_score = 0;
-    for (Button* b : ui->buttons()) {
-        if (!b->active_and_enabled() || !b->is_interactable()) continue;
+    for (Button* b : ui->live_buttons()) {
+        if (!b->is_interactable()) continue;
         // Only what the player can see and reach: the button must be in view
         // and the one under its centre.
         if (Visibility seen = ui_visibility(world_, b->object(), &nodes); !seen) {

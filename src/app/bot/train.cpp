@@ -22,8 +22,8 @@ bool binds(const std::vector<Binding>& list, std::string_view op) {
 // A button a player can see and reach now, whose bindings hold op.
 Button* seen_button(World& world, UiSystem& ui, const std::vector<UiNode>& nodes,
                     std::string_view op, bool on_down) {
-    for (Button* b : ui.buttons()) {
-        if (!b->active_and_enabled() || !b->is_interactable()) continue;
+    for (Button* b : ui.live_buttons()) {
+        if (!b->is_interactable()) continue;
         if (!binds(on_down ? b->onDown : b->onClick, op)) continue;
         if (!ui_visibility(world, b->object(), &nodes)) continue;
         if (ui.control_at(UiSystem::press_point(b->object()), nodes) != b) continue;

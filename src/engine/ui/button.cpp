@@ -10,6 +10,14 @@ void Button::on_attached() {
     if (auto* ui = world().service<UiSystem>()) ui->add_button(*this);
 }
 
+void Button::on_enabled() {
+    if (auto* ui = world().service<UiSystem>()) ui->button_live_changed();
+}
+
+void Button::on_disabled() {
+    if (auto* ui = world().service<UiSystem>()) ui->button_live_changed();
+}
+
 void Button::click() {
     invoke_bindings(onClick);
     clicked.emit();

@@ -27,6 +27,9 @@ class Button : public Selectable {
 
   protected:
     void on_attached() override;
+    // The UI's list of live buttons hears of every change of this one's.
+    void on_enabled() override;
+    void on_disabled() override;
     void pointer_down(vec2 at, const ScreenRect& rect) override;
     void pointer_up() override;
     void pointer_click() override { click(); }

@@ -77,7 +77,7 @@ void UiSystem::sort_buttons() {
     dead_buttons_ = 0;
 }
 
-std::vector<Button*> UiSystem::buttons(bool include_inactive) {
+void UiSystem::refresh_buttons() {
     if (!buttons_scanned_) {
         // Buttons made before this service was there: once, the whole world.
         buttons_scanned_ = true;
@@ -85,11 +85,19 @@ std::vector<Button*> UiSystem::buttons(bool include_inactive) {
         for (Button* b : world_.find_components<Button>(true)) buttons_.emplace_back(b);
         buttons_sorted_ = true;
         buttons_order_ = world_.order_version();
+        live_fresh_ = false;
     }
     if (!buttons_sorted_ || buttons_order_ != world_.order_version() ||
-        dead_buttons_ > buttons_.size() / 2 + 8)
+        dead_buttons_ > buttons_.size() / 2 + 8) {
         sort_buttons();
+        live_fresh_ = false;
+    }
+}
+
+std::vector<Button*> UiSystem::buttons(bool include_inactive) {
+    refresh_buttons();
     std::vector<Button*> out;
+    out.reserve(buttons_.size());
     std::size_t dead = 0;
     for (auto& r : buttons_) {
         Button* b = r.try_get();
@@ -102,6 +110,26 @@ std::vector<Button*> UiSystem::buttons(bool include_inactive) {
     }
     dead_buttons_ = dead;
     return out;
+}
+
+const std::vector<Button*>& UiSystem::live_buttons() {
+    refresh_buttons();
+    if (live_fresh_) return live_;
+    // A button that stops being live (disabled, deactivated, removed or
+    // destroyed) says so before it goes: no pointer kept here outlives it.
+    live_.clear();
+    std::size_t dead = 0;
+    for (auto& r : buttons_) {
+        Button* b = r.try_get();
+        if (!b) {
+            ++dead;
+            continue;
+        }
+        if (b->active_and_enabled()) live_.push_back(b);
+    }
+    dead_buttons_ = dead;
+    live_fresh_ = true;
+    return live_;
 }
 
 // --- canvases ---

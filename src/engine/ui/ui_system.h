@@ -82,9 +82,15 @@ class UiSystem : public Service {
     // Every button in depth-first order (as World::find_components lists
     // them): those on objects active in the hierarchy, or all of them.
     std::vector<Button*> buttons(bool include_inactive = false);
+    // The live ones among them (active and enabled), in the same order. The
+    // list is kept while no button goes live or stops being live (buttons
+    // tell, see button_live_changed) and their order holds; a press or
+    // anything else that may change it asks again.
+    const std::vector<Button*>& live_buttons();
 
     // --- used by the controls ---
     void add_button(Button& b);
+    void button_live_changed() { live_fresh_ = false; }
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
     std::vector<Canvas*> canvases() const;
@@ -120,6 +126,7 @@ class UiSystem : public Service {
     float min_touch_px() const;
 
     void sort_buttons();
+    void refresh_buttons();  // the whole list, scanned once and kept in order
 
     World& world_;
     bool scanned_ = false;
@@ -128,6 +135,8 @@ class UiSystem : public Service {
     bool buttons_sorted_ = true;
     std::uint64_t buttons_order_ = 0;  // the world's order version they were sorted at
     std::size_t dead_buttons_ = 0;
+    std::vector<Button*> live_;  // live_buttons(), while live_fresh_
+    bool live_fresh_ = false;
     std::vector<CompRef<Canvas>> canvases_;
     mutable CanvasOrder canvas_order_;
     ObjectRef selected_;

@@ -131,7 +131,10 @@ TEST_F(UiTest, ButtonListMatchesTheWorldAsButtonsComeAndGo) {
         {"a button added to an earlier object", [&] { a->object().add_component<Button>(); }},
         {"a button's object moved behind another", [&] { a->object().set_parent(menu); }},
         {"a tree moved behind the rest", [&] { menu->set_parent(nullptr); }},
+        {"a button disabled", [&] { c->set_enabled(false); }},
         {"a parent deactivated", [&] { menu->set_active(false); }},
+        {"the parent active again", [&] { menu->set_active(true); }},
+        {"the button enabled again", [&] { c->set_enabled(true); }},
         {"a button on an object still being built", [&] { shelf->add_component<Button>(); }},
         {"the tree brought to life", [&] { world.bring_to_life(shelf); }},
         {"a button removed", [&] { a->object().remove_component(a); }},
@@ -139,11 +142,20 @@ TEST_F(UiTest, ButtonListMatchesTheWorldAsButtonsComeAndGo) {
         {"a copy made", [&] { world.instantiate(*menu, root); }},
         {"the end of the frame", [&] { frame(); }},
     };
+    // The live ones: the walk's buttons that are active and enabled.
+    auto live_in_world = [&] {
+        std::vector<Button*> out;
+        for (Button* found : world.find_components<Button>(true))
+            if (found->active_and_enabled()) out.push_back(found);
+        return out;
+    };
     EXPECT_EQ(ui->buttons(), (std::vector<Button*>{a, b, c}));
+    EXPECT_EQ(ui->live_buttons(), (std::vector<Button*>{a, b, c}));
     for (auto& [what, change] : changes) {
         change();
         EXPECT_EQ(ui->buttons(), world.find_components<Button>()) << what;
         EXPECT_EQ(ui->buttons(true), world.find_components<Button>(true)) << what;
+        EXPECT_EQ(ui->live_buttons(), live_in_world()) << what;
     }
 }
 
