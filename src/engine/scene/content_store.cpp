@@ -1,7 +1,6 @@
 #include "engine/scene/content_store.h"
 
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -17,51 +16,107 @@ struct StrictJsonError : std::runtime_error {
 // Content is written by hand: a key given twice in one object, or an array
 // longer than any content needs, is a mistake to report with where it is,
 // not to settle silently (keeping the last) or to load at any cost.
-nlohmann::json parse_strict(const std::string& text) {
-    struct Frame {
-        bool object;
-        std::size_t count = 0;  // elements so far, in an array
-        std::set<std::string> keys;
-        std::string key;  // the latest, in an object
-    };
-    std::vector<Frame> stack;
-    auto where = [&stack] {
-        std::string path;
-        for (std::size_t i = 0; i + 1 < stack.size(); ++i)
-            path += "/" + (stack[i].object ? stack[i].key : std::to_string(stack[i].count - 1));
-        return path.empty() ? std::string("/") : path;
-    };
-    auto count_element = [&] {
-        if (stack.empty() || stack.back().object) return;
-        if (++stack.back().count > kMaxJsonArrayElements)
-            throw StrictJsonError("at " + where() + ": an array of more than " +
-                                  std::to_string(kMaxJsonArrayElements) + " elements");
-    };
-    using Event = nlohmann::json::parse_event_t;
-    return nlohmann::json::parse(text, [&](int, Event event, nlohmann::json& parsed) {
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                count_element();
-                stack.push_back({event == Event::object_start});
-                break;
-            case Event::key: {
-                std::string key = parsed.get<std::string>();
-                if (!stack.back().keys.insert(key).second)
-                    throw StrictJsonError("at " + where() + ": the key \"" + key + "\" is given twice");
-                stack.back().key = std::move(key);
-                break;
-            }
-            case Event::value:
-                count_element();
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                stack.pop_back();
-                break;
-        }
+//
+// Builds the document straight from the parser's events, as nlohmann's own
+// DOM parser does; a key is looked up in the object being filled to find one
+// given twice.
+class StrictBuilder {
+public:
+    using json = nlohmann::json;
+
+    explicit StrictBuilder(json& root) : root_(root) {}
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool b) { return value(b); }
+    bool number_integer(json::number_integer_t n) { return value(n); }
+    bool number_unsigned(json::number_unsigned_t n) { return value(n); }
+    bool number_float(json::number_float_t n, const json::string_t&) { return value(n); }
+    bool string(json::string_t& s) { return value(std::move(s)); }
+    bool binary(json::binary_t& b) { return value(json::binary(std::move(b))); }
+
+    bool start_object(std::size_t) {
+        stack_.push_back({place(json::value_t::object), true});
         return true;
-    });
+    }
+    bool key(json::string_t& k) {
+        Frame& f = stack_.back();
+        auto& members = *f.value->get_ptr<json::object_t*>();
+        auto [it, fresh] = members.try_emplace(std::move(k));
+        if (!fresh) throw StrictJsonError("at " + where() + ": the key \"" + it->first + "\" is given twice");
+        f.key = &it->first;
+        member_ = &it->second;
+        return true;
+    }
+    bool end_object() {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        stack_.push_back({place(json::value_t::array), false});
+        return true;
+    }
+    bool end_array() {
+        stack_.pop_back();
+        return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+        throw ex;
+    }
+
+private:
+    struct Frame {
+        json* value;
+        bool object;
+        std::size_t count = 0;              // elements so far, in an array
+        const std::string* key = nullptr;  // the latest, in an object
+    };
+
+    std::string where() const {
+        std::string path;
+        for (std::size_t i = 0; i + 1 < stack_.size(); ++i)
+            path += "/" + (stack_[i].object ? *stack_[i].key : std::to_string(stack_[i].count - 1));
+        return path.empty() ? std::string("/") : path;
+    }
+
+    // Where the next value goes: the root, the end of an array, or the member
+    // of the latest key.
+    template <class V>
+    json* place(V&& v) {
+        if (stack_.empty()) {
+            root_ = json(std::forward<V>(v));
+            return &root_;
+        }
+        Frame& f = stack_.back();
+        if (f.object) {
+            *member_ = json(std::forward<V>(v));
+            return member_;
+        }
+        if (++f.count > kMaxJsonArrayElements)
+            throw StrictJsonError("at " + where() + ": an array of more than " + std::to_string(kMaxJsonArrayElements) +
+                                  " elements");
+        auto& elements = *f.value->get_ptr<json::array_t*>();
+        elements.emplace_back(std::forward<V>(v));
+        return &elements.back();
+    }
+
+    template <class V>
+    bool value(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+
+    json& root_;
+    json* member_ = nullptr;
+    std::vector<Frame> stack_;
+};
+
+nlohmann::json parse_strict(const std::string& text) {
+    nlohmann::json root;
+    StrictBuilder builder(root);
+    nlohmann::json::sax_parse(text, &builder);
+    return root;
 }
 
 }  // namespace

@@ -121,6 +121,41 @@ TEST(ContentStore, AKeyGivenTwiceOrAnOverlongArrayIsAnErrorSayingWhere) {
     EXPECT_NE(store.document("scenes/Good.json", error), nullptr) << error;
 }
 
+// The strict reading checks more but builds the very document the plain parser does.
+TEST(ContentStore, ADocumentIsWhatThePlainParserReads) {
+    const std::string texts[] = {
+        R"({"objects": [{"name": "A", "position": [1, -2.5, 3e2], "components": [{"class": "Holder",
+            "fields": {"count": 18446744073709551615, "neg": -9223372036854775808, "f": 0.1, "s": "\u00e9\n",
+                       "b": [true, false, null], "nested": [[], {}, [[{"x": {"y": [0]}}]]]}}]}], "_note": ""})",
+        R"([1, {"a": [2, {"b": 3}], "c": 4}, "five"])",
+        R"("only a string")",
+        "  42  ",
+    };
+    for (const std::string& text : texts) {
+        ContentStore store("/nonexistent");
+        store.put("a.json", text);
+        std::string error;
+        DocumentPtr doc = store.document("a.json", error);
+        ASSERT_NE(doc, nullptr) << error;
+        EXPECT_EQ(doc->value, nlohmann::json::parse(text)) << text;
+        EXPECT_EQ(doc->value.dump(), nlohmann::json::parse(text).dump()) << text;
+    }
+    // A malformed file reads as the plain parser words it.
+    for (const char* bad : {R"({"a": [1, 2,]})", R"({"a": 1} x)", R"({"a": tru})", ""}) {
+        ContentStore store("/nonexistent");
+        store.put("a.json", bad);
+        std::string error;
+        EXPECT_EQ(store.document("a.json", error), nullptr) << bad;
+        std::string plain;
+        try {
+            nlohmann::json ignored = nlohmann::json::parse(bad);
+        } catch (const nlohmann::json::exception& e) {
+            plain = e.what();
+        }
+        EXPECT_EQ(error, "malformed JSON: " + plain) << bad;
+    }
+}
+
 TEST(ContentError, ControlCharactersInNamesArePrintedEscaped) {
     ContentError e{"scenes/A.json", "/Evil\nerror: forged\x1b[31m", "Holder", "count", "expects an integer"};
     EXPECT_EQ(e.text(), "scenes/A.json: /Evil\\x0aerror: forged\\x1b[31m: Holder.count: expects an integer");
