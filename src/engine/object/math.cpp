@@ -38,7 +38,10 @@ vec3 to_euler_degrees(const quat& q) {
 quat look_rotation(vec3 dir, vec3 up) {
     if (glm::length(dir) < 1e-6f) return quat(1, 0, 0, 0);
     vec3 f = glm::normalize(dir);
-    if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = std::abs(f.y) > 0.9f ? kForward : kUp;
+    // The usual up is a unit already: normalising it changes nothing the test
+    // below can see, to the bit.
+    const vec3 n = up == kUp ? kUp : glm::normalize(up);
+    if (std::abs(glm::dot(f, n)) > 0.9999f) up = std::abs(f.y) > 0.9f ? kForward : kUp;
     vec3 r = glm::normalize(glm::cross(up, f));
     vec3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f);
