@@ -280,9 +280,12 @@ NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
     if (!query_ || !finite(from) || !finite(to)) return out.status;
     const vec3 ext = endpoint_extents();
     vec3 start_pos, end_pos;
+    // A start off the mesh fails whatever the goal; a wanderer standing off it
+    // asks for one goal after another.
     const auto start = static_cast<dtPolyRef>(nearest_poly(from, ext, start_pos, starts_));
+    if (!start) return out.status;
     const auto end = static_cast<dtPolyRef>(nearest_poly(to, ext, end_pos, ends_));
-    if (!start || !end) return out.status;
+    if (!end) return out.status;
 
     std::array<dtPolyRef, kMaxPathPolys> polys;
     int npolys = 0;
