@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/nav/nav_mesh.h"
+#include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
 
@@ -166,10 +167,41 @@ void NavAgent::advance(float dt) {
     velocity_ = arrived ? vec3(0) : dir * current;
 
     vec3 flat{dir.x, 0, dir.z};
-    if (glm::length(flat) > 1e-4f && angularSpeed > 0) {
-        quat want = look_rotation(glm::normalize(flat));
-        object().set_rotation(rotate_towards(object().rotation(), want, angularSpeed * dt));
+    if (glm::length(flat) > 1e-4f && angularSpeed > 0) turn(flat, angularSpeed * dt);
+}
+
+namespace {
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+void NavAgent::turn(vec3 flat, float max_degrees) {
+    Object& o = object();
+    const quat from = o.rotation();
+    const Object* parent = o.parent();
+    const quat parent_rot = parent ? parent->rotation() : quat(1, 0, 0, 0);
+    if (turn_.kept && same_bits(flat, turn_.flat)) {
+        // The same inputs give the same rotation, and set_rotation would store
+        // the bits the object holds: nothing to do. advance() read the position
+        // (freshening the object) and set it just before, so the move is
+        // noted already, children and watchers included.
+        if (same_bits(from, turn_.from) && same_bits(max_degrees, turn_.max_degrees) &&
+            parent == turn_.parent && same_bits(parent_rot, turn_.parent_rot) &&
+            same_bits(o.local_rotation(), turn_.local))
+            return;
+    } else {
+        turn_.flat = flat;
+        turn_.want = look_rotation(glm::normalize(flat));
     }
+    o.set_rotation(rotate_towards(from, turn_.want, max_degrees));
+    turn_.kept = true;
+    turn_.from = from;
+    turn_.max_degrees = max_degrees;
+    turn_.parent = parent;
+    turn_.parent_rot = parent_rot;
+    turn_.local = o.local_rotation();
 }
 
 }  // namespace zd

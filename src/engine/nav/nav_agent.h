@@ -12,6 +12,7 @@ namespace zd {
 template <class C>
 class ClassBuilder;
 class NavMesh;
+class Object;
 
 class NavAgent : public Component {
   public:
@@ -69,6 +70,22 @@ class NavAgent : public Component {
     mutable vec3 remaining_from_{0};
     mutable std::size_t remaining_corner_ = 0;
     mutable float remaining_ = 0;
+    // The last turn and what it was worked out from. Walking straight, an
+    // agent often heads the same way to the bit frame after frame, and once it
+    // faces that way a turn stores the rotation it already has.
+    struct Turn {
+        bool kept = false;
+        vec3 flat{0};                 // the heading asked for
+        quat want{1, 0, 0, 0};        // look_rotation of it
+        quat from{1, 0, 0, 0};        // the rotation before the turn
+        float max_degrees = 0;
+        const Object* parent = nullptr;
+        quat parent_rot{1, 0, 0, 0};  // the parent's rotation then (identity without one)
+        quat local{1, 0, 0, 0};       // the local rotation the turn stored
+    };
+    void turn(vec3 flat, float max_degrees);
+
+    Turn turn_;
     vec3 velocity_{0};
     vec3 destination_{0};
     float y_offset_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/nav/nav_agent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "nav_fixture.h"
@@ -69,6 +71,59 @@ TEST_F(NavAgentTest, ComesToRestWithinItsStoppingDistance) {
         vec3 rest = a->object().position();
         run(0.5f);
         EXPECT_EQ(a->object().position(), rest);
+        a->object().destroy();
+    }
+}
+
+// A walker heading straight down its path keeps its last turn; whatever turns
+// it aside between frames, it turns back at its angular speed from there.
+TEST_F(NavAgentTest, TurnedAsideWhileWalkingItTurnsBackAtItsAngularSpeed) {
+    const float dt = 1.0f / 60;
+    // Degrees between where the object faces and the +x it walks along.
+    auto off_course = [](const Object& o) {
+        const vec3 f = o.forward();
+        return glm::degrees(std::atan2(std::abs(f.z), f.x));
+    };
+    const quat facing_z = look_rotation(kForward);
+    struct Case {
+        const char* what;
+        std::function<void(NavAgent&)> turn_aside;
+    };
+    const Case cases[] = {
+        {"turned by someone else", [&](NavAgent& a) { a.object().set_rotation(facing_z); }},
+        {"turned through its local rotation",
+         [&](NavAgent& a) { a.object().set_local_rotation(facing_z); }},
+        {"carried round by a parent",
+         [&](NavAgent& a) {
+             Object* cart = world.create_object("Cart");
+             cart->set_position(a.object().position());
+             a.object().set_parent(cart);
+             cart->set_rotation(glm::angleAxis(glm::radians(-90.0f), kUp));
+         }},
+        // Too slow for a turn to change a bit: the rotation stays as it is
+        // frame after frame until the speed comes back.
+        {"held by a turn too slow to show, then sped up",
+         [&](NavAgent& a) {
+             a.object().set_rotation(a.object().rotation() *
+                                     glm::angleAxis(glm::radians(1.0f), kUp));
+             a.angularSpeed = 1e-8f;
+             run(0.1f);
+             a.angularSpeed = 120;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavAgent* a = make_agent({-15, 0, -10});
+        ASSERT_TRUE(a->set_destination({15, 0, -10}));
+        run(1.5f);
+        ASSERT_LT(off_course(a->object()), 1e-4f);
+        c.turn_aside(*a);
+        const float aside = off_course(a->object());
+        ASSERT_GT(aside, 0.5f);
+        world.frame(dt);
+        EXPECT_NEAR(off_course(a->object()), std::max(0.0f, aside - a->angularSpeed * dt), 1e-3f);
+        run(1.0f);
+        EXPECT_LT(off_course(a->object()), 1e-4f);
         a->object().destroy();
     }
 }
