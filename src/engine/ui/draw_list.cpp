@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstdint>
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
@@ -58,18 +59,170 @@ UiDrawItem label_item(const UiNode& n, ScreenRect r, std::string text, float siz
 
 }  // namespace
 
-std::vector<Canvas*> sorted_canvases(World& world) {
-    std::vector<Canvas*> all;
-    UiSystem* ui = world.service<UiSystem>();
+namespace {
+
+using Parts = UiShapeMemo::Parts;
+using Plan = UiShapeMemo::Plan;
+
+// obj with its components as they are now (those taken off left out, as
+// get_component leaves them out).
+Parts parts_of(UiShapeMemo& m, Object& obj) {
+    Parts p;
+    p.object = &obj;
+    p.groups_begin = static_cast<std::uint32_t>(m.groups.size());
+    for (auto& comp : obj.components()) {
+        Component* c = comp.get();
+        if (c->removed()) continue;
+        if (!p.canvas) p.canvas = component_cast<Canvas>(c);
+        if (!p.rect) p.rect = component_cast<UiRect>(c);
+        if (const CanvasGroup* g = component_cast<CanvasGroup>(c)) m.groups.push_back(g);
+    }
+    p.groups_end = static_cast<std::uint32_t>(m.groups.size());
+    return p;
+}
+
+// Some component it names was taken off since.
+bool stale(const UiShapeMemo& m, const Parts& p) {
+    if ((p.canvas && p.canvas->removed()) || (p.rect && p.rect->removed())) return true;
+    for (std::uint32_t i = p.groups_begin; i < p.groups_end; ++i)
+        if (m.groups[i]->removed()) return true;
+    return false;
+}
+
+// c's plan at the world's shape now. The reference holds until the next call.
+Plan& plan_for(UiShapeMemo& m, World& world, Canvas* c) {
+    if (!m.filled || m.shape != world.shape_version()) {
+        m.plans.clear();
+        m.groups.clear();
+        m.cursor = 0;
+        m.shape = world.shape_version();
+        m.filled = true;
+    }
+    for (std::size_t k = 0, n = m.plans.size(); k < n; ++k) {
+        std::size_t at = (m.cursor + k) % n;
+        if (m.plans[at].canvas != c) continue;
+        m.cursor = at + 1;
+        return m.plans[at];
+    }
+    Plan& p = m.plans.emplace_back();
+    p.canvas = c;
+    for (Object* o = &c->object(); o; o = o->parent()) p.up.push_back(parts_of(m, *o));
+    m.cursor = m.plans.size();
+    return p;
+}
+
+// The same, with nothing from its object up taken off since it was made
+// (else every plan is made again).
+Plan& plan_up(UiShapeMemo& m, World& world, Canvas* c) {
+    Plan* p = &plan_for(m, world, c);
+    for (const Parts& u : p->up)
+        if (stale(m, u)) {
+            m.filled = false;
+            return plan_for(m, world, c);
+        }
+    return *p;
+}
+
+void add_under(UiShapeMemo& m, Plan& p, Object& o, std::uint32_t parent) {
+    const auto at = static_cast<std::uint32_t>(p.under.size());
+    p.under.push_back(parts_of(m, o));
+    p.under[at].parent = parent;
+    for (std::size_t i = 0; i < o.child_count(); ++i) add_under(m, p, *o.child(i), at);
+    p.under[at].end = static_cast<std::uint32_t>(p.under.size());
+}
+
+// What root_canvas(the plan's object) gives, and its place in the plan's up.
+Canvas* outermost_canvas(const Plan& p, std::size_t& at) {
+    Canvas* found = nullptr;
+    at = p.up.size();
+    for (std::size_t i = 0; i < p.up.size(); ++i)
+        if (p.up[i].canvas) {
+            found = p.up[i].canvas;
+            at = i;
+        }
+    return found;
+}
+
+// What layout_of(the plan's object) gives, top at up[top_at].
+LayoutFrame layout_up(const Plan& p, Canvas* top, std::size_t top_at, ScreenSize s) {
+    LayoutFrame f{{0, 0, float(s.w), float(s.h)}, vec2(top ? top->scale_factor(s.w, s.h) : 1.0f)};
+    // The canvas itself covers the screen.
+    for (std::size_t j = top_at; j-- > 0;)
+        if (p.up[j].rect) f = p.up[j].rect->layout(f);
+    return f;
+}
+
+// alpha times that of the enabled groups on one object, in order.
+float faded(const UiShapeMemo& m, const Parts& p, float alpha) {
+    for (std::uint32_t i = p.groups_begin; i < p.groups_end; ++i) {
+        const CanvasGroup& g = *m.groups[i];
+        if (g.enabled()) alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+    }
+    return alpha;
+}
+
+// What group_alpha(the plan's object) gives.
+float alpha_up(const UiShapeMemo& m, const Plan& p) {
+    float a = 1;
+    for (const Parts& u : p.up) a = faded(m, u, a);
+    return a;
+}
+
+// The nodes under the plan's canvas, depth first: parents before their
+// children, an inactive object or a canvas of its own (drawn in its own
+// place) left out with all under it. False when something on the way was
+// taken off since the plan was made.
+bool walk_under(UiShapeMemo& m, const Plan& p, const LayoutFrame& top, float top_alpha,
+                const ScreenRect& screen, std::vector<UiNode>& nodes) {
+    const std::size_t n = p.under.size();
+    if (m.frames.size() < n) {
+        m.frames.resize(n);
+        m.alphas.resize(n);
+    }
+    for (std::uint32_t i = 0; i < n;) {
+        const Parts& e = p.under[i];
+        Object& o = *e.object;
+        if (!o.active_in_hierarchy()) {
+            i = e.end;
+            continue;
+        }
+        if (stale(m, e)) return false;
+        if (live(e.canvas) && e.canvas->overrideSorting) {
+            i = e.end;
+            continue;
+        }
+        const bool at_top = e.parent == UiShapeMemo::kTop;
+        const LayoutFrame& parent = at_top ? top : m.frames[e.parent];
+        LayoutFrame f = e.rect ? e.rect->layout(parent) : parent;
+        float alpha = faded(m, e, at_top ? top_alpha : m.alphas[e.parent]);
+        nodes.push_back({&o, f, screen, alpha});
+        m.frames[i] = f;
+        m.alphas[i] = alpha;
+        ++i;
+    }
+    return true;
+}
+
+// The active canvases that sort alone, in drawing order: ui's last order
+// while it holds, else own.
+const std::vector<Canvas*>& drawing_order(World& world, UiSystem* ui, UiShapeMemo& m,
+                                          std::vector<Canvas*>& own) {
+    std::vector<Canvas*>& all = m.alone;
     if (ui)
-        all = ui->canvases();
+        ui->canvases(all);
     else
         all = world.find_components<Canvas>();
-    std::erase_if(all, [](Canvas* c) { return !live(c) || !c->sorts_alone(); });
+    // Canvas::sorts_alone, from the plans.
+    std::erase_if(all, [&](Canvas* c) {
+        if (!live(c)) return true;
+        if (c->overrideSorting) return false;
+        std::size_t at;
+        return outermost_canvas(plan_up(m, world, c), at) != c;
+    });
     // The order depends on these canvases, their sortOrder and their places
     // in the hierarchy: while none changed, it is the one worked out last.
-    std::vector<std::int32_t> orders;
-    orders.reserve(all.size());
+    std::vector<std::int32_t>& orders = m.orders;
+    orders.clear();
     for (Canvas* c : all) orders.push_back(c->sortOrder);
     if (ui) {
         const UiSystem::CanvasOrder& last = ui->canvas_order();
@@ -83,57 +236,59 @@ std::vector<Canvas*> sorted_canvases(World& world) {
             return a.second->sortOrder < b.second->sortOrder;
         return a.first < b.first;
     });
-    std::vector<Canvas*> out;
+    std::vector<Canvas*>& out = ui ? ui->canvas_order().sorted : own;
+    out.clear();
     for (auto& k : keyed) out.push_back(k.second);
     if (ui) {
         UiSystem::CanvasOrder& memo = ui->canvas_order();
         memo.shape = world.shape_version();
-        memo.from = std::move(all);
-        memo.orders = std::move(orders);
-        memo.sorted = out;
+        memo.from = all;
+        memo.orders = orders;
         memo.filled = true;
     }
     return out;
 }
 
-namespace {
-
-// The nodes under one canvas, depth first.
-struct NodeWalk {
-    std::vector<UiNode>& nodes;
-    ScreenRect screen;
-
-    void visit(Object& o, const LayoutFrame& parent, float alpha) {
-        if (!o.active_in_hierarchy()) return;
-        // A canvas of its own is drawn in its own place.
-        if (const Canvas* c = o.get_component<Canvas>(); live(c) && c->overrideSorting) return;
-        LayoutFrame f = parent;
-        if (const UiRect* r = o.get_component<UiRect>()) f = r->layout(parent);
-        o.each_component<CanvasGroup>([&](const CanvasGroup& g) {
-            if (g.enabled()) alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
-        });
-        nodes.push_back({&o, f, screen, alpha});
-        for (std::size_t i = 0; i < o.child_count(); ++i) visit(*o.child(i), f, alpha);
-    }
-};
-
 }  // namespace
+
+std::vector<Canvas*> sorted_canvases(World& world) {
+    UiSystem* ui = world.service<UiSystem>();
+    UiShapeMemo local;
+    std::vector<Canvas*> own;
+    return drawing_order(world, ui, ui ? ui->shape_memo() : local, own);
+}
 
 std::vector<UiNode> collect_ui_nodes(World& world) {
     std::vector<UiNode> nodes;
     // Room for as many as last time: the UI changes little from one look to the next.
     static thread_local std::size_t last_count = 0;
     nodes.reserve(last_count);
+    UiSystem* ui = world.service<UiSystem>();
+    UiShapeMemo local;  // a world without the UI system keeps nothing
+    UiShapeMemo& m = ui ? ui->shape_memo() : local;
     ScreenSize s = screen_size(world);
     ScreenRect screen{0, 0, float(s.w), float(s.h)};
-    NodeWalk walk{nodes, screen};
-    for (Canvas* c : sorted_canvases(world)) {
-        Object& root = c->object();
-        bool nested = root_canvas(root) != c;
-        LayoutFrame f = nested ? layout_of(root) : LayoutFrame{screen, vec2(c->scale_factor(s.w, s.h))};
-        float alpha = group_alpha(root);
-        nodes.push_back({&root, f, screen, alpha});
-        for (std::size_t i = 0; i < root.child_count(); ++i) walk.visit(*root.child(i), f, alpha);
+    std::vector<Canvas*> own;
+    for (Canvas* c : drawing_order(world, ui, m, own)) {
+        const std::size_t start = nodes.size();
+        for (;;) {
+            Plan& p = plan_up(m, world, c);
+            std::size_t top_at;
+            Canvas* top = outermost_canvas(p, top_at);
+            const bool nested = top != c;
+            LayoutFrame f = nested ? layout_up(p, top, top_at, s) : LayoutFrame{screen, vec2(c->scale_factor(s.w, s.h))};
+            float alpha = alpha_up(m, p);
+            nodes.push_back({&c->object(), f, screen, alpha});
+            if (!p.under_filled) {
+                Object& root = c->object();
+                for (std::size_t i = 0; i < root.child_count(); ++i) add_under(m, p, *root.child(i), UiShapeMemo::kTop);
+                p.under_filled = true;
+            }
+            if (walk_under(m, p, f, alpha, screen, nodes)) break;
+            // Something under it was taken off this frame: every plan is made again.
+            nodes.resize(start);
+            m.filled = false;
+        }
     }
     last_count = nodes.size();
     return nodes;

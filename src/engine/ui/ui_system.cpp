@@ -147,9 +147,14 @@ void UiSystem::remove_canvas(Canvas& c) {
 
 std::vector<Canvas*> UiSystem::canvases() const {
     std::vector<Canvas*> out;
+    canvases(out);
+    return out;
+}
+
+void UiSystem::canvases(std::vector<Canvas*>& out) const {
+    out.clear();
     for (auto& r : canvases_)
         if (Canvas* c = r.try_get()) out.push_back(c);
-    return out;
 }
 
 void UiSystem::set_open_dropdown(Dropdown* d) {

@@ -94,6 +94,7 @@ class UiSystem : public Service {
     void add_canvas(Canvas& c);
     void remove_canvas(Canvas& c);
     std::vector<Canvas*> canvases() const;
+    void canvases(std::vector<Canvas*>& out) const;  // the same, into out
     // The last drawing order of canvases worked out (sorted_canvases), with
     // what it came from: used again while none of that changed.
     struct CanvasOrder {
@@ -104,6 +105,7 @@ class UiSystem : public Service {
         std::vector<Canvas*> sorted;
     };
     CanvasOrder& canvas_order() const { return canvas_order_; }
+    UiShapeMemo& shape_memo() const { return shape_memo_; }
     void set_open_dropdown(Dropdown* d);
     Dropdown* open_dropdown() const;
 
@@ -139,6 +141,7 @@ class UiSystem : public Service {
     bool live_fresh_ = false;
     std::vector<CompRef<Canvas>> canvases_;
     mutable CanvasOrder canvas_order_;
+    mutable UiShapeMemo shape_memo_;
     ObjectRef selected_;
     CompRef<Dropdown> open_;
     std::unordered_map<int, Press> presses_;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/slider.h"
@@ -111,6 +116,67 @@ TEST_F(UiTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
     EXPECT_FLOAT_EQ(pic_alpha(), 0.2f);
     g->set_enabled(false);  // a disabled group leaves its subtree alone
     EXPECT_FLOAT_EQ(pic_alpha(), 0.4f);
+}
+
+// The UI system keeps what it found of the UI's shape from one look to the
+// next. After each change a look must give what a look afresh gives, frames
+// and alphas bit for bit, and each node sit where layout_of puts it.
+TEST_F(UiTest, NodesKeptFromLookToLookAreThoseOfALookAfresh) {
+    Object* menu = element("Menu", {100, 100, 400, 400});
+    CanvasGroup* fade = menu->add_component<CanvasGroup>();
+    fade->alpha = 0.5f;
+    Object* item = panel("Item", {10, 10, 100, 50}, menu);
+    Object* icon = panel("Icon", {5, 5, 20, 20}, item);
+    Object* layer = element("Layer", {0, 0, 1280, 720});
+    Canvas* own = layer->add_component<Canvas>();
+    CanvasGroup* layer_fade = layer->add_component<CanvasGroup>();
+    layer_fade->alpha = 0.75f;
+    panel("Popup", {500, 200, 200, 200}, layer);
+    Object* side = world.create_object("Side");
+    side->add_component<Canvas>()->sortOrder = 5;
+    panel("Bar", {0, 0, 50, 720}, side);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a group faded", [&] { fade->alpha = 0.25f; }},
+        {"a group disabled", [&] { fade->set_enabled(false); }},
+        {"an element moved by its transform", [&] { item->set_local_position({30, 0, 0}); }},
+        {"an element's rect resized", [&] { item->get_component<UiRect>()->sizeDelta = {200, 80}; }},
+        {"an element deactivated", [&] { item->set_active(false); }},
+        {"the element active again", [&] { item->set_active(true); }},
+        {"a nested canvas taking a place of its own", [&] {
+             own->overrideSorting = true;
+             own->sortOrder = 10;
+         }},
+        {"that canvas sorted below another", [&] { own->sortOrder = 1; }},
+        {"a group taken off that canvas's object", [&] { layer->remove_component(layer_fade); }},
+        {"a rect taken off, there until the frame ends", [&] { item->remove_component(item->get_component<UiRect>()); }},
+        {"a group taken off", [&] { menu->remove_component(fade); }},
+        {"the end of the frame", [&] { frame(); }},
+        {"the nested canvas disabled", [&] { own->set_enabled(false); }},
+        {"an element added", [&] { panel("Late", {0, 600, 100, 100}, menu); }},
+        {"an element moved to another canvas", [&] { icon->set_parent(side, false); }},
+    };
+    auto look = [&] {
+        std::vector<std::string> out;
+        for (const UiNode& n : collect_ui_nodes(world)) {
+            std::ostringstream line;
+            const ScreenRect& r = n.frame.rect;
+            line << std::hexfloat << n.object->name() << " " << r.x << " " << r.y << " " << r.w << " " << r.h
+                 << " " << n.frame.scale.x << " " << n.frame.scale.y << " " << n.alpha;
+            out.push_back(line.str());
+            EXPECT_EQ(layout_of(*n.object).rect, r) << n.object->name();
+        }
+        return out;
+    };
+    auto afresh = [&] {
+        world.shape_changed();  // nothing kept holds
+        return look();
+    };
+    ASSERT_EQ(look().size(), 8u);
+    for (auto& [what, change] : changes) {
+        change();
+        std::vector<std::string> kept = look();
+        EXPECT_EQ(kept, afresh()) << what;
+    }
 }
 
 }  // namespace
