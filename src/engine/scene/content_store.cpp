@@ -1,5 +1,10 @@
 #include "engine/scene/content_store.h"
 
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -112,8 +117,296 @@ private:
     std::vector<Frame> stack_;
 };
 
+// The quick way through a well-formed file: one pass over the text straight
+// into the document. It reads exactly what nlohmann's parser reads into the
+// same values (numbers through the same strtoull/strtoll/strtod), and gives
+// up on anything else, a mistake or merely something unusual (a byte-order
+// mark, very deep nesting): then StrictBuilder reads the file again and says
+// what is wrong.
+class QuickReader {
+public:
+    using json = nlohmann::json;
+
+    explicit QuickReader(const std::string& text)
+        : p_(text.data()), end_(text.data() + text.size()), point_(decimal_point()) {}
+
+    bool read(json& out) {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) return false;  // a BOM
+        skip_space();
+        if (!value(out, 0)) return false;
+        skip_space();
+        return p_ == end_;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    static char decimal_point() {
+        const std::lconv* loc = std::localeconv();
+        return loc && loc->decimal_point ? *loc->decimal_point : '.';
+    }
+
+    void skip_space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool literal(const char* word, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    bool value(json& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return object(out, depth + 1);
+            case '[': return array(out, depth + 1);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't':
+                out = true;
+                return literal("true", 4);
+            case 'f':
+                out = false;
+                return literal("false", 5);
+            case 'n':
+                out = nullptr;
+                return literal("null", 4);
+            default: return number(out);
+        }
+    }
+
+    bool object(json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        ++p_;
+        out = json::object();
+        auto& members = *out.get_ptr<json::object_t*>();
+        skip_space();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        std::string key;
+        for (;;) {
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            skip_space();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            skip_space();
+            auto [it, fresh] = members.try_emplace(std::move(key));
+            if (!fresh || !value(it->second, depth)) return false;
+            key.clear();
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skip_space();
+        }
+    }
+
+    bool array(json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        ++p_;
+        out = json::array();
+        auto& elements = *out.get_ptr<json::array_t*>();
+        skip_space();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (elements.size() >= kMaxJsonArrayElements) return false;
+            elements.emplace_back();
+            if (!value(elements.back(), depth)) return false;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skip_space();
+        }
+    }
+
+    bool hex4(unsigned& out) {
+        if (end_ - p_ < 4) return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = *p_++;
+            unsigned d;
+            if (c >= '0' && c <= '9') d = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+            else return false;
+            out = out * 16 + d;
+        }
+        return true;
+    }
+
+    static void put_utf8(std::string& s, unsigned cp) {
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | (cp >> 6));
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | (cp >> 12));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | (cp >> 18));
+            s += char(0x80 | ((cp >> 12) & 0x3F));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // A well-formed UTF-8 sequence of more than one byte (RFC 3629), copied.
+    bool utf8(std::string& s) {
+        auto b = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        auto in = [](unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; };
+        unsigned char c = b(0);
+        std::ptrdiff_t n;
+        unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
+        if (in(c, 0xC2, 0xDF)) n = 2;
+        else if (c == 0xE0) n = 3, lo = 0xA0;
+        else if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF)) n = 3;
+        else if (c == 0xED) n = 3, hi = 0x9F;
+        else if (c == 0xF0) n = 4, lo = 0x90;
+        else if (in(c, 0xF1, 0xF3)) n = 4;
+        else if (c == 0xF4) n = 4, hi = 0x8F;
+        else return false;
+        if (end_ - p_ < n || !in(b(1), lo, hi)) return false;
+        for (std::ptrdiff_t i = 2; i < n; ++i)
+            if (!in(b(i), 0x80, 0xBF)) return false;
+        s.append(p_, static_cast<std::size_t>(n));
+        p_ += n;
+        return true;
+    }
+
+    bool string(std::string& s) {
+        ++p_;  // the opening quote
+        for (;;) {
+            const char* run = p_;
+            while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+                   static_cast<unsigned char>(*p_) < 0x80)
+                ++p_;
+            s.append(run, p_);
+            if (p_ == end_) return false;
+            unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c >= 0x80) {
+                if (!utf8(s)) return false;
+                continue;
+            }
+            if (++p_ == end_) return false;  // a backslash
+            switch (*p_++) {
+                case '"': s += '"'; break;
+                case '\\': s += '\\'; break;
+                case '/': s += '/'; break;
+                case 'b': s += '\b'; break;
+                case 'f': s += '\f'; break;
+                case 'n': s += '\n'; break;
+                case 'r': s += '\r'; break;
+                case 't': s += '\t'; break;
+                case 'u': {
+                    unsigned cp;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        unsigned low;
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    put_utf8(s, cp);
+                    break;
+                }
+                default: return false;
+            }
+        }
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, converted as nlohmann does.
+    bool number(json& out) {
+        const char* start = p_;
+        auto digits = [this] {
+            const char* from = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ != from;
+        };
+        bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') ++p_;
+        else if (!digits()) return false;
+        bool integer = true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!digits()) return false;
+            integer = false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digits()) return false;
+            integer = false;
+        }
+        char buf[64];
+        std::size_t n = static_cast<std::size_t>(p_ - start);
+        if (n >= sizeof buf) return false;  // nothing the content writes; the slow way reads it
+        std::memcpy(buf, start, n);
+        buf[n] = '\0';
+        char* endptr = nullptr;
+        if (integer) {
+            errno = 0;
+            if (!negative) {
+                auto x = std::strtoull(buf, &endptr, 10);
+                if (errno == 0 && static_cast<json::number_unsigned_t>(x) == x) {
+                    out = static_cast<json::number_unsigned_t>(x);
+                    return true;
+                }
+            } else {
+                auto x = std::strtoll(buf, &endptr, 10);
+                if (errno == 0 && static_cast<json::number_integer_t>(x) == x) {
+                    out = static_cast<json::number_integer_t>(x);
+                    return true;
+                }
+            }
+        }
+        if (point_ != '.')
+            for (std::size_t i = 0; i < n; ++i)
+                if (buf[i] == '.') buf[i] = point_;
+        double d = std::strtod(buf, &endptr);
+        if (!std::isfinite(d)) return false;  // "number overflow", in the slow way's words
+        out = d;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    char point_;
+};
+
 nlohmann::json parse_strict(const std::string& text) {
     nlohmann::json root;
+    if (QuickReader(text).read(root)) return root;
+    root = nullptr;
     StrictBuilder builder(root);
     nlohmann::json::sax_parse(text, &builder);
     return root;

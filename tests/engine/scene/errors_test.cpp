@@ -2,6 +2,10 @@
 // field, and never a crash or a half-built scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/scene/scene_compiler.h"
 #include "engine/scene/validate.h"
 #include "test_classes.h"
@@ -121,15 +125,48 @@ TEST(ContentStore, AKeyGivenTwiceOrAnOverlongArrayIsAnErrorSayingWhere) {
     EXPECT_NE(store.document("scenes/Good.json", error), nullptr) << error;
 }
 
+// The same value down to the kind of every number (unsigned, signed, float).
+bool same_json(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+            if (ia.key() != ib.key() || !same_json(ia.value(), ib.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!same_json(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+std::string plain_parse_error(const std::string& text) {
+    try {
+        nlohmann::json ignored = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
 // The strict reading checks more but builds the very document the plain parser does.
 TEST(ContentStore, ADocumentIsWhatThePlainParserReads) {
+    std::string deep = std::string(300, '[') + std::string(300, ']');
     const std::string texts[] = {
         R"({"objects": [{"name": "A", "position": [1, -2.5, 3e2], "components": [{"class": "Holder",
             "fields": {"count": 18446744073709551615, "neg": -9223372036854775808, "f": 0.1, "s": "\u00e9\n",
+                       "big": 18446744073709551616, "small": -9223372036854775809, "zero": -0, "e": 1E-3,
                        "b": [true, false, null], "nested": [[], {}, [[{"x": {"y": [0]}}]]]}}]}], "_note": ""})",
-        R"([1, {"a": [2, {"b": 3}], "c": 4}, "five"])",
+        R"([1, {"a": [2, {"b": 3}], "c": 4}, "five", "\"\\\/\b\f\n\r\t", "\ud83d\ude00 \u0000 caf\u00c3"])",
+        "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x98\", \"\x7f\"]",  // UTF-8 as written
+        "\xef\xbb\xbf{\"bom\": 1}",
+        "[0.1234567890123456789012345678901234567890123456789012345678901234567890]",
+        deep,
         R"("only a string")",
-        "  42  ",
+        " \t\r\n 42 \n",
     };
     for (const std::string& text : texts) {
         ContentStore store("/nonexistent");
@@ -137,23 +174,39 @@ TEST(ContentStore, ADocumentIsWhatThePlainParserReads) {
         std::string error;
         DocumentPtr doc = store.document("a.json", error);
         ASSERT_NE(doc, nullptr) << error;
-        EXPECT_EQ(doc->value, nlohmann::json::parse(text)) << text;
-        EXPECT_EQ(doc->value.dump(), nlohmann::json::parse(text).dump()) << text;
+        EXPECT_TRUE(same_json(doc->value, nlohmann::json::parse(text))) << text;
     }
     // A malformed file reads as the plain parser words it.
-    for (const char* bad : {R"({"a": [1, 2,]})", R"({"a": 1} x)", R"({"a": tru})", ""}) {
+    const std::string bad[] = {
+        R"({"a": [1, 2,]})", R"({"a": 1} x)", R"({"a": tru})", "", R"([01])", R"([1.])", R"([-])", R"([1e400])",
+        R"(["\ud800"])", R"(["\udc00"])", R"(["\x"])", "[\"a\x01\"]", "[\"\xc3\x28\"]", "[\"\xed\xa0\x80\"]",
+        "\xef\xbb{}", R"({"a" 1})", R"({"a": 1,})", R"(["unterminated)", R"([1 2])", "[1]\n//",
+    };
+    for (const std::string& text : bad) {
         ContentStore store("/nonexistent");
-        store.put("a.json", bad);
+        store.put("a.json", text);
         std::string error;
-        EXPECT_EQ(store.document("a.json", error), nullptr) << bad;
-        std::string plain;
-        try {
-            nlohmann::json ignored = nlohmann::json::parse(bad);
-        } catch (const nlohmann::json::exception& e) {
-            plain = e.what();
-        }
-        EXPECT_EQ(error, "malformed JSON: " + plain) << bad;
+        EXPECT_EQ(store.document("a.json", error), nullptr) << text;
+        EXPECT_EQ(error, "malformed JSON: " + plain_parse_error(text)) << text;
     }
+}
+
+// Every file of the game reads into the same document either way.
+TEST(ContentStore, TheGamesContentReadsAsThePlainParserReadsIt) {
+    ContentStore store(ZD_CONTENT_DIR);
+    std::size_t files = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(ZD_CONTENT_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        std::string name = std::filesystem::relative(entry.path(), ZD_CONTENT_DIR).generic_string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        DocumentPtr doc = store.document(name, error);
+        ASSERT_NE(doc, nullptr) << name << ": " << error;
+        EXPECT_TRUE(same_json(doc->value, nlohmann::json::parse(text))) << name;
+        ++files;
+    }
+    EXPECT_GT(files, 100u);
 }
 
 TEST(ContentError, ControlCharactersInNamesArePrintedEscaped) {
