@@ -79,7 +79,10 @@ vec3 NavAgent::destination() const {
 
 float NavAgent::remaining_distance() const {
     if (!has_path() || corner_ >= path_.corners.size()) return 0;
-    const vec3 from = on_mesh();
+    return remaining_from(on_mesh());
+}
+
+float NavAgent::remaining_from(vec3 from) const {
     // Bit for bit the same place gives the same sum.
     if (remaining_kept_ && remaining_corner_ == corner_ && std::memcmp(&from, &remaining_from_, sizeof from) == 0)
         return remaining_;
@@ -131,7 +134,9 @@ void NavAgent::advance(float dt) {
         velocity_ = vec3(0);
         return;
     }
-    const float left = remaining_distance() - stoppingDistance;
+    vec3 pos = on_mesh();
+    const float left =
+        (corner_ < path_.corners.size() ? remaining_from(pos) : 0.0f) - stoppingDistance;
     if (left <= kArriveSlack) {
         velocity_ = vec3(0);
         return;
@@ -147,7 +152,6 @@ void NavAgent::advance(float dt) {
         current = target_speed;
 
     float step = std::min(current * dt, left);
-    vec3 pos = on_mesh();
     vec3 dir{0};
     while (step > 0 && corner_ < path_.corners.size()) {
         vec3 to = path_.corners[corner_] - pos;
@@ -180,25 +184,30 @@ bool same_bits(const T& a, const T& b) {
 void NavAgent::turn(vec3 flat, float max_degrees) {
     Object& o = object();
     const quat from = o.rotation();
-    const Object* parent = o.parent();
-    const quat parent_rot = parent ? parent->rotation() : quat(1, 0, 0, 0);
-    if (turn_.kept && same_bits(flat, turn_.flat)) {
-        // The same inputs give the same rotation, and set_rotation would store
-        // the bits the object holds: nothing to do. advance() read the position
-        // (freshening the object) and set it just before, so the move is
-        // noted already, children and watchers included.
-        if (same_bits(from, turn_.from) && same_bits(max_degrees, turn_.max_degrees) &&
-            parent == turn_.parent && same_bits(parent_rot, turn_.parent_rot) &&
-            same_bits(o.local_rotation(), turn_.local))
-            return;
-    } else {
+    const bool same_heading = turn_.kept && same_bits(flat, turn_.flat);
+    if (!same_heading) {
+        turn_.kept = true;
         turn_.flat = flat;
         turn_.want = look_rotation(glm::normalize(flat));
     }
-    o.set_rotation(rotate_towards(from, turn_.want, max_degrees));
-    turn_.kept = true;
-    turn_.from = from;
-    turn_.max_degrees = max_degrees;
+    if (!same_heading || !same_bits(from, turn_.from) || !same_bits(max_degrees, turn_.max_degrees)) {
+        turn_.from = from;
+        turn_.max_degrees = max_degrees;
+        turn_.to = rotate_towards(from, turn_.want, max_degrees);
+    }
+    // set_rotation of the same rotation under the same parent rotation stores
+    // the same local rotation; when the object holds that already, there is
+    // nothing to do. advance() read the position (freshening the object) and
+    // set it just before, so the move is noted already, children and watchers
+    // included.
+    const Object* parent = o.parent();
+    const quat parent_rot = parent ? parent->rotation() : quat(1, 0, 0, 0);
+    if (turn_.stored && same_bits(turn_.to, turn_.stored_to) && parent == turn_.parent &&
+        same_bits(parent_rot, turn_.parent_rot) && same_bits(o.local_rotation(), turn_.local))
+        return;
+    o.set_rotation(turn_.to);
+    turn_.stored = true;
+    turn_.stored_to = turn_.to;
     turn_.parent = parent;
     turn_.parent_rot = parent_rot;
     turn_.local = o.local_rotation();

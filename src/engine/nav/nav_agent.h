@@ -59,6 +59,8 @@ class NavAgent : public Component {
     NavMesh* mesh() const;
     void advance(float dt);
     vec3 on_mesh() const;  // the object's position less its height above the mesh
+    // remaining_distance() from there, the path's corner_ ahead.
+    float remaining_from(vec3 from) const;
 
     NavPath path_;
     std::size_t corner_ = 0;  // next corner to reach
@@ -70,18 +72,22 @@ class NavAgent : public Component {
     mutable vec3 remaining_from_{0};
     mutable std::size_t remaining_corner_ = 0;
     mutable float remaining_ = 0;
-    // The last turn and what it was worked out from. Walking straight, an
-    // agent often heads the same way to the bit frame after frame, and once it
-    // faces that way a turn stores the rotation it already has.
+    // The last turn and what it was worked out from, and the last rotation
+    // stored. Walking straight, an agent often heads the same way to the bit
+    // frame after frame, and once it faces that way a turn stores the rotation
+    // it already has.
     struct Turn {
         bool kept = false;
-        vec3 flat{0};                 // the heading asked for
-        quat want{1, 0, 0, 0};        // look_rotation of it
-        quat from{1, 0, 0, 0};        // the rotation before the turn
+        vec3 flat{0};           // the heading asked for
+        quat want{1, 0, 0, 0};  // look_rotation of it
+        quat from{1, 0, 0, 0};  // the rotation before the turn
         float max_degrees = 0;
+        quat to{1, 0, 0, 0};    // rotate_towards(from, want, max_degrees)
+        bool stored = false;
+        quat stored_to{1, 0, 0, 0};   // the rotation last stored
         const Object* parent = nullptr;
         quat parent_rot{1, 0, 0, 0};  // the parent's rotation then (identity without one)
-        quat local{1, 0, 0, 0};       // the local rotation the turn stored
+        quat local{1, 0, 0, 0};       // the local rotation it came to
     };
     void turn(vec3 flat, float max_degrees);
 
