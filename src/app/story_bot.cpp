@@ -219,7 +219,7 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
             }
             continue;
         }
-        if (ui->control_at(UiSystem::press_point(b->object()), nodes) != b) continue;
+        if (ui->control_at(UiSystem::press_point(b->object(), nodes), nodes) != b) continue;
         // No press at all within the last 5 s: no button was pressed lately, whatever its path.
         if (world_.time().real - last_press_at_ < 5.0) {
             auto recent = pressed_at_.find(b->object().path());

@@ -26,7 +26,7 @@ Button* seen_button(World& world, UiSystem& ui, const std::vector<UiNode>& nodes
         if (!b->is_interactable()) continue;
         if (!binds(on_down ? b->onDown : b->onClick, op)) continue;
         if (!ui_visibility(world, b->object(), &nodes)) continue;
-        if (ui.control_at(UiSystem::press_point(b->object()), nodes) != b) continue;
+        if (ui.control_at(UiSystem::press_point(b->object(), nodes), nodes) != b) continue;
         return b;
     }
     return nullptr;

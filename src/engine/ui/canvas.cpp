@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
@@ -18,12 +19,18 @@ ScreenSize screen_size(const World& world) {
 }
 
 float Canvas::scale_factor(int w, int h) const {
+    Scale& l = last_scale_;
+    if (l.filled && l.w == w && l.h == h && std::memcmp(&l.reference, &referenceResolution, sizeof l.reference) == 0 &&
+        std::memcmp(&l.match, &matchWidthOrHeight, sizeof l.match) == 0)
+        return l.factor;
+    l = {referenceResolution, matchWidthOrHeight, w, h, 0, true};
     float rw = referenceResolution.x > 0 ? referenceResolution.x : 1280.0f;
     float rh = referenceResolution.y > 0 ? referenceResolution.y : 720.0f;
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float lw = std::log2(float(std::max(w, 1)) / rw);
     float lh = std::log2(float(std::max(h, 1)) / rh);
-    return std::exp2(lw + (lh - lw) * m);
+    l.factor = std::exp2(lw + (lh - lw) * m);
+    return l.factor;
 }
 
 ScreenRect Canvas::screen_rect() const {

@@ -40,6 +40,18 @@ class Canvas : public Component {
   protected:
     void on_enabled() override;
     void on_disabled() override;
+
+  private:
+    // The last scale worked out and what it came from: asked for every
+    // canvas on every look, it changes only with the screen or these fields.
+    struct Scale {
+        vec2 reference{0};
+        float match = 0;
+        int w = 0, h = 0;
+        float factor = 0;
+        bool filled = false;
+    };
+    mutable Scale last_scale_;
 };
 
 // The screen size in pixels, from the Screen service (1280 x 720 without one).

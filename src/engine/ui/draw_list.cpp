@@ -98,8 +98,8 @@ Plan& plan_for(UiShapeMemo& m, World& world, Canvas* c) {
         m.shape = world.shape_version();
         m.filled = true;
     }
-    for (std::size_t k = 0, n = m.plans.size(); k < n; ++k) {
-        std::size_t at = (m.cursor + k) % n;
+    const std::size_t n = m.plans.size();
+    for (std::size_t k = 0, at = m.cursor < n ? m.cursor : 0; k < n; ++k, at = at + 1 < n ? at + 1 : 0) {
         if (m.plans[at].canvas != c) continue;
         m.cursor = at + 1;
         return m.plans[at];
@@ -115,11 +115,14 @@ Plan& plan_for(UiShapeMemo& m, World& world, Canvas* c) {
 // (else every plan is made again).
 Plan& plan_up(UiShapeMemo& m, World& world, Canvas* c) {
     Plan* p = &plan_for(m, world, c);
+    if (p->checked == m.look) return *p;
     for (const Parts& u : p->up)
         if (stale(m, u)) {
             m.filled = false;
-            return plan_for(m, world, c);
+            p = &plan_for(m, world, c);
+            break;
         }
+    p->checked = m.look;
     return *p;
 }
 
@@ -207,6 +210,7 @@ bool walk_under(UiShapeMemo& m, const Plan& p, const LayoutFrame& top, float top
 // while it holds, else own.
 const std::vector<Canvas*>& drawing_order(World& world, UiSystem* ui, UiShapeMemo& m,
                                           std::vector<Canvas*>& own) {
+    ++m.look;
     std::vector<Canvas*>& all = m.alone;
     if (ui)
         ui->canvases(all);

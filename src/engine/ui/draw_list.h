@@ -47,11 +47,13 @@ struct UiShapeMemo {
         std::vector<Parts> up;     // the canvas's object, its parent, ... up to its root
         std::vector<Parts> under;  // everything under the canvas's object, parents first
         bool under_filled = false;
+        std::uint64_t checked = 0;  // the look that last found nothing in up taken off
     };
     std::uint64_t shape = 0;
     bool filled = false;
     std::vector<Plan> plans;
     std::size_t cursor = 0;  // where the next look-up starts: canvases come in the same order
+    std::uint64_t look = 0;  // counts looks: within one, nothing is taken off
     std::vector<const CanvasGroup*> groups;
     // Room reused from one look to the next.
     std::vector<LayoutFrame> frames;

@@ -213,6 +213,12 @@ vec2 UiSystem::press_point(const Object& obj) {
     return layout_of(obj).rect.centre();
 }
 
+vec2 UiSystem::press_point(const Object& obj, const std::vector<UiNode>& nodes) {
+    for (const UiNode& n : nodes)
+        if (n.object == &obj) return n.frame.rect.centre();
+    return press_point(obj);  // not drawn: laid out all the same
+}
+
 int UiSystem::list_item_at(vec2 p) const {
     Dropdown* d = open_dropdown();
     if (!d) return -1;

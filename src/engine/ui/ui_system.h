@@ -60,6 +60,9 @@ class UiSystem : public Service {
     Selectable* control_at(vec2 p, const std::vector<UiNode>& nodes) const;
     // Where a control's press lands: the centre of its drawn rect.
     static vec2 press_point(const Object& obj);
+    // The same from obj's node among nodes collect_ui_nodes gave for the
+    // world as it is (a node is laid out as layout_of lays out its object).
+    static vec2 press_point(const Object& obj, const std::vector<UiNode>& nodes);
 
     // --- scripted pointer, through Input ---
     // Down at the centre now and up a frame later: a full click over two frames.

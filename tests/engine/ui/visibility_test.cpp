@@ -120,7 +120,8 @@ TEST_F(UiTest, CanvasGroupsMultiplyTheAlphaOfEverythingUnderThem) {
 
 // The UI system keeps what it found of the UI's shape from one look to the
 // next. After each change a look must give what a look afresh gives, frames
-// and alphas bit for bit, and each node sit where layout_of puts it.
+// and alphas bit for bit, and each node sit where layout_of puts it (and so
+// be pressed where a press lands).
 TEST_F(UiTest, NodesKeptFromLookToLookAreThoseOfALookAfresh) {
     Object* menu = element("Menu", {100, 100, 400, 400});
     CanvasGroup* fade = menu->add_component<CanvasGroup>();
@@ -157,13 +158,15 @@ TEST_F(UiTest, NodesKeptFromLookToLookAreThoseOfALookAfresh) {
     };
     auto look = [&] {
         std::vector<std::string> out;
-        for (const UiNode& n : collect_ui_nodes(world)) {
+        const std::vector<UiNode> nodes = collect_ui_nodes(world);
+        for (const UiNode& n : nodes) {
             std::ostringstream line;
             const ScreenRect& r = n.frame.rect;
             line << std::hexfloat << n.object->name() << " " << r.x << " " << r.y << " " << r.w << " " << r.h
                  << " " << n.frame.scale.x << " " << n.frame.scale.y << " " << n.alpha;
             out.push_back(line.str());
             EXPECT_EQ(layout_of(*n.object).rect, r) << n.object->name();
+            EXPECT_EQ(UiSystem::press_point(*n.object, nodes), UiSystem::press_point(*n.object)) << n.object->name();
         }
         return out;
     };
