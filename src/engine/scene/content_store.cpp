@@ -1,9 +1,7 @@
 #include "engine/scene/content_store.h"
 
-#include <cerrno>
-#include <clocale>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -119,7 +117,7 @@ private:
 
 // The quick way through a well-formed file: one pass over the text straight
 // into the document. It reads exactly what nlohmann's parser reads into the
-// same values (numbers through the same strtoull/strtoll/strtod), and gives
+// same values (numbers correctly rounded, as its strtod does), and gives
 // up on anything else, a mistake or merely something unusual (a byte-order
 // mark, very deep nesting): then StrictBuilder reads the file again and says
 // what is wrong.
@@ -127,8 +125,7 @@ class QuickReader {
 public:
     using json = nlohmann::json;
 
-    explicit QuickReader(const std::string& text)
-        : p_(text.data()), end_(text.data() + text.size()), point_(decimal_point()) {}
+    explicit QuickReader(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool read(json& out) {
         if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) return false;  // a BOM
@@ -140,11 +137,6 @@ public:
 
 private:
     static constexpr int kMaxDepth = 256;
-
-    static char decimal_point() {
-        const std::lconv* loc = std::localeconv();
-        return loc && loc->decimal_point ? *loc->decimal_point : '.';
-    }
 
     void skip_space() {
         while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -367,40 +359,35 @@ private:
             if (!digits()) return false;
             integer = false;
         }
-        char buf[64];
-        std::size_t n = static_cast<std::size_t>(p_ - start);
-        if (n >= sizeof buf) return false;  // nothing the content writes; the slow way reads it
-        std::memcpy(buf, start, n);
-        buf[n] = '\0';
-        char* endptr = nullptr;
+        // Correctly rounded like strtod, and without copying the text out.
         if (integer) {
-            errno = 0;
             if (!negative) {
-                auto x = std::strtoull(buf, &endptr, 10);
-                if (errno == 0 && static_cast<json::number_unsigned_t>(x) == x) {
-                    out = static_cast<json::number_unsigned_t>(x);
+                json::number_unsigned_t u;
+                auto r = std::from_chars(start, p_, u);
+                if (r.ec == std::errc() && r.ptr == p_) {
+                    out = u;
                     return true;
                 }
             } else {
-                auto x = std::strtoll(buf, &endptr, 10);
-                if (errno == 0 && static_cast<json::number_integer_t>(x) == x) {
-                    out = static_cast<json::number_integer_t>(x);
+                json::number_integer_t i;
+                auto r = std::from_chars(start, p_, i);
+                if (r.ec == std::errc() && r.ptr == p_) {
+                    out = i;
                     return true;
                 }
             }
+            // Too big for 64 bits: a float, as nlohmann makes it.
         }
-        if (point_ != '.')
-            for (std::size_t i = 0; i < n; ++i)
-                if (buf[i] == '.') buf[i] = point_;
-        double d = std::strtod(buf, &endptr);
-        if (!std::isfinite(d)) return false;  // "number overflow", in the slow way's words
+        double d;
+        auto r = std::from_chars(start, p_, d);
+        // Out of range either way: the slow way makes 0 of what underflows and refuses what overflows.
+        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
         out = d;
         return true;
     }
 
     const char* p_;
     const char* end_;
-    char point_;
 };
 
 nlohmann::json parse_strict(const std::string& text) {

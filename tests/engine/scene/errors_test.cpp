@@ -164,6 +164,10 @@ TEST(ContentStore, ADocumentIsWhatThePlainParserReads) {
         "[\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x98\", \"\x7f\"]",  // UTF-8 as written
         "\xef\xbb\xbf{\"bom\": 1}",
         "[0.1234567890123456789012345678901234567890123456789012345678901234567890]",
+        // Numbers where a conversion that is not correctly rounded, or gives up out of range, shows.
+        R"([1e-400, 4.9e-324, 2.2250738585072011e-308, 2.2250738585072012e-308, 1.7976931348623157e308,
+            0.1e1, 3.14159265358979323846264338327950288, 9007199254740993, 9007199254740993.0,
+            123456789012345678901234567890, -123456789012345678901234567890, 5e-1, 1E+2, -0.0, 0e0])",
         deep,
         R"("only a string")",
         " \t\r\n 42 \n",
