@@ -139,15 +139,34 @@ class TargetBinding {
   public:
     // Writes v; false when the target cannot be found (warned once).
     bool write(Object& base, const AnimTarget& target, const AnimValue& v, const OwnerName& owner) {
+        Object* obj = find(base, target, owner);
+        return obj && write_to(*obj, target, v);
+    }
+    // The object the target is on, found again if need be; nullptr (warned
+    // once) when it cannot be.
+    Object* find(Object& base, const AnimTarget& target, const OwnerName& owner) {
         Object* obj = bound(target);
-        if (!obj && !(obj = resolve(base, target, owner))) return false;
-        if (target.kind != AnimTarget::Kind::Rotation) return write_found(*obj, target, v);
+        return obj ? obj : resolve(base, target, owner);
+    }
+    // The object found before, while it lives.
+    Object* found() const { return object_.try_get(); }
+    // Writes v to obj, the object find() gave.
+    bool write_to(Object& obj, const AnimTarget& target, const AnimValue& v) {
+        if (target.kind != AnimTarget::Kind::Rotation) return write_found(obj, target, v);
         // The angles written last time, and the rotation they gave still in place.
         const bool same_keys =
             target.sub < 0 ? vec3(v.n) == wrote_angles_ : v.n[0] == wrote_angles_[target.sub];
-        if (!(wrote_rotation_ && same_keys && obj->local_rotation() == wrote_rot_))
-            write_rotation(*obj, target, v);
+        if (!(wrote_rotation_ && same_keys && obj.local_rotation() == wrote_rot_))
+            write_rotation(obj, target, v);
         return true;
+    }
+    // A write of this target may wait until someone looks (Object::put_off_pose):
+    // it sets the whole of a position, scale or rotation, or one coordinate
+    // of a position or scale. One angle of a rotation edits the angles read
+    // back from the rotation in place, so every such write has to happen.
+    static bool can_wait(const AnimTarget& target) {
+        return target.kind == AnimTarget::Kind::Position || target.kind == AnimTarget::Kind::Scale ||
+               (target.kind == AnimTarget::Kind::Rotation && target.sub < 0);
     }
     // The current value at the target (used to blend layers over what the scene holds).
     bool read(Object& base, const AnimTarget& target, AnimValue& out, const OwnerName& owner);

@@ -88,7 +88,10 @@ bool Animator::ready() {
     return true;
 }
 
+Animator::~Animator() { write_pending(); }
+
 void Animator::reset() {
+    write_pending();
     needs_reset_ = false;
     bound_ = controller;
     layers_.clear();
@@ -124,6 +127,7 @@ void Animator::reset() {
         values_[idx] = type == ParamType::Int ? std::trunc(f) : f;
     }
     bindings_.resize(bound_->targets.size());
+    deferred_.assign(bound_->targets.size(), 0);
     layers_.resize(bound_->layers.size());
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const AnimLayer& l = bound_->layers[i];
@@ -401,15 +405,50 @@ void Animator::apply() {
         // One clip at full weight, as most animators play: each track goes
         // straight to its target. The tracks are in the order of their
         // targets, the order the blending below writes in.
+        //
+        // A pose for an object whose moves nobody listens for (here or
+        // below) is put off until someone looks at that object's transform
+        // or changes it: with no window, nobody looks at most bones at all.
+        // Every such write sets what the last one set, so only the last one
+        // needs doing; a pose owed from another clip is written first.
         float t = 0;
-        if (const AnimClip* clip = clip_at(bound_->layers[0], layers_[0].cur, t))
-            for (const ClipTrack& track : clip->tracks) {
-                const std::size_t k = track.target;
+        const AnimClip* clip = clip_at(bound_->layers[0], layers_[0].cur, t);
+        if (pending_clip_ && pending_clip_ != clip) write_pending();
+        if (!clip) return;
+        // The whole pose of this clip is still owed, not looked at since:
+        // it is owed as of now. (Whatever could change which objects the
+        // tracks find, or whether they may wait, looks at one of them, or
+        // destroys one, and so has the pose written first.)
+        if (pending_clip_ == clip && owed_all_) {
+            pending_t_ = t;
+            return;
+        }
+        std::size_t owed = 0;
+        for (const ClipTrack& track : clip->tracks) {
+            const std::size_t k = track.target;
+            const AnimTarget& target = bound_->targets[k];
+            if (!TargetBinding::can_wait(target)) {
                 track.curve.sample_into(t, out[k]);
-                bindings_[k].write(object(), bound_->targets[k], out[k], who);
+                bindings_[k].write(object(), target, out[k], who);
+                continue;
             }
+            Object* obj = bindings_[k].find(object(), target, who);
+            if (!obj) continue;
+            if (obj->watched_below()) {
+                track.curve.sample_into(t, out[k]);
+                bindings_[k].write_to(*obj, target, out[k]);
+                continue;
+            }
+            obj->put_off_pose(this);
+            deferred_[k] = 1;
+            pending_clip_ = clip;
+            pending_t_ = t;
+            ++owed;
+        }
+        owed_all_ = owed == clip->tracks.size();
         return;
     }
+    write_pending();
     // Values are only read where has[] says they were set this time.
     sc.cur.resize(n), sc.prev.resize(n);
     sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);
@@ -453,6 +492,30 @@ void Animator::apply() {
     }
     for (std::size_t k = 0; k < n; ++k)
         if (has[k]) bindings_[k].write(object(), bound_->targets[k], out[k], who);
+}
+
+void Animator::write_pending() {
+    const AnimClip* clip = pending_clip_;
+    if (!clip) return;
+    pending_clip_ = nullptr;
+    // Only objects still owed the pose get it (2): one that was looked at or
+    // changed since has had it. Every mark goes before any write, so that a
+    // write finds nothing owed and asks for nothing.
+    for (const ClipTrack& track : clip->tracks) {
+        char& d = deferred_[track.target];
+        if (!d) continue;
+        const Object* obj = bindings_[track.target].found();
+        d = obj && obj->pose_pending_from(this) ? 2 : 0;
+    }
+    for (const ClipTrack& track : clip->tracks)
+        if (deferred_[track.target]) bindings_[track.target].found()->pose_written(this);
+    for (const ClipTrack& track : clip->tracks) {
+        const std::size_t k = track.target;
+        if (!deferred_[k]) continue;
+        deferred_[k] = 0;
+        track.curve.sample_into(pending_t_, scratch_.out[k]);
+        bindings_[k].write_to(*bindings_[k].found(), bound_->targets[k], scratch_.out[k]);
+    }
 }
 
 void Animator::emit_state(int li) {

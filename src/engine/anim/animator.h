@@ -19,8 +19,10 @@
 
 namespace zd {
 
-class Animator : public Component {
+class Animator : public Component, private PendingPose {
   public:
+    ~Animator() override;
+
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     // --- scene fields ---
@@ -93,6 +95,8 @@ class Animator : public Component {
     void check_transitions(int layer_index);
     void start_state(int layer_index, int state, double time, float fade);
     void apply();
+    // Writes the pose put off on objects nobody watches (see apply).
+    void write_pending() override;
     // The clip p plays and the time into it, or nullptr when it plays none.
     const AnimClip* clip_at(const AnimLayer& layer, const Playing& p, float& t) const;
     void sample_into(const AnimLayer& layer, const Playing& p, std::vector<AnimValue>& out,
@@ -105,6 +109,12 @@ class Animator : public Component {
     std::vector<float> values_;
     std::vector<TargetBinding> bindings_;
     bool needs_reset_ = true;
+    // The pose put off: the clip and the time into it of the last apply(),
+    // and which targets' writes wait (by target index).
+    const AnimClip* pending_clip_ = nullptr;
+    float pending_t_ = 0;
+    bool owed_all_ = false;  // every track of pending_clip_ waits
+    std::vector<char> deferred_;
     struct Scratch {  // reused by apply() so a frame allocates nothing new
         std::vector<AnimValue> out, cur, prev;
         std::vector<char> has, has_cur, has_prev;

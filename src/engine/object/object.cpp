@@ -122,6 +122,7 @@ bool Object::is_descendant_of(const Object* other) const {
 }
 
 mat4 Object::local_matrix() const {
+    settle();
     mat4 m = glm::translate(mat4(1), local_pos_) * glm::mat4_cast(local_rot_);
     return glm::scale(m, local_scale_);
 }
@@ -134,6 +135,7 @@ void Object::moved() {
 }
 
 void Object::refresh_world() const {
+    settle();
     if (parent_) {
         const mat4& pm = parent_->world_matrix();
         world_pos_ = vec3(pm * vec4(local_pos_, 1));
@@ -167,6 +169,7 @@ void Object::moved_in_place() {
 // would have made it stale too), so the new world position or rotation is
 // worked out at once, as refresh_world would, and the other values stay.
 void Object::set_position(vec3 p) {
+    settle();
     local_pos_ = parent_ ? vec3(parent_->world_inverse() * vec4(p, 1)) : p;
     if (world_dirty_) return;
     world_pos_ = parent_ ? vec3(parent_->world_matrix() * vec4(local_pos_, 1)) : local_pos_;
@@ -174,6 +177,7 @@ void Object::set_position(vec3 p) {
 }
 
 void Object::set_rotation(quat q) {
+    settle();
     local_rot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     if (world_dirty_) return;
     world_rot_ = parent_ ? parent_->world_rot_ * local_rot_ : local_rot_;
@@ -188,6 +192,7 @@ void Object::translate(vec3 d, bool world_space) {
 }
 
 void Object::rotate(vec3 degrees, bool world_space) {
+    settle();
     quat r = euler_degrees(degrees);
     if (world_space)
         set_rotation(r * rotation());

@@ -19,6 +19,17 @@ struct ClassInfo;
 // The tag of an object nobody tagged.
 inline constexpr std::string_view kUntagged = "Untagged";
 
+// Whoever put off writing an object's local pose until someone looks at it
+// (an animator whose bones nobody watches: with no window, nobody ever
+// does). Asked to write everything it owes at once.
+class PendingPose {
+  public:
+    virtual void write_pending() = 0;
+
+  protected:
+    ~PendingPose() = default;
+};
+
 class Object {
 public:
     Object(World& world, std::string name);
@@ -66,25 +77,65 @@ public:
     bool is_descendant_of(const Object* other) const;
 
     // --- transform ---
-    vec3 local_position() const { return local_pos_; }
-    quat local_rotation() const { return local_rot_; }
-    vec3 local_scale() const { return local_scale_; }
+    // Every look at the transform, and every change to it, first has a pose
+    // still owed to this object written (see put_off_pose).
+    vec3 local_position() const {
+        settle();
+        return local_pos_;
+    }
+    quat local_rotation() const {
+        settle();
+        return local_rot_;
+    }
+    vec3 local_scale() const {
+        settle();
+        return local_scale_;
+    }
     void set_local_position(vec3 p) {
+        settle();
         local_pos_ = p;
         moved();
     }
     void set_local_rotation(quat q) {
+        settle();
         local_rot_ = glm::normalize(q);
         moved();
     }
     void set_local_scale(vec3 s) {
+        settle();
         local_scale_ = s;
         moved();
     }
-    vec3 local_euler() const { return to_euler_degrees(local_rot_); }
+    vec3 local_euler() const {
+        settle();
+        return to_euler_degrees(local_rot_);
+    }
     void set_local_euler(vec3 degrees) {
+        settle();
         local_rot_ = euler_degrees(degrees);
         moved();
+    }
+    // by owes this object a local pose and writes it when anyone looks at
+    // the transform or changes it, here or below; the world values go stale
+    // now, as a write would make them. Only for an object whose moves nobody
+    // listens for (watched_below() is false): a listener would have to hear
+    // of the move now. A pose owed by someone else is written first.
+    void put_off_pose(PendingPose* by) {
+        if (pending_pose_ != by) {
+            settle();
+            pending_pose_ = by;
+        }
+        moved();
+    }
+    // by no longer owes this object its pose (it is writing it).
+    void pose_written(const PendingPose* by) {
+        if (pending_pose_ == by) pending_pose_ = nullptr;
+    }
+    bool pose_pending_from(const PendingPose* by) const { return pending_pose_ == by; }
+    // Someone listens for the moves of this object or of one below it.
+    bool watched_below() const { return watched_below_ > 0; }
+    void settle() const {
+        if (pending_pose_) pending_pose_->write_pending();
     }
 
     // World values are kept on the object and worked out again only after it
@@ -121,7 +172,10 @@ public:
     }
     // Whoever listens for moves (the physics world) hears of this object, and
     // of every descendant, when its world pose changes. Counted: one per listener.
-    void watch_moves(bool on) { move_watchers_ += on ? 1 : -1; }
+    void watch_moves(bool on) {
+        move_watchers_ += on ? 1 : -1;
+        for (Object* o = this; o; o = o->parent_) o->watched_below_ += on ? 1 : -1;
+    }
     // What the world's move watcher keeps for this object (the physics world:
     // its colliders here), so that it need not look among the components.
     void* move_note() const { return move_note_; }
@@ -203,6 +257,9 @@ private:
     // The cached world pose; a stale parent is refreshed first.
     mutable bool world_dirty_ = false;
     int move_watchers_ = 0;
+    int watched_below_ = 0;  // move_watchers_ here and in every descendant
+    // Owes this object its local pose; the world values are stale meanwhile.
+    mutable PendingPose* pending_pose_ = nullptr;
     void* move_note_ = nullptr;
     int contact_listeners_ = 0;  // components whose class has contact hooks
     mutable vec3 world_pos_{0};

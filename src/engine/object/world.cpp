@@ -167,6 +167,7 @@ Object* World::adopt(std::unique_ptr<Object> obj, Object* parent) {
     shape_changed();
     Object* raw = obj.get();
     raw->parent_ = parent;
+    for (Object* o = parent; o; o = o->parent_) o->watched_below_ += raw->watched_below_;
     raw->moved();
     if (parent)
         parent->children_.push_back(std::move(obj));
@@ -184,6 +185,7 @@ std::unique_ptr<Object> World::detach(Object* obj) {
     auto it = std::next(rit).base();
     std::unique_ptr<Object> owned = std::move(*it);
     list.erase(it);
+    for (Object* o = obj->parent_; o; o = o->parent_) o->watched_below_ -= obj->watched_below_;
     obj->parent_ = nullptr;
     obj->moved();
     return owned;
@@ -326,6 +328,10 @@ void World::process_destroys() {
 }
 
 void World::kill_tree(Object& obj) {
+    // A pose still owed is written while the tree is whole: whoever owed it
+    // then owes nothing to a dead object, and finds its targets again at
+    // its next write, as it would have after writing this one.
+    obj.settle();
     for (auto& ch : obj.children_) kill_tree(*ch);
     for (auto& c : obj.components_) {
         if (c->created_ && c->life_->alive) c->on_destroyed();

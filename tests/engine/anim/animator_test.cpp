@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -643,6 +644,167 @@ TEST(AnimatorClips, TargetsMadeAgainAreWrittenInsteadOfTheOnesThatWentAway) {
     w.run(0.1f);
     EXPECT_NEAR(std::abs(glm::dot(again->local_rotation(), euler_degrees({0, 30, 0}))), 1, 1e-6f);
     EXPECT_FLOAT_EQ(third->amount, 0.5f);
+}
+
+// A rig whose bones nobody watches has its poses written only when someone
+// looks. Driven frame by frame through the same events, it must stand
+// exactly as a rig whose every bone is watched (so every write happens at
+// once), bit for bit, whenever either is looked at.
+struct Rig {
+    AnimWorld w;
+    Animator* anim = nullptr;
+    Object *root = nullptr, *arm = nullptr, *hand = nullptr, *leg = nullptr, *other = nullptr;
+    explicit Rig(bool watched) {
+        json walk = {{"length", 1},
+                     {"loop", true},
+                     {"tracks",
+                      {{{"path", "Arm"}, {"property", "rotation"}, {"keys", {{0, {0, 0, 0}}, {1, {30, 70, 110}}}}},
+                       {{"path", "Arm/Hand"}, {"property", "position"}, {"keys", {{0, {0, 0, 0}}, {1, {1, 2, 3}}}}},
+                       {{"path", "Leg"}, {"property", "position.y"}, {"keys", {{0, 0}, {0.7, 2}}}},
+                       {{"path", "Leg"}, {"property", "scale"}, {"keys", {{0, {1, 1, 1}}, {1, {2, 3, 4}}}}}}}};
+        json kick = {{"length", 2},
+                     {"tracks", {{{"path", "Leg"}, {"property", "rotation"}, {"keys", {{0, {0, 0, 0}}, {2, {90, 10, 5}}}}}}}};
+        json j = {{"parameters", {{{"name", "kick"}, {"type", "bool"}, {"default", false}}}},
+                  {"states", {{{"name", "Walk"}, {"clip", walk}}, {{"name", "Kick"}, {"clip", kick}}}},
+                  {"transitions",
+                   {{{"from", "Walk"}, {"to", "Kick"}, {"when", {{{"param", "kick"}, {"is", true}}}}},
+                    {{"from", "Kick"}, {"to", "Walk"}, {"when", {{{"param", "kick"}, {"is", false}}}}}}}};
+        anim = w.animated("Rig", controller(j));
+        root = &anim->object();
+        root->set_local_position({5, 0, 0});
+        arm = w.world.create_object("Arm", root);
+        hand = w.world.create_object("Hand", arm);
+        leg = w.world.create_object("Leg", root);
+        other = w.world.create_object("Other");
+        other->set_local_euler({0, 45, 0});
+        if (watched)
+            for (Object* o : {arm, hand, leg}) o->watch_moves(true);
+    }
+};
+
+// World values first: they are what a stale cache would get wrong.
+void pose_of(const Object& o, std::vector<float>& out) {
+    const vec3 wp = o.position(), p = o.local_position(), s = o.local_scale();
+    const quat wq = o.rotation(), q = o.local_rotation();
+    out.insert(out.end(), {wp.x, wp.y, wp.z, wq.w, wq.x, wq.y, wq.z, p.x, p.y, p.z, s.x, s.y, s.z, q.w, q.x, q.y, q.z});
+}
+
+std::vector<float> pose_bits(const World& world) {
+    std::vector<float> out;
+    std::function<void(const Object&)> walk = [&](const Object& o) {
+        pose_of(o, out);
+        for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i));
+    };
+    for (auto& r : world.roots()) walk(*r);
+    return out;
+}
+
+void expect_same_bits(const std::vector<float>& want, const std::vector<float>& got) {
+    ASSERT_EQ(want.size(), got.size());
+    EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0);
+}
+
+TEST(AnimatorClips, PosesNobodyLooksAtAreWrittenAsIfEveryWriteHadHappened) {
+    struct Case {
+        const char* name;
+        // Before each frame: what happens to the rig, and what is looked at
+        // right after it (the same in both rigs).
+        std::function<void(Rig&, int frame, std::vector<float>& seen)> at;
+    };
+    const json wave = {{"states",
+                        {{{"name", "Wave"},
+                          {"clip",
+                           {{"length", 1},
+                            {"loop", true},
+                            {"tracks", {{{"path", "Hand"}, {"property", "position.x"}, {"keys", {{0, 0}, {1, 9}}}}}}}}}}}};
+    const Case cases[] = {
+        {"nobody looks until the end", [](Rig&, int, std::vector<float>&) {}},
+        {"the whole rig looked at every few frames",
+         [](Rig& r, int f, std::vector<float>& seen) {
+             if (f % 7 == 0) seen = pose_bits(r.w.world);
+         }},
+        {"only the hand's place looked at now and then",
+         [](Rig& r, int f, std::vector<float>& seen) {
+             if (f % 5 == 0) {
+                 const vec3 p = r.hand->position();
+                 seen = {p.x, p.y, p.z};
+             }
+         }},
+        {"something else moves bones, and looks at once",
+         [](Rig& r, int f, std::vector<float>& seen) {
+             if (f == 10) r.arm->set_local_position({0, 4, 0});
+             if (f == 11) r.hand->set_rotation(quat(0.6f, 0.8f, 0, 0));
+             if (f == 12) r.leg->set_position({1, 1, 1});
+             if (f == 13) r.arm->rotate({0, 20, 0});
+             if (f == 14) r.leg->translate({0, 0, 2});
+             if (f == 15) r.arm->set_rotation(quat(0.6f, 0, 0.8f, 0));
+             if (f == 16) r.arm->look_at({3, 3, 3});
+             if (f == 17) r.leg->set_local_scale({0.5f, 0.5f, 0.5f});
+             if (f >= 10 && f <= 17) pose_of(*r.leg, seen), pose_of(*r.arm, seen), pose_of(*r.hand, seen);
+         }},
+        {"a clip with other targets takes over and gives way",
+         [](Rig& r, int f, std::vector<float>&) {
+             if (f == 12) r.anim->set_bool("kick", true);
+             if (f == 30) r.anim->set_bool("kick", false);
+         }},
+        {"a bone goes and another takes its path",
+         [](Rig& r, int f, std::vector<float>&) {
+             if (f == 8) r.hand->destroy();
+             if (f == 13) r.hand = r.w.world.create_object("Hand", r.arm);
+         }},
+        {"the animator goes",
+         [](Rig& r, int f, std::vector<float>&) {
+             if (f == 15) r.root->remove_component(r.anim);
+         }},
+        {"a second animator writes one coordinate of a bone",
+         [&wave](Rig& r, int f, std::vector<float>&) {
+             if (f == 6) r.arm->add_component<Animator>()->controller = controller(wave);
+         }},
+        {"the rig is hidden and shown again",
+         [](Rig& r, int f, std::vector<float>&) {
+             if (f == 9) r.root->set_active(false);
+             if (f == 14) r.root->set_active(true);
+         }},
+        {"a bone moves to another parent",
+         [](Rig& r, int f, std::vector<float>&) {
+             if (f == 10) r.hand->set_parent(r.other, true);
+             if (f == 20) r.leg->set_parent(r.other, false);
+         }},
+        {"the rig's root moves and turns",
+         [](Rig& r, int f, std::vector<float>&) {
+             r.root->set_position({5 + 0.1f * f, 0, 0});
+             if (f % 4 == 0) r.root->rotate({0, 7, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig eager(true), lazy(false);
+        for (int f = 0; f < 45; ++f) {
+            SCOPED_TRACE(f);
+            std::vector<float> want, got;
+            c.at(eager, f, want);
+            c.at(lazy, f, got);
+            expect_same_bits(want, got);
+            eager.w.world.frame(AnimWorld::kFrame);
+            lazy.w.world.frame(AnimWorld::kFrame);
+        }
+        expect_same_bits(pose_bits(eager.w.world), pose_bits(lazy.w.world));
+    }
+}
+
+// A bone that gets a collider while its pose is owed: the physics world
+// finds the body where the animation has put the bone.
+TEST(AnimatorClips, ABodyAddedToABoneStandsWhereTheAnimationPutIt) {
+    Rig r(false);
+    auto& physics = r.w.world.add_service<PhysicsWorld>();
+    r.w.run(0.5f);
+    auto* box = r.leg->add_component<BoxCollider>();
+    box->size = vec3(0.2f);
+    const vec3 at = r.leg->position();
+    r.w.run(AnimWorld::kFrame);
+    EXPECT_GT(at.y, 1.0f);
+    EXPECT_EQ(physics.overlap_box(r.leg->position(), vec3(0.05f)).size(), 1u);
+    EXPECT_TRUE(physics.overlap_box({at.x, 0, at.z}, vec3(0.05f)).empty());
 }
 
 TEST(AnimatorLayers, AHigherLayerBlendsOverTheOneBelowByItsWeight) {

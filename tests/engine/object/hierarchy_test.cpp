@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/object/probe.h"
 
@@ -145,6 +146,43 @@ TEST_F(Hierarchy, TransformHelpers) {
 // World values are kept on each object: every change to an object, or above
 // it, that has been read already must show at its next read, on the object
 // itself (its matrix and inverse too) and on everything below it.
+// Whether anyone listens for the moves of an object or of one below it, as
+// the hierarchy changes around a watched object.
+TEST_F(Hierarchy, AWatchBelowIsKnownAllTheWayUp) {
+    Object* top = world.create_object("Top");
+    Object* mid = world.create_object("Mid", top);
+    Object* leaf = world.create_object("Leaf", mid);
+    Object* other = world.create_object("Other");
+    auto watched = [&] {
+        std::string s;
+        for (Object* o : {top, mid, leaf, other}) s += o->watched_below() ? '1' : '0';
+        return s;
+    };
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> steps = {
+        {"nobody watches", [] {}, "0000"},
+        {"the leaf is watched", [&] { leaf->watch_moves(true); }, "1110"},
+        {"twice", [&] { leaf->watch_moves(true); }, "1110"},
+        {"the middle goes under another", [&] { mid->set_parent(other); }, "0111"},
+        {"the leaf comes back to the top", [&] { leaf->set_parent(top, false); }, "1010"},
+        {"the other watch ends", [&] { leaf->watch_moves(false); }, "1010"},
+        {"the last one ends", [&] { leaf->watch_moves(false); }, "0000"},
+        {"the middle is watched and becomes a root", [&] { mid->watch_moves(true), mid->set_parent(nullptr); }, "0100"},
+        {"a watched leaf is made under a watched root",
+         [&] {
+             leaf = world.create_object("Leaf", other);
+             leaf->watch_moves(true);
+             other->watch_moves(true);
+             leaf->set_parent(mid);
+         },
+         "0111"},
+    };
+    for (auto& [what, step, want] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        EXPECT_EQ(watched(), want);
+    }
+}
+
 TEST_F(Hierarchy, WorldValuesFollowEveryChangeAbove) {
     Object* top = world.create_object("Top");
     Object* mid = world.create_object("Mid", top);
