@@ -200,7 +200,7 @@ Object* StoryBot::station_of(const Button& b) {
     return nullptr;
 }
 
-bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
+bool StoryBot::press_best_button(bot::UiLook& look) {
     auto* ui = world_.service<UiSystem>();
     if (!ui) return false;
     Button* best = nullptr;
@@ -210,10 +210,16 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
     int unseen_score = 0;
     for (Button* b : ui->live_buttons()) {
         if (!b->is_interactable()) continue;
+        // A button scoring no more than the best seen and the best unseen so
+        // far could change neither: it needs no look.
+        std::string label = label_of(b->object());
+        const int s = score(*b, label, goal_);
+        if (s <= best_score && s <= unseen_score) continue;
+        const std::vector<UiNode>& nodes = look.nodes();
         // Only what the player can see and reach: the button must be in view
         // and the one under its centre.
         if (Visibility seen = ui_visibility(world_, b->object(), &nodes); !seen) {
-            if (int s = score(*b, label_of(b->object()), goal_); s > unseen_score) {
+            if (s > unseen_score) {
                 unseen_score = s;
                 unseen = seen.why;
             }
@@ -230,12 +236,10 @@ bool StoryBot::press_best_button(const std::vector<UiNode>& nodes) {
         if (Object* st = station_of(*b);
             st && task_under_way_.try_get() && st != task_under_way_.try_get())
             continue;
-        std::string label = label_of(b->object());
-        int s = score(*b, label, goal_);
         if (s > best_score) {
             best_score = s;
             best = b;
-            best_label = label;
+            best_label = std::move(label);
         }
     }
     if (best_score < unseen_score) waiting_for_ = "a button a player can see (" + unseen + ")";
@@ -415,10 +419,10 @@ bool StoryBot::act() {
         --press_cooldown_;
         return true;
     }
-    // The UI as laid out now: nothing changes it until a press.
-    const std::vector<UiNode> nodes = collect_ui_nodes(world_);
-    if (train_.drive(world_, nodes, [this](const std::string& line) { note(line); })) return true;
-    if (press_best_button(nodes)) {
+    // The UI as laid out now, looked at when a button needs it: nothing changes it until a press.
+    bot::UiLook look(world_);
+    if (train_.drive(world_, look, [this](const std::string& line) { note(line); })) return true;
+    if (press_best_button(look)) {
         if (walking_) {
             world_.service<Input>()->set_axis("Horizontal", 0);
             world_.service<Input>()->set_axis("Vertical", 0);

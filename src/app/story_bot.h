@@ -56,7 +56,7 @@ class StoryBot {
 
   private:
     bool act();  // before each frame; false when finished
-    bool press_best_button(const std::vector<UiNode>& nodes);
+    bool press_best_button(bot::UiLook& look);
     // The task station a button belongs to: the object its binding targets,
     // when that object carries a trigger volume. nullptr for screens and menus.
     Object* station_of(const Button& b);

@@ -20,11 +20,11 @@ bool binds(const std::vector<Binding>& list, std::string_view op) {
 }
 
 // A button a player can see and reach now, whose bindings hold op.
-Button* seen_button(World& world, UiSystem& ui, const std::vector<UiNode>& nodes,
-                    std::string_view op, bool on_down) {
+Button* seen_button(World& world, UiSystem& ui, UiLook& look, std::string_view op, bool on_down) {
     for (Button* b : ui.live_buttons()) {
         if (!b->is_interactable()) continue;
         if (!binds(on_down ? b->onDown : b->onClick, op)) continue;
+        const std::vector<UiNode>& nodes = look.nodes();
         if (!ui_visibility(world, b->object(), &nodes)) continue;
         if (ui.control_at(UiSystem::press_point(b->object(), nodes), nodes) != b) continue;
         return b;
@@ -39,19 +39,18 @@ std::string label_of(Object& o) {
 
 }  // namespace
 
-bool TrainDriver::drive(World& world, const std::vector<UiNode>& nodes,
-                        const std::function<void(const std::string&)>& note) {
+bool TrainDriver::drive(World& world, UiLook& look, const std::function<void(const std::string&)>& note) {
     auto* ui = world.service<UiSystem>();
     if (!ui) return false;
     if (cooldown_ > 0) {
         --cooldown_;
         return true;
     }
-    Button* faster = seen_button(world, *ui, nodes, "SpeedUp", true);
+    Button* faster = seen_button(world, *ui, look, "SpeedUp", true);
     // The ride is on once its controls showed; the panel covers them later.
     if (faster) riding_ = true;
     if (!riding_) return false;
-    Button* get_off = seen_button(world, *ui, nodes, "End_Ride_Function", false);
+    Button* get_off = seen_button(world, *ui, look, "End_Ride_Function", false);
     if (!faster && !get_off && !held_.try_get()) {
         riding_ = false;  // off the train: the fade back to walking
         return false;

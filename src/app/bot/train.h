@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/bot/ui_look.h"
 #include "engine/object/handle.h"
-#include "engine/ui/draw_list.h"
 
 namespace zd {
 class World;
@@ -22,9 +22,8 @@ class TrainDriver {
 
     // One frame of the ride. True while the ride's controls or its panel are
     // on screen: the bot then leaves every other button alone. note writes a
-    // line to the transcript. nodes: the UI as collect_ui_nodes gives it now.
-    bool drive(World& world, const std::vector<UiNode>& nodes,
-               const std::function<void(const std::string&)>& note);
+    // line to the transcript. look: the UI as it is now.
+    bool drive(World& world, UiLook& look, const std::function<void(const std::string&)>& note);
 
   private:
     ObjectRef held_;       // the speed-up button while it is held
