@@ -113,8 +113,18 @@ void CrowdWalker::describe(ClassBuilder<CrowdWalker>& c) {
         .field("timer", &CrowdWalker::timer);
 }
 
+NavAgent* CrowdWalker::agent() {
+    const std::uint64_t shape = world().shape_version();
+    if (!agent_kept_ || agent_shape_ != shape || (agent_ && agent_->removed())) {
+        agent_ = object().get_component<NavAgent>();
+        agent_shape_ = shape;
+        agent_kept_ = true;
+    }
+    return agent_;
+}
+
 void CrowdWalker::on_frame() {
-    auto* agent = object().get_component<NavAgent>();
+    NavAgent* agent = this->agent();
     if (!agent || time().delta <= 0) return;
     const bool walking =
         agent->has_path() && (agent->remaining_distance() > agent->stoppingDistance + 0.01f);

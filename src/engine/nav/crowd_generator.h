@@ -2,6 +2,7 @@
 // Fills a box-shaped area with copies of a walker template standing on the
 // navigation mesh, each wandering between random reachable points of the
 // area. Seeded through the world's random generator, so runs repeat.
+#include <cstdint>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -12,6 +13,7 @@ namespace zd {
 
 template <class C>
 class ClassBuilder;
+class NavAgent;
 class NavMesh;
 
 class CrowdGenerator : public Component {
@@ -62,7 +64,16 @@ class CrowdWalker : public Component {
 
   private:
     friend class CrowdGenerator;
+    // The object's NavAgent (get_component), kept while the world's shape
+    // holds: components join only by attaching and leave only at the end of
+    // the frame after remove_component flags them, both changes of shape; a
+    // flagged agent is looked for again.
+    NavAgent* agent();
+
     CompRef<CrowdGenerator> owner_;
+    NavAgent* agent_ = nullptr;
+    std::uint64_t agent_shape_ = 0;
+    bool agent_kept_ = false;
 };
 
 }  // namespace zd

@@ -87,6 +87,32 @@ TEST_F(CrowdTest, RegenerateReplacesTheWholePopulationAtOnce) {
     EXPECT_FALSE(walker->destroyed());
 }
 
+// A walker drives whichever agent its object has now: with its agent removed
+// it stands, and an agent added later is sent off.
+TEST_F(CrowdTest, AWalkerDrivesTheAgentItsObjectHasNow) {
+    gen->pauseMin = gen->pauseMax = 0.1f;
+    world.bring_to_life(crowd);
+    world.frame(0.02f);
+    Object* p = gen->population().front();
+    auto* old_agent = p->get_component<NavAgent>();
+    run(0.5f);  // the walker has asked its agent for a walk
+    ASSERT_TRUE(old_agent->has_path());
+
+    old_agent->stop();
+    old_agent->reset_path();
+    p->remove_component(old_agent);
+    p->get_component<CrowdWalker>()->timer = 0;
+    for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+    EXPECT_EQ(p->get_component<NavAgent>(), nullptr);
+    EXPECT_FALSE(p->destroyed());
+
+    // Another agent first, where the removed one's memory may well go again.
+    world.create_object("Bystander")->add_component<NavAgent>();
+    auto* new_agent = p->add_component<NavAgent>();
+    run(0.5f);
+    EXPECT_TRUE(new_agent->has_path());
+}
+
 TEST_F(CrowdTest, SameSeedSamePeople) {
     auto positions = [](World& w, CrowdGenerator& g) {
         w.bring_to_life(&g.object());
