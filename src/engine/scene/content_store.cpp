@@ -172,62 +172,52 @@ private:
         }
     }
 
-    bool object(json& out, int depth) {
-        if (depth > kMaxDepth) return false;
+    bool eat(char c) {
+        if (p_ == end_ || *p_ != c) return false;
         ++p_;
-        out = json::object();
-        auto& members = *out.get_ptr<json::object_t*>();
+        return true;
+    }
+
+    // The items of an object or array up to its closing bracket, separated by commas.
+    template <class Item>
+    bool items(char close, Item&& item) {
+        ++p_;  // the opening bracket
         skip_space();
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            return true;
-        }
-        std::string key;
+        if (eat(close)) return true;
         for (;;) {
-            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            if (!item()) return false;
             skip_space();
-            if (p_ == end_ || *p_ != ':') return false;
-            ++p_;
-            skip_space();
-            auto [it, fresh] = members.try_emplace(std::move(key));
-            if (!fresh || !value(it->second, depth)) return false;
-            key.clear();
-            skip_space();
-            if (p_ == end_) return false;
-            if (*p_ == '}') {
-                ++p_;
-                return true;
-            }
-            if (*p_ != ',') return false;
-            ++p_;
+            if (eat(close)) return true;
+            if (!eat(',')) return false;
             skip_space();
         }
     }
 
+    bool object(json& out, int depth) {
+        if (depth > kMaxDepth) return false;
+        out = json::object();
+        auto& members = *out.get_ptr<json::object_t*>();
+        std::string key;
+        return items('}', [&] {
+            key.clear();
+            if (p_ == end_ || *p_ != '"' || !string(key)) return false;
+            skip_space();
+            if (!eat(':')) return false;
+            skip_space();
+            auto [it, fresh] = members.try_emplace(std::move(key));
+            return fresh && value(it->second, depth);
+        });
+    }
+
     bool array(json& out, int depth) {
         if (depth > kMaxDepth) return false;
-        ++p_;
         out = json::array();
         auto& elements = *out.get_ptr<json::array_t*>();
-        skip_space();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
+        return items(']', [&] {
             if (elements.size() >= kMaxJsonArrayElements) return false;
             elements.emplace_back();
-            if (!value(elements.back(), depth)) return false;
-            skip_space();
-            if (p_ == end_) return false;
-            if (*p_ == ']') {
-                ++p_;
-                return true;
-            }
-            if (*p_ != ',') return false;
-            ++p_;
-            skip_space();
-        }
+            return value(elements.back(), depth);
+        });
     }
 
     bool hex4(unsigned& out) {
