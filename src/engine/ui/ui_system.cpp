@@ -94,21 +94,32 @@ void UiSystem::refresh_buttons() {
     }
 }
 
+namespace {
+
+// The buttons of a list that keep passes, in order, added to out; says how
+// many of the list are gone.
+template <class Keep>
+std::size_t gather(const std::vector<CompRef<Button>>& list, std::vector<Button*>& out, Keep keep) {
+    std::size_t dead = 0;
+    for (auto& r : list) {
+        Button* b = r.try_get();
+        if (!b)
+            ++dead;
+        else if (keep(*b))
+            out.push_back(b);
+    }
+    return dead;
+}
+
+}  // namespace
+
 std::vector<Button*> UiSystem::buttons(bool include_inactive) {
     refresh_buttons();
     std::vector<Button*> out;
     out.reserve(buttons_.size());
-    std::size_t dead = 0;
-    for (auto& r : buttons_) {
-        Button* b = r.try_get();
-        if (!b) {
-            ++dead;
-            continue;
-        }
-        if (b->removed() || (!include_inactive && !b->object().active_in_hierarchy())) continue;
-        out.push_back(b);
-    }
-    dead_buttons_ = dead;
+    dead_buttons_ = gather(buttons_, out, [&](const Button& b) {
+        return !b.removed() && (include_inactive || b.object().active_in_hierarchy());
+    });
     return out;
 }
 
@@ -118,16 +129,7 @@ const std::vector<Button*>& UiSystem::live_buttons() {
     // A button that stops being live (disabled, deactivated, removed or
     // destroyed) says so before it goes: no pointer kept here outlives it.
     live_.clear();
-    std::size_t dead = 0;
-    for (auto& r : buttons_) {
-        Button* b = r.try_get();
-        if (!b) {
-            ++dead;
-            continue;
-        }
-        if (b->active_and_enabled()) live_.push_back(b);
-    }
-    dead_buttons_ = dead;
+    dead_buttons_ = gather(buttons_, live_, [](const Button& b) { return b.active_and_enabled(); });
     live_fresh_ = true;
     return live_;
 }
