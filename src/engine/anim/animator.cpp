@@ -29,16 +29,26 @@ bool state_loops(const AnimState& s) {
 // it does without the library call: len is a float, so k * len is exact in a
 // double while k < 2^28, and t - k * len is then the remainder itself, which
 // is always exactly representable, once k is the right count.
-double loop_time(double t, double len) {
+//
+// loops is the count of whole loops the last call found: most calls are in
+// the same loop as the last one. A wrong count gives a difference outside
+// [0, len) even after rounding (rounding keeps a difference below 0 below 0
+// and one at len or more at len or more), so one that lands inside is the
+// right count and the remainder itself.
+double loop_time(double t, double len, double& loops) {
     if (!(t >= 0 && t < len * 0x1p28)) {
         t = std::fmod(t, len);
         return t < 0 ? t + len : t;
     }
-    const double k = static_cast<double>(static_cast<std::int64_t>(t / len));
-    const double r = t - k * len;
+    if (const double r = t - loops * len; r >= 0 && r < len) return r;
+    double k = static_cast<double>(static_cast<std::int64_t>(t / len));
+    double r = t - k * len;
     // t / len rounds, so k may be one off either way.
-    if (r < 0) return t - (k - 1) * len;
-    if (r >= len) return t - (k + 1) * len;
+    if (r < 0)
+        k -= 1, r = t - k * len;
+    else if (r >= len)
+        k += 1, r = t - k * len;
+    loops = k;
     return r;
 }
 
@@ -155,7 +165,7 @@ void Animator::step(float dt) {
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         const AnimLayer& l = bound_->layers[i];
         LayerRun& run = layers_[i];
-        check_transitions(static_cast<int>(i));
+        if (!run.settled) check_transitions(static_cast<int>(i));
         advance(run.cur, l, dt);
         if (run.fade_len > 0) {
             advance(run.prev, l, dt);
@@ -377,7 +387,7 @@ const AnimClip* Animator::clip_at(const AnimLayer& layer, const Playing& p, floa
     const AnimClip* clip = layer.states[p.state].clip.get();
     if (!clip) return nullptr;
     double len = clip->length;
-    t = static_cast<float>(clip->loop && len > 0 ? loop_time(p.time, len)
+    t = static_cast<float>(clip->loop && len > 0 ? loop_time(p.time, len, p.loops)
                                                  : std::clamp(p.time, 0.0, len));
     return clip;
 }
@@ -398,7 +408,6 @@ void Animator::apply() {
     std::size_t n = bound_->targets.size();
     Scratch& sc = scratch_;
     auto& out = sc.out;
-    out.resize(n);
     const OwnerName who{[](const void* a) { return static_cast<const Animator*>(a)->owner(); },
                         this};
     if (layers_.size() == 1 && layers_[0].fade_len <= 0) {
@@ -423,6 +432,7 @@ void Animator::apply() {
             pending_t_ = t;
             return;
         }
+        out.resize(n);
         std::size_t owed = 0;
         for (const ClipTrack& track : clip->tracks) {
             const std::size_t k = track.target;
@@ -449,6 +459,7 @@ void Animator::apply() {
         return;
     }
     write_pending();
+    out.resize(n);
     // Values are only read where has[] says they were set this time.
     sc.cur.resize(n), sc.prev.resize(n);
     sc.has.assign(n, 0), sc.has_cur.resize(n), sc.has_prev.resize(n);

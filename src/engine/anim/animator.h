@@ -74,6 +74,7 @@ class Animator : public Component, private PendingPose {
     struct Playing {
         int state = -1;
         double time = 0;  // seconds into the state's clip
+        mutable double loops = 0;  // whole loops of the clip in time, as last found
     };
     struct LayerRun {
         Playing cur;
