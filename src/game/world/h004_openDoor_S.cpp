@@ -1,6 +1,7 @@
 #include "game/world/h004_openDoor_S.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/input/input.h"
@@ -46,22 +47,30 @@ Sequence h004_openDoor_S::waitMoveCheck(float waitTime) {
     colliderOn = true;
 }
 
-std::vector<Collider*> h004_openDoor_S::parts_in_box(bool pass_first) const {
+template <class Wanted>
+std::vector<Collider*> h004_openDoor_S::parts_in_box(bool pass_first, Wanted wanted,
+                                                     std::size_t most) const {
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!physics) return {};
     const vec3 at = object().position();
     std::vector<Collider*> out;
     bool passed = !pass_first;
-    // Only parts need the exact test, and whatever comes before the first touch.
+    // Only wanted parts need the exact test, and whatever comes before the first touch.
     for (Collider* c : physics->box_candidates(at, half)) {
-        if (passed && !is_part(*c)) continue;
+        if (passed && !(is_part(*c) && wanted(*c))) continue;
         if (!physics->box_touches(at, half, *c)) continue;
-        if (passed)
-            out.push_back(c);
-        else
+        if (!passed) {
             passed = true;
+            continue;
+        }
+        out.push_back(c);
+        if (out.size() == most) break;
     }
     return out;
+}
+
+std::vector<Collider*> h004_openDoor_S::parts_in_box(bool pass_first) const {
+    return parts_in_box(pass_first, [](const Collider&) { return true; }, SIZE_MAX);
 }
 
 void h004_openDoor_S::on_frame() {
@@ -76,7 +85,7 @@ void h004_openDoor_S::on_frame() {
     if (dis <= kMovingDistance) return;
     // The first collider found is passed over: the walk away from the last
     // door ends the labels even while that door still brushes the box.
-    if (parts_in_box(true).empty()) remove_labels();
+    if (parts_in_box(true, [](const Collider&) { return true; }, 1).empty()) remove_labels();
 }
 
 void h004_openDoor_S::on_trigger_stay(Collider& other) {
@@ -179,11 +188,11 @@ void h004_openDoor_S::build_labels() {
 }
 
 void h004_openDoor_S::refresh() {
-    std::vector<Collider*> found = parts_in_box(false);
-    bool fresh = std::any_of(found.begin(), found.end(), [&](const Collider* c) {
-        return is_part(*c) &&
-               std::none_of(allDoor.begin(), allDoor.end(), [&](const ObjectRef& r) { return r == &c->object(); });
-    });
+    // A part touching the box that has no label yet; labelled ones need no
+    // touch test.
+    const bool fresh = !parts_in_box(false, [&](const Collider& c) {
+        return std::none_of(allDoor.begin(), allDoor.end(), [&](const ObjectRef& r) { return r == &c.object(); });
+    }, 1).empty();
     if (!fresh) return;
     remove_labels();
     on = true;

@@ -59,6 +59,10 @@ class h004_openDoor_S : public Component {
     // The door and drawer parts touching the box, in creation order. With
     // pass_first, the first collider of any kind touching it is passed over.
     std::vector<Collider*> parts_in_box(bool pass_first) const;
+    // The same, of the parts wanted(part) picks, and no more than most of
+    // them: the touch test, the costly part, is run on no others.
+    template <class Wanted>
+    std::vector<Collider*> parts_in_box(bool pass_first, Wanted wanted, std::size_t most) const;
     void read_keys();
     void read_taps();
     void toggle(std::size_t index);
