@@ -308,7 +308,11 @@ void StoryBot::walk_to_station() {
     // so does the set of them.
     targets_.clear();
     auto* ui = world_.service<UiSystem>();
-    for (Button* b : ui ? ui->buttons(true) : world_.find_components<Button>(true))
+    if (ui)
+        ui->buttons(all_buttons_, true);
+    else
+        all_buttons_ = world_.find_components<Button>(true);
+    for (Button* b : all_buttons_)
         for (auto& bind : b->onClick)
             if (Object* t = bind.target.try_get()) targets_.push_back(t);
     if (!candidates_filled_ || candidates_shape_ != world_.shape_version() || candidates_targets_ != targets_) {

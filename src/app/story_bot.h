@@ -121,6 +121,7 @@ class StoryBot {
     std::uint64_t candidates_shape_ = 0;
     std::vector<const Object*> candidates_targets_;  // the buttons' targets, as listed then
     std::vector<const Object*> targets_;            // and as listed now
+    std::vector<Button*> all_buttons_;               // room for the buttons they come from
     bool candidates_filled_ = false;
     bot::BikeRider rider_;
     bot::TrainDriver train_;

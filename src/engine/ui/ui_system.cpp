@@ -114,13 +114,18 @@ std::size_t gather(const std::vector<CompRef<Button>>& list, std::vector<Button*
 }  // namespace
 
 std::vector<Button*> UiSystem::buttons(bool include_inactive) {
-    refresh_buttons();
     std::vector<Button*> out;
+    buttons(out, include_inactive);
+    return out;
+}
+
+void UiSystem::buttons(std::vector<Button*>& out, bool include_inactive) {
+    refresh_buttons();
+    out.clear();
     out.reserve(buttons_.size());
     dead_buttons_ = gather(buttons_, out, [&](const Button& b) {
         return !b.removed() && (include_inactive || b.object().active_in_hierarchy());
     });
-    return out;
 }
 
 const std::vector<Button*>& UiSystem::live_buttons() {

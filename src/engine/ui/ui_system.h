@@ -85,6 +85,7 @@ class UiSystem : public Service {
     // Every button in depth-first order (as World::find_components lists
     // them): those on objects active in the hierarchy, or all of them.
     std::vector<Button*> buttons(bool include_inactive = false);
+    void buttons(std::vector<Button*>& out, bool include_inactive);  // the same, into out
     // The live ones among them (active and enabled), in the same order. The
     // list is kept while no button goes live or stops being live (buttons
     // tell, see button_live_changed) and their order holds; a press or
