@@ -198,6 +198,9 @@ public:
     static void trigger_exit(Component& c, Collider& o) { c.on_trigger_exit(o); }
     static void collision_begin(Component& c, Collider& o) { c.on_collision_begin(o); }
     static void collision_end(Component& c, Collider& o) { c.on_collision_end(o); }
+    // Its class has a trigger or collision hook of its own (without one
+    // every delivery above is Component's empty hook).
+    static bool hears_contacts(const Component& c) { return c.frame_hooks_ & kHookContacts; }
     static void gui(Component& c) { c.on_gui(); }
 };
 

@@ -1238,7 +1238,14 @@ void PhysicsWorld::dispatch(std::vector<Pair>& now) {
 void PhysicsWorld::deliver(Collider& to, Collider& other, Event ev) {
     auto list = std::move(receivers_);
     list.clear();
-    for (auto& c : to.object().components()) list.emplace_back(c.get(), c->life());
+    // Only a component whose class has a contact hook hears anything (the
+    // others' hooks are the empty ones of Component).
+    for (auto& c : to.object().components())
+        if (ComponentEvents::hears_contacts(*c)) list.emplace_back(c.get(), c->life());
+    if (list.empty()) {
+        receivers_ = std::move(list);
+        return;
+    }
     Life other_life = other.life();
     for (auto& [c, life] : list) {
         if (!life->alive || !other_life->alive || !c->active_and_enabled()) continue;
