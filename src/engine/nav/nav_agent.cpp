@@ -49,6 +49,11 @@ NavPathStatus NavAgent::compute_path(vec3 target, NavPath& path) const {
     return m->find_path(object().position(), target, path);
 }
 
+bool NavAgent::path_can_start() const {
+    const NavMesh* m = mesh();
+    return m && m->path_can_start(object().position());
+}
+
 bool NavAgent::set_destination(vec3 target) {
     NavPath p;
     if (compute_path(target, p) == NavPathStatus::Invalid) return false;

@@ -25,6 +25,8 @@ class NavAgent : public Component {
 
     // A path from the object to target into path, without following it.
     NavPathStatus compute_path(vec3 target, NavPath& path) const;
+    // False when every compute_path from where the object stands is Invalid.
+    bool path_can_start() const;
     // Follows a path to target (to its reachable end when Partial) and lifts a
     // stop(). False when there is no path at all; the old path is kept then.
     bool set_destination(vec3 target);

@@ -312,6 +312,13 @@ NavPathStatus NavMesh::find_path(vec3 from, vec3 to, NavPath& out) const {
     return out.status;
 }
 
+bool NavMesh::path_can_start(vec3 from) const {
+    if (!query_ || !finite(from)) return false;
+    vec3 start_pos;
+    // Through the memo: a find_path from here right after asks the same.
+    return nearest_poly(from, endpoint_extents(), start_pos, starts_) != 0;
+}
+
 bool NavMesh::raycast(vec3 from, vec3 to, NavHit& out) const {
     out = {};
     if (!query_ || !finite(from) || !finite(to)) return false;

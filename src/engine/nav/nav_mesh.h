@@ -74,6 +74,9 @@ class NavMesh : public Service {
     // A path from the mesh point nearest from to the one nearest to. Points
     // farther than endpoint_extents() from the mesh give Invalid.
     NavPathStatus find_path(vec3 from, vec3 to, NavPath& out) const;
+    // Whether a path from from can start, to anywhere: false when find_path
+    // from there is Invalid whatever the goal.
+    bool path_can_start(vec3 from) const;
     // Walks the mesh surface from from towards to; out.hit when a wall (mesh
     // edge) stops it first, out.position where it stopped. False when from is
     // off the mesh.

@@ -143,9 +143,18 @@ bool RandomMotion::CalculateNewPath() {
 
 void RandomMotion::SetNewPos(bool resetTimer) {
     bool found = false;
-    for (int i = 0; i < kCandidates && !found; ++i) {
+    if (agent->path_can_start()) {
+        for (int i = 0; i < kCandidates && !found; ++i) {
+            targetPosition = RandomCircle(object().position(), MovementRang);
+            found = CalculateNewPath();
+        }
+    } else {
+        // Standing off the mesh, no candidate has a path: the same values are
+        // drawn (one a candidate) and the last candidate is kept, as trying
+        // them all would.
+        for (int i = 1; i < kCandidates; ++i) (void)world().random().value();
         targetPosition = RandomCircle(object().position(), MovementRang);
-        found = CalculateNewPath();
+        navMeshPath.clear();
     }
     myBehaviour = Behaviour::walking;
     if (!found) {

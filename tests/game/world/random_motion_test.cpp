@@ -2,6 +2,8 @@
 // food request is taken up, and what happens where no wander point is usable.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -182,6 +184,25 @@ TEST_F(RandomMotionTest, NoCompletePathKeepsTryingUntilTheTimerTurnsItIdle) {
     EXPECT_EQ(a.m->myBehaviour, B::walking);
     EXPECT_FALSE(a.walking_anim());
     EXPECT_LT(glm::length(a.m->object().position()), 1.5f);
+}
+
+// Off the mesh no candidate can have a path: the animal still draws one value
+// for each of the 26 and keeps the last as its target, as trying them would.
+TEST_F(RandomMotionTest, OffTheMeshTheDrawsAndTheLastCandidateAreTheSame) {
+    build(enclosure());
+    const vec3 at{100, 0, 100};
+    Beast a = animal(at, 1, 1, 6);
+    run_until(0.08);
+    const Random before = world.random();
+    run_until(0.12);
+    EXPECT_EQ(draws_between(before, world.random()), RandomMotion::kCandidates);
+    Random replay = before;
+    for (int i = 1; i < RandomMotion::kCandidates; ++i) (void)replay.value();
+    const float angle = replay.value() * 360.0f * 0.017453292f;
+    const vec3 last{at.x + std::sin(angle) * 6, at.y + std::cos(angle) * 6, at.z};
+    EXPECT_EQ(a.m->target_position(), last);
+    EXPECT_EQ(a.m->myBehaviour, B::walking);
+    EXPECT_FALSE(a.agent->has_path());
 }
 
 // A request reaches an idle or a walking animal at its next tick and sends it
