@@ -13,6 +13,7 @@
 #include "app/recorder.h"
 #include "app/scene_draw.h"
 #include "app/ui_draw.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_output.h"
 #include "engine/input/input.h"
@@ -65,6 +66,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
     UiPainter painter(window);
     // Sound through the device now that there is a window to play for.
     if (auto* mixer = world.service<AudioMixer>()) mixer->set_output(open_audio_output(false));
+    AudioClip::make_when_described(true);
     if (auto* sys = world.service<System>()) sys->headless = false;
 
     std::unique_ptr<ScriptRunner> script;

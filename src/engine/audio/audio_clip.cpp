@@ -279,6 +279,12 @@ std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
 
 float AudioClip::peak() const { return peak_of(samples()); }
 
+namespace {
+bool g_make_when_described = false;  // main thread only, like the samples
+}  // namespace
+
+void AudioClip::make_when_described(bool on) { g_make_when_described = on; }
+
 std::shared_ptr<AudioClip> AudioClip::described(int rate, bool loopable, std::size_t frames,
                                                 std::function<void(std::vector<float>&)> make) {
     auto clip = std::make_shared<AudioClip>();
@@ -286,6 +292,7 @@ std::shared_ptr<AudioClip> AudioClip::described(int rate, bool loopable, std::si
     clip->loopable = loopable;
     clip->frames_ = frames;
     clip->make_ = std::move(make);
+    if (g_make_when_described) clip->make_samples();
     return clip;
 }
 

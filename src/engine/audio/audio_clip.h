@@ -49,6 +49,10 @@ struct AudioClip : Asset {
     // A clip of the given length whose samples make() writes when first asked for.
     static std::shared_ptr<AudioClip> described(int rate, bool loopable, std::size_t frames,
                                                 std::function<void(std::vector<float>&)> make);
+    // With a device to play through, clips are made as they are described
+    // (while their scene loads) rather than on the first mix that plays
+    // them: the music alone would cost a frame or two mid-game.
+    static void make_when_described(bool on);
 
 private:
     void make_samples() const;

@@ -85,6 +85,25 @@ TEST(AudioClip, PromisedLengthIsTheMadeLength) {
     }
 }
 
+// With a device to play through, a clip is made as it is described, and
+// comes out the same as one made on first use.
+TEST(AudioClip, MadeAsDescribedWhenThereIsADevice) {
+    int made = 0;
+    auto counting = [&made](std::vector<float>& out) { ++made, out.assign(8, 0.5f); };
+    auto lazy = AudioClip::described(8000, false, 8, counting);
+    EXPECT_EQ(made, 0);
+    AudioClip::make_when_described(true);
+    auto eager = AudioClip::described(8000, false, 8, counting);
+    const json music = {{"preset", "music"}, {"tempo", 120}};
+    auto tune = make(music);
+    AudioClip::make_when_described(false);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(lazy->samples(), eager->samples());
+    EXPECT_EQ(made, 2);
+    ASSERT_TRUE(tune);
+    EXPECT_EQ(tune->samples(), make(music)->samples());
+}
+
 TEST(AudioClip, MusicTempoSetsTheLoopLength) {
     auto slow = make({{"preset", "music"}, {"tempo", 60}});
     ASSERT_TRUE(slow);
