@@ -193,7 +193,7 @@ void Animator::advance(Playing& p, const AnimLayer& layer, float dt) {
 void Animator::check_transitions(int li) {
     const AnimLayer& l = bound_->layers[li];
     LayerRun& run = layers_[li];
-    if (run.fade_len > 0 || run.cur.state < 0 || run.settled) return;
+    if (run.fade_len > 0 || run.cur.state < 0) return;  // step() asks only for an unsettled layer
     float norm = static_cast<float>(run.cur.time / state_length(l.states[run.cur.state]));
     bool timed = false;
     for (const AnimTransition& t : l.transitions) {
