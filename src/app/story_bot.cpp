@@ -473,6 +473,7 @@ int StoryBot::run(double max_seconds) {
     for (;;) {
         if (std::optional<int> code = before_frame(max_seconds)) return *code;
         world_.frame(dt);
+        session_.after_frame();  // as the window does after each frame: --watch samples here
     }
 }
 

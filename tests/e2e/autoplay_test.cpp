@@ -119,8 +119,15 @@ TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
 // A player who reached chapter two opens its card and rides to the zoo.
 TEST(Autoplay, PlaysChapterTwoFromItsCard) {
     const std::string events = e2e::fresh_data_dir() + "/events.jsonl";
-    Played p = autoplay({"--chapter", "2", "--max-time", "600"}, events);
+    Played p = autoplay({"--chapter", "2", "--max-time", "600", "--watch", "/Chapter2/Stations/Ride_End#position"},
+                        events);
     ASSERT_EQ(p.exit_code, 0) << p.text;
+    // The bot's runs sample --watch as any run does.
+    std::ifstream in(events);
+    bool watched = false;
+    for (std::string l; std::getline(in, l) && !watched;)
+        watched = l.find("\"ev\":\"watch\"") != std::string::npos && l.find("Ride_End") != std::string::npos;
+    EXPECT_TRUE(watched) << "no watch event for /Chapter2/Stations/Ride_End in " << events;
     int at = 0;
     for (const char* step : {"Main_Menu.Chapter_Button", "Main_Menu.Chap2", "scene Main_Gameplay",
                              "walk to /Chapter2/Stations/Ride_End", "objective: Buy the tickets",
