@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots format clean
+.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format clean
 
 all: build
 
@@ -57,6 +57,14 @@ soak: build
 
 fuzz: deps
 	@scripts/fuzz.sh
+
+# The walking-mesh bakes that ship in content/navcache: the story played once
+# from a fresh data folder, and exactly the bakes it used kept (stale ones go).
+navcache: build
+	@tmp=$$(mktemp -d) && mv content/navcache $$tmp/shipped && \
+	  if $(ZOODAY) autoplay --headless --data-dir $$tmp/data > $$tmp/story.txt 2>&1; then \
+	    mkdir -p content/navcache && cp $$tmp/data/navcache/*.bin content/navcache/ && rm -rf $$tmp && ls content/navcache; \
+	  else cat $$tmp/story.txt; mv $$tmp/shipped content/navcache; exit 1; fi
 
 screenshots: build
 	@scripts/screenshots.sh $(ZOODAY)

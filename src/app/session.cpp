@@ -61,8 +61,10 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     // Before any scene: colliders join the simulation when they are enabled.
     world_->add_service<PhysicsWorld>();
     world_->add_service<SceneManager>(resolve_content_dir(options));
-    // Navigation bakes are cached with the content they come from.
-    world_->add_service<NavMesh>().set_cache_dir(std::filesystem::path(resolve_content_dir(options)) / "navcache");
+    // The content ships its walking-mesh bakes (make navcache); a bake of
+    // changed content is kept in the data folder's cache (see start()), never
+    // in the content folder.
+    world_->add_service<NavMesh>().set_shipped_dir(std::filesystem::path(resolve_content_dir(options)) / "navcache");
     world_->add_service<AudioMixer>();  // silent until the window gives it a device
     auto& sys = world_->add_service<System>(*world_);
     sys.headless = options.headless;
@@ -81,6 +83,7 @@ Session::~Session() {
 bool Session::start() {
     std::filesystem::path data = options_.data_dir.empty() ? default_data_dir() : std::filesystem::path(options_.data_dir);
     world_->service<System>()->data_dir = data;
+    world_->service<NavMesh>()->set_cache_dir(data / "navcache");
     // A store that cannot be used now has said so and plays on in memory; only
     // another game on the same folder stops this one.
     StoreOpenResult opened = world_->service<SettingsStore>()->open(data);

@@ -179,18 +179,18 @@ bool NavMesh::bake_or_load(const NavGeometry& g, const NavBakeSettings& s,
                            const std::filesystem::path& cache_dir) {
     const std::uint64_t hash = nav_input_hash(g, s);
     const auto file = cache_dir.empty() ? std::filesystem::path{} : cache_file(cache_dir, g, s);
-    if (!file.empty()) {
+    const auto shipped = shipped_dir_.empty() ? std::filesystem::path{} : cache_file(shipped_dir_, g, s);
+    for (const auto& f : {file, shipped}) {
         std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
-            auto cached = read_nav_cache(file, hash);
-            if (!cached.empty() && adopt(cached)) {
-                settings_ = s;
-                hash_ = hash;
-                from_cache_ = true;
-                return true;
-            }
-            log_warning("navigation cache " + file.string() + " is damaged; baking again");
+        if (f.empty() || !std::filesystem::exists(f, ec)) continue;
+        auto cached = read_nav_cache(f, hash);
+        if (!cached.empty() && adopt(cached)) {
+            settings_ = s;
+            hash_ = hash;
+            from_cache_ = true;
+            return true;
         }
+        log_warning("navigation cache " + f.string() + " is damaged; baking again");
     }
     std::string error;
     auto data = bake_nav_data(g, s, &error);

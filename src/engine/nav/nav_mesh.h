@@ -44,6 +44,9 @@ class NavMesh : public Service {
     bool auto_build() const { return auto_build_; }
     void set_cache_dir(std::filesystem::path dir) { cache_dir_ = std::move(dir); }
     const std::filesystem::path& cache_dir() const { return cache_dir_; }
+    // Bakes that ship with the content: read when the cache folder has no bake
+    // of the same input, never written (a fresh bake goes to the cache folder).
+    void set_shipped_dir(std::filesystem::path dir) { shipped_dir_ = std::move(dir); }
     void set_bake_settings(const NavBakeSettings& s) {
         auto_settings_ = s;
         dirty_ = true;
@@ -123,6 +126,7 @@ class NavMesh : public Service {
     bool auto_build_ = true;
     bool dirty_ = false;
     std::filesystem::path cache_dir_;
+    std::filesystem::path shipped_dir_;
     NavBakeSettings auto_settings_;
     mutable NearestMemo starts_, ends_;
     std::uint64_t version_ = 0;

@@ -136,6 +136,30 @@ TEST(NavBake, CacheHitSkipsRecast) {
     EXPECT_NE(NavMesh::cache_file(dir.path, g, s), NavMesh::cache_file(dir.path, g, wider));
 }
 
+// The content's own bakes are read, never written: a bake of other input goes
+// to the cache folder, and the shipped folder keeps exactly what it had.
+TEST(NavBake, ShippedBakesAreReadAndNewBakesGoToTheCacheFolder) {
+    TempDir shipped("shipped"), cache("writable");
+    const NavGeometry g = small_zoo();
+    NavBakeSettings s;
+    {
+        NavMesh maker;
+        ASSERT_TRUE(maker.build(g, s, shipped.path));
+    }
+    NavMesh mesh;
+    mesh.set_shipped_dir(shipped.path);
+    const auto before = nav_bake_count();
+    ASSERT_TRUE(mesh.build(g, s, cache.path));
+    EXPECT_TRUE(mesh.loaded_from_cache());
+    EXPECT_EQ(nav_bake_count(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(cache.path)) << "a shipped bake was copied into the cache";
+
+    ASSERT_TRUE(mesh.build(small_zoo(false), s, cache.path));
+    EXPECT_FALSE(mesh.loaded_from_cache());
+    EXPECT_TRUE(std::filesystem::exists(NavMesh::cache_file(cache.path, small_zoo(false), s)));
+    EXPECT_FALSE(std::filesystem::exists(NavMesh::cache_file(shipped.path, small_zoo(false), s)));
+}
+
 TEST(NavBake, DamagedCacheIsBakedAgainAndRewritten) {
     TempDir dir("damaged");
     const NavGeometry g = small_zoo();
