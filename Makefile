@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format clean
+.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format format-content clean
 
 all: build
 
@@ -71,6 +71,10 @@ screenshots: build
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+
+# Content files in the house style: lists of numbers on one line (zooday format).
+format-content: build
+	$(ZOODAY) format content
 
 clean:
 	rm -rf $(BUILD) build-tsan

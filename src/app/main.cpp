@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/content_format.h"
 #include "app/headless.h"
 #include "app/story_bot.h"
 #include "app/windowed.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     int code = 0;
     auto options = parse_options(argc, argv, code);
     if (!options) return code;
+    if (options->mode == Mode::Format) {
+        if (options->format_paths.empty()) options->format_paths.push_back(resolve_content_dir(*options));
+        return format_content_files(options->format_paths, options->format_check, std::cout);
+    }
     // The game and the story bot play in a window when there is a display.
     if (options->mode != Mode::Validate && !options->headless && !zd::gfx::display_available()) {
         std::cerr << "zooday: no display; running headless\n";

@@ -83,6 +83,11 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
 
+    CLI::App* format = cli.add_subcommand("format", "Put content files in the house style (lists of numbers on one line)");
+    format->add_option("paths", o.format_paths, "Files or folders (default: the content folder)");
+    format->add_option("--content-dir", o.content_dir, "Folder of the game's content");
+    format->add_flag("--check", o.format_check, "List the files that are not formatted; change nothing");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -92,6 +97,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     }
     if (*autoplay) o.mode = Mode::Autoplay;
     if (*validate) o.mode = Mode::Validate;
+    if (*format) o.mode = Mode::Format;
     for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
         double at = 0;
         if (!parse_seconds(shots[i], at)) {

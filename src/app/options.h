@@ -7,7 +7,7 @@
 
 namespace zd::app {
 
-enum class Mode { Play, Autoplay, Validate };
+enum class Mode { Play, Autoplay, Validate, Format };
 
 struct ScreenshotRequest {
     double at_seconds = 0;
@@ -16,6 +16,8 @@ struct ScreenshotRequest {
 
 struct Options {
     Mode mode = Mode::Play;
+    std::vector<std::string> format_paths;  // format: files or folders (empty: the content folder)
+    bool format_check = false;              // format --check: list, change nothing
     bool headless = false;
     std::string data_dir;      // empty: the user's data folder
     std::string content_dir;   // empty: the content folder next to the build
