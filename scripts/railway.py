@@ -174,11 +174,13 @@ def coach_parts(body, roof="#ffffff", trim="#ffd23f"):
     p += wheel_parts([-1.0, 1.0], [1.3, -1.3], 0.45, 0.38, trim)
     return p
 
-def figure(prefab, name, pos, rot=0, scale=None, active=True, anim=None):
+def figure(prefab, name, pos, rot=0, scale=None, active=True, anim=None, clothes=None):
     o = {"prefab": prefab, "name": name, "position": pos, "rotation": [0, rot, 0]}
     if not active: o["active"] = False
     if scale: o["scale"] = scale
     if anim: o["components"] = [{"class": "Animator", "fields": {"controller": anim}}]
+    if clothes:
+        o["overrides"] = {"Rig/Clothes": {"components": [{"class": "MeshRenderer", "fields": {"materials": [clothes]}}]}}
     return o
 
 # ---- the station prefab ------------------------------------------------------
@@ -271,16 +273,21 @@ def ride_car(name, s_back, parts, children=None):
 
 cab_rider = {"name": "Cab_Rider", "active": False, "position": [0, 0.75, -1.45],
              "components": [{"class": "Actors_Manager", "fields": {"Girls": "./Girl", "Boys": "./Boy"}}],
-             "children": [figure("ch1/girl", "Girl", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride"),
-                          figure("ch1/boy", "Boy", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride")]}
+             "children": [figure("ch1/girl", "Girl", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride",
+                                 clothes="materials/ch1/outfit_girl"),
+                          figure("ch1/boy", "Boy", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride",
+                                 clothes="materials/ch1/outfit_boy")]}
 engine = ride_car("Engine", 3.0, engine_parts(), [cab_rider])
 ride_cam = {"name": "Ride_Cam", "position": local(102, 6, -129.5),
             "components": [{"class": "Camera", "fields": {"fov": 55, "depth": 2, "clear_colour": "#9ed8ff", "far": 300}},
                            {"class": "FollowCamera", "fields": {"target": S + "/Ride/Train/Engine", "offset": [8.5, 6, 5],
                                                                 "lookOffset": [0, 1, -2.5], "smoothing": 3, "followHeading": True}}]}
 coach1 = ride_car("Coach_1", 8.2, coach_parts("#43a047"), [
-    figure("ch1/boy", "Friend_Boy", [0, 0.75, 0.9], 0, anim="animators/ch1/child_ride"),
-    figure("ch1/girl", "Friend_Girl", [0, 0.75, -0.9], 0, anim="animators/ch1/child_ride")])
+    # Leo and Mia in their own clothes, as they walk the zoo
+    figure("ch1/boy", "Friend_Boy", [0, 0.75, 0.9], 0, anim="animators/ch1/child_ride",
+           clothes="materials/ch3/friend_green"),
+    figure("ch1/girl", "Friend_Girl", [0, 0.75, -0.9], 0, anim="animators/ch1/child_ride",
+           clothes="materials/ch3/friend_purple")])
 coach2 = ride_car("Coach_2", 12.9, coach_parts("#fb8c00", "#fff3e0"))
 
 ride = {"name": "Ride", "active": False, "children": [
@@ -334,7 +341,7 @@ station = {
         "InteractButton": S + "/HUD/Prompt_Train",
         "Gameplay": "/Chapter3/Gameplay",
         "TrainRide": S + "/Ride",
-        "Task9": "/Chapter3/Stations/Call_Doctor/HUD/Tasks/Obj_Train",
+        "Task9": "/Chapter3/HUD/Tasks/Obj_Train",
         "Exit_Button": S + "/More_Time/Get_Off",
         "Task10": "/Chapter3/Stations/Crocodile_Pond/Crocodile_Station",
         "Actors": "/Chapter3/Actors",

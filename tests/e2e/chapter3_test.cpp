@@ -17,6 +17,7 @@ constexpr double kFrame = 1.0 / 60;
 constexpr double kSlack = 2 * kFrame + 1e-6;
 const std::string kHud = "/Chapter3/HUD/";
 const std::string kCtrl = "/Chapter3/Gameplay/Controls_Canvas/Controls";
+const std::string kPrompts = kCtrl + "/Prompts/";
 
 double gt(const json& e) {
     return e.at("gt").get<double>();
@@ -157,7 +158,8 @@ TEST(ChapterThree, FruitStallPromptTenSecondsAfterEntering) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json hidden = switched(r, kHud + "Tasks/Obj_Shop", false);
     ASSERT_FALSE(hidden.is_null());
-    json prompt = switched(r, kHud + "Prompts/Prompt_Shop", true);
+    json prompt =
+        switched(r, "/Chapter3/Stations/Fruit_Stall/Stall_Station/Prompt_Canvas/Prompt_Shop", true);
     ASSERT_FALSE(prompt.is_null());
     EXPECT_NEAR(gt(prompt) - gt(hidden), 10.0, kSlack);
     EXPECT_TRUE(first_from(r, "trace", "what", "Fruit_Shop.Interact_Function").is_null() ||
@@ -214,7 +216,7 @@ TEST(ChapterThree, NeitherChildClosesTheFeedingDownWithoutAThrow) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json press = called(r, "Feed_Goriila.Interaction");
     EXPECT_FALSE(
-        first_from(r, "destroy", "path", kHud + "Prompts/Prompt_Gorilla", frame(press)).is_null());
+        first_from(r, "destroy", "path", kPrompts + "Prompt_Gorilla", frame(press)).is_null());
     EXPECT_FALSE(switched(r, kCtrl, false, frame(press)).is_null());
     EXPECT_TRUE(first_from(r, "spawn", "from", "/Chapter3/Templates/Fruit").is_null());
     EXPECT_TRUE(switched(r, kHud + "Tasks/Obj_Feed_Stags", true).is_null());
@@ -251,7 +253,7 @@ TEST(ChapterThree, CureStationWaitsForTheDoctorThenPrompts) {
     ASSERT_FALSE(checkpoint.is_null());
     json wait = switched(r, me + "HUD/Wait_Panel", true, frame(checkpoint));
     ASSERT_FALSE(wait.is_null()) << "the wait panel never showed";
-    json prompt = switched(r, me + "HUD/Prompt_Cure", true, frame(wait));
+    json prompt = switched(r, kPrompts + "Prompt_Cure", true, frame(wait));
     ASSERT_FALSE(prompt.is_null()) << "the prompt never showed";
     json wait_off = switched(r, me + "HUD/Wait_Panel", false, frame(wait));
     ASSERT_FALSE(wait_off.is_null());
@@ -259,9 +261,9 @@ TEST(ChapterThree, CureStationWaitsForTheDoctorThenPrompts) {
     // The doctor walked a while before he arrived (the panel was needed).
     EXPECT_GT(gt(prompt) - gt(wait), 3.0);
     // Leaving hides the prompt; coming back shows it, not the panel.
-    json gone = switched(r, me + "HUD/Prompt_Cure", false, frame(prompt));
+    json gone = switched(r, kPrompts + "Prompt_Cure", false, frame(prompt));
     ASSERT_FALSE(gone.is_null());
-    EXPECT_FALSE(switched(r, me + "HUD/Prompt_Cure", true, frame(gone)).is_null());
+    EXPECT_FALSE(switched(r, kPrompts + "Prompt_Cure", true, frame(gone)).is_null());
     EXPECT_TRUE(switched(r, me + "HUD/Wait_Panel", true, frame(prompt)).is_null());
     json cure = called(r, "Cure_Stag.Interaction");
     EXPECT_FALSE(first_from(r, "spawn", "from", "/Chapter3/Templates/Stars", frame(cure)).is_null());

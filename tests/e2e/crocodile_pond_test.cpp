@@ -5,6 +5,7 @@
 // it: the two objects the ride switches on when it ends are on from the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,13 +63,14 @@ const std::string& after_the_train() {
 // From the chapter card with the child chosen; `after_entering` goes in
 // once the child stands at the fence (a "Player" changed under the friends).
 e2e::Run play_the_pond(int player, const std::string& after_entering = {},
-                       std::string data_dir = {}) {
+                       std::string data_dir = {}, std::vector<std::string> args = {}) {
     std::string menu = e2e::script_file("ch3_from_menu.zds");
     menu.replace(menu.find("store Player 1"), 14, "store Player " + std::to_string(player));
     std::string pond = e2e::script_file("ch3_pond.zds");
     std::size_t entered = pond.find('\n', pond.find("enter ")) + 1;
     pond.insert(entered, after_entering);
-    return run_script(menu + pond, {"--content-dir", after_the_train()}, std::move(data_dir));
+    args.insert(args.begin(), {"--content-dir", after_the_train()});
+    return run_script(menu + pond, args, std::move(data_dir));
 }
 
 const e2e::Run& girl_run() {
@@ -142,7 +144,7 @@ TEST(CrocodilePond, CutsceneEndsInTheSelfieTask) {
     json selfie = switched(r, kStation + "Take_Selfies/Selfie_HUD/Selfie_Button", true);
     ASSERT_FALSE(selfie.is_null());
     EXPECT_NEAR(gt(selfie) - gt(hook), 3.0, 2 * kFrame + 1e-6);
-    EXPECT_FALSE(switched(r, kStation + "HUD/Tasks/Obj_Selfie", true).is_null());
+    EXPECT_FALSE(switched(r, "/Chapter3/HUD/Tasks/Obj_Selfie", true).is_null());
     EXPECT_FALSE(switched(r, "/Chapter3/UI/TaskComplete", true, frame(selfie)).is_null());
 }
 
@@ -191,6 +193,22 @@ TEST(CrocodilePond, SelfieWritesTheDatedPictureAndZooSelfieThenTheWinScreen) {
     EXPECT_GT(frame(next), frame(won));
     EXPECT_FALSE(switched(r, "/Chapter4", true, frame(next)).is_null());
     EXPECT_EQ(r.stored("Level"), 4);
+}
+
+// A child who walks on from the station towards the water meets the pond's
+// north fence (z = -245, the station 2 m before it) and never the water:
+// the level does not fail.
+TEST(CrocodilePond, WalkingOnTowardsTheWaterStopsAtTheFence) {
+    const std::string girl = "/Chapter3/Gameplay/Girls/Girl";
+    auto r = play_the_pond(1, "axis Vertical 1\nwait 8\naxis Vertical 0\n", {},
+                           {"--watch", girl + "#position"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    double deepest = 0;
+    for (auto& e : r.where("watch", "path", girl))
+        deepest = std::min(deepest, e.at("value")[2].get<double>());
+    EXPECT_LT(deepest, -244.0) << "the child walked up to the fence";
+    EXPECT_GT(deepest, -245.0) << "and no further";
+    EXPECT_TRUE(switched(r, "/Chapter3/UI/LevelFailed", true).is_null());
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ void Home_Checkpoint::on_trigger_exit(Collider& body) {
 }
 
 void Home_Checkpoint::Interact_Function() {
+    // The prompt sits under the controls, which come back after the
+    // task-complete screen: gone, it cannot offer the door a second time.
+    if (Object* prompt = InteractButton.try_get()) prompt->destroy();
     population.set_active(false);
     Controls.set_active(false);
     Fading.set_active(true);

@@ -60,6 +60,9 @@ void disable_trigger(Object& station) {
 
 void hide_ground_marker(Object& station) {
     if (Object* marker = station.child(0)) marker->set_active(false);
+    // A trail that leads to a station is of no use once its task is done, and
+    // some stations stay in the scene after it (the feeding ones).
+    if (Object* trail = station.find_child(kTrailName)) trail->set_active(false);
 }
 
 void hide_markers(Object& station) {

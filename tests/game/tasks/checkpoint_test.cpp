@@ -104,6 +104,8 @@ class HomeCheckpoint : public TasksTest {
 TEST_F(HomeCheckpoint, PressCompletesTheTaskTwoSecondsLater) {
     walk_to(player, {0, 1, 0});
     ASSERT_TRUE(home->call("Interact_Function"));
+    frames(1);
+    EXPECT_FALSE(home->InteractButton.try_get()) << "the prompt goes with its press";
     EXPECT_FALSE(crowd->active_self());
     EXPECT_FALSE(controls->active_self());
     EXPECT_TRUE(fading->active_self());

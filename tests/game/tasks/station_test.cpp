@@ -103,6 +103,7 @@ TEST_F(StationHelpers, CloseDownSteps) {
     Object* marker = world.create_object("Marker", s);
     Object* second = world.create_object("Second", s);
     Object* third = world.create_object("Third", s);
+    Object* trail = world.create_object("Trail", s);
 
     station::disable_trigger(*s);
     EXPECT_FALSE(trigger->enabled());
@@ -111,6 +112,7 @@ TEST_F(StationHelpers, CloseDownSteps) {
     station::hide_ground_marker(*s);
     EXPECT_FALSE(marker->active_self());
     EXPECT_TRUE(second->active_self());
+    EXPECT_FALSE(trail->active_self()) << "the trail to a station goes with its marker";
     station::hide_markers(*s);
     EXPECT_FALSE(second->active_self());
     EXPECT_TRUE(third->active_self());
