@@ -6,14 +6,15 @@
 
 #include "app/content_format.h"
 #include "app/headless.h"
-#include "app/story_bot.h"
-#include "app/windowed.h"
-#include "engine/window/window.h"
 #include "app/options.h"
 #include "app/screen_layers.h"
 #include "app/session.h"
+#include "app/story_bot.h"
+#include "app/story_checks.h"
+#include "app/windowed.h"
 #include "engine/scene/validate.h"
 #include "engine/trace/log.h"
+#include "engine/window/window.h"
 
 using namespace zd::app;
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::Validate) {
         register_all_classes();
         std::string dir = resolve_content_dir(*options);
-        zd::ContentErrors errors = zd::validate_content(dir, {check_screen_layers});
+        zd::ContentErrors errors = zd::validate_content(
+            dir, {check_screen_layers, check_trails, check_hazards, check_prompts});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;

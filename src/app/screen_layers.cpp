@@ -6,11 +6,18 @@
 #include <string_view>
 #include <tuple>
 
+#include "app/plan_query.h"
 #include "engine/anim/animator_controller.h"
 
 namespace zd::app {
 
 namespace {
+
+using plan::component;
+using plan::path_of;
+using plan::plain;
+using plan::root_of;
+using plan::value;
 
 // The object fields that name a screen: class ("" for any) and field.
 struct ScreenField {
@@ -21,29 +28,6 @@ constexpr ScreenField kScreenFields[] = {
     {"Ui_Manager", "levelfailed"},  {"Ui_Manager", "YouWin"},    {"Ui_Manager", "Loading"},
     {"", "MoreTime"},  // the more-time panels of the views and rides
 };
-
-const PlanComponent* component(const PlanNode& n, std::string_view cls) {
-    for (const PlanComponent& c : n.components)
-        if (c.cls && c.cls->is_a(cls)) return &c;
-    return nullptr;
-}
-
-const PlanValue* value(const PlanComponent& c, std::string_view field) {
-    for (const PlanValue& v : c.values)
-        if (v.field && v.field->name == field) return &v;
-    return nullptr;
-}
-
-template <class T>
-T plain(const PlanComponent& c, std::string_view field, T fallback) {
-    const PlanValue* v = value(c, field);
-    if (!v || !v->value) return fallback;
-    try {
-        return v->value->get<T>();
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
 
 // A fade panel: an image whose animator has the bool parameter "FadeOut".
 bool is_fade(const PlanNode& n) {
@@ -57,17 +41,6 @@ bool is_fade(const PlanNode& n) {
             if (p >= 0 && c->params[std::size_t(p)].type == ParamType::Bool) return true;
         }
     return false;
-}
-
-std::string path_of(const ScenePlan& plan, int i) {
-    std::string path;
-    for (; i >= 0; i = plan.nodes[std::size_t(i)].parent) path = "/" + plan.nodes[std::size_t(i)].name + path;
-    return path;
-}
-
-int root_of(const ScenePlan& plan, int i) {
-    while (plan.nodes[std::size_t(i)].parent >= 0) i = plan.nodes[std::size_t(i)].parent;
-    return i;
 }
 
 // Where a node draws: the sortOrder and node of the canvas it sorts with,

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,19 @@ std::string fresh_data_dir() {
     std::string tmpl = (fs::temp_directory_path() / "zooday-e2e-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     return made ? std::string(made) : std::string();
+}
+
+Validated validate(const std::string& content_dir) {
+    std::string cmd =
+        std::string("'") + ZOODAY_BIN + "' validate --content-dir '" + content_dir + "' 2>&1";
+    Validated v;
+    std::FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return v;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) v.text += buf;
+    int status = pclose(f);
+    v.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return v;
 }
 
 std::string script_file(const std::string& name) {

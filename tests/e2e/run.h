@@ -29,6 +29,14 @@ std::string fresh_data_dir();
 Run run_script(const std::string& script, const std::vector<std::string>& args = {},
                std::string data_dir = {});
 
+// `zooday validate` of a content folder: its exit code and everything it
+// printed (the problems, one a line, then the count).
+struct Validated {
+    int exit_code = -1;
+    std::string text;
+};
+Validated validate(const std::string& content_dir);
+
 // The text of tests/e2e/scripts/NAME.
 std::string script_file(const std::string& name);
 

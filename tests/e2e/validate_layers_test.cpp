@@ -1,9 +1,7 @@
 // `zooday validate` reports an in-game screen that draws beneath a fade of
 // its own chapter.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,23 +11,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Validated {
-    int exit_code = -1;
-    std::string text;
-};
-
-Validated validate(const fs::path& content) {
-    std::string cmd = std::string("'") + ZOODAY_BIN + "' validate --content-dir '" + content.string() + "' 2>&1";
-    Validated v;
-    std::FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return v;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f)) v.text += buf;
-    int status = pclose(f);
-    v.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    return v;
-}
 
 // A fade panel: an image whose animator has the bool "FadeOut".
 std::string fade(const std::string& name) {
@@ -78,7 +59,7 @@ TEST(ValidateLayers, AScreenBeneathAFadeOfItsOwnChapterIsReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Validated v = validate(content_with(c.ui_canvas, c.screen));
+        e2e::Validated v = e2e::validate(content_with(c.ui_canvas, c.screen).string());
         const std::string fault = "scenes/Layers.json: /Chapter1/UI/YouWin: Canvas.sortOrder: the screen draws "
                                   "beneath the fade /Chapter1/Fades/Fade_Bike";
         EXPECT_EQ(v.exit_code, c.reported ? 1 : 0) << v.text;
