@@ -13,6 +13,35 @@ namespace zd {
 
 namespace {
 constexpr float kMaxSlice = 1.0f / 30.0f;
+// How long after touching an obstacle the bike still rides along it.
+constexpr float kBlockedMemory = 0.2f;
+}  // namespace
+
+namespace {
+// Few bikes are ever out at once; a plain list keeps looking them up cheap.
+std::vector<BicycleController*>& enabled_bikes() {
+    static std::vector<BicycleController*> bikes;
+    return bikes;
+}
+}  // namespace
+
+std::vector<BicycleController*> BicycleController::live(const World& w) {
+    std::vector<BicycleController*> out;
+    for (BicycleController* b : enabled_bikes())
+        if (&b->world() == &w) out.push_back(b);
+    return out;
+}
+
+void BicycleController::on_enabled() {
+    enabled_bikes().push_back(this);
+}
+
+void BicycleController::on_disabled() {
+    std::erase(enabled_bikes(), this);
+}
+
+void BicycleController::on_destroyed() {
+    std::erase(enabled_bikes(), this);
 }
 
 void BicycleController::on_first_active() {
@@ -64,13 +93,26 @@ void BicycleController::step(float dt, float pedal, float steer) {
     Object& body = object();
     float grip = turnFullSpeed > 0 ? std::clamp(speed_ / turnFullSpeed, -1.0f, 1.0f)
                                    : (speed_ > 0 ? 1.0f : -1.0f);
-    if (steer != 0 && grip != 0)
-        body.set_rotation(glm::angleAxis(glm::radians(steer * turnSpeed * grip * dt), kUp) *
-                          body.rotation());
+    float turn = steer * turnSpeed * grip;
+    // Up against something a rider lifts the front round: the bike turns on
+    // the spot the way the handlebar points, however slowly it rolls.
+    if (blocked_for_ > 0 && steer != 0 && std::abs(turn) < pivotSpeed * std::abs(steer))
+        turn = steer * pivotSpeed * (speed_ < -0.05f ? -1.0f : 1.0f);
+    if (turn != 0)
+        body.set_rotation(glm::angleAxis(glm::radians(turn * dt), kUp) * body.rotation());
 
     vec3 fwd = body.forward();
     fwd.y = 0;
     fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : kForward;
+    // Still turned into what it slid along: it rolls along it instead, so the
+    // obstacle takes the speed that went into it once, on meeting it, and not
+    // again every step while the bike swings round.
+    vec3 dir = fwd;
+    float into = glm::dot(fwd, wall_normal_) * (speed_ < 0 ? -1.0f : 1.0f);
+    if (blocked_for_ > 0 && into < 0) {
+        vec3 along = fwd - wall_normal_ * glm::dot(fwd, wall_normal_);
+        if (glm::length(along) > 0.05f) dir = glm::normalize(along);
+    }
 
     float rolled = speed_ * dt;
     if (auto* pw = world().service<PhysicsWorld>()) {
@@ -81,13 +123,28 @@ void BicycleController::step(float dt, float pedal, float steer) {
         else
             fall_speed_ += gravity * dt;
         MoveResult r =
-            move_and_slide(*pw, body, shape, fwd * rolled + vec3(0, -fall_speed_ * dt, 0),
+            move_and_slide(*pw, body, shape, dir * rolled + vec3(0, -fall_speed_ * dt, 0),
                            grounded_ ? groundSnap : 0);
         grounded_ = r.grounded;
         if (r.vertical_hit) fall_speed_ = 0;
-        // Hitting a wall takes away the speed that went into it.
-        rolled = glm::dot(vec3(r.moved.x, 0, r.moved.z), fwd);
-        if (r.blocked && std::abs(rolled) < std::abs(speed_ * dt)) speed_ = rolled / dt;
+        vec3 flat_moved{r.moved.x, 0, r.moved.z};
+        float went = glm::length(flat_moved);
+        rolled = std::copysign(went, speed_);
+        if (r.blocked) {
+            blocked_for_ = kBlockedMemory;
+            if (glm::length(r.wall_normal) > 0.5f) wall_normal_ = r.wall_normal;
+            // Only the part of the motion that went into the obstacle is lost.
+            if (went < std::abs(speed_ * dt)) speed_ = rolled / dt;
+        } else {
+            blocked_for_ = std::max(0.0f, blocked_for_ - dt);
+        }
+        // Swing round to ride along the obstacle rather than into it.
+        if (blocked_for_ > 0 && went > 1e-4f && glm::dot(flat_moved / went, fwd) < 0.9999f) {
+            vec3 heading = speed_ < 0 ? -flat_moved / went : flat_moved / went;
+            if (glm::dot(heading, fwd) > 0.05f)
+                body.set_rotation(
+                    rotate_towards(body.rotation(), look_rotation(heading, kUp), alignSpeed * dt));
+        }
     } else {
         body.set_position(body.position() + fwd * rolled);
     }

@@ -101,6 +101,7 @@ MoveResult move_and_slide(PhysicsWorld& pw, Object& body, const MotorShape& s, v
             float nl = glm::length(n);
             if (nl < 1e-5f) break;
             n /= nl;
+            r.wall_normal = n;
         }
         remaining -= n * glm::dot(remaining, n);
         // Sliding never turns the body back against where it was asked to go.

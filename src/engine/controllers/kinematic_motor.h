@@ -20,6 +20,7 @@ struct MoveResult {
     vec3 moved{0};
     bool grounded = false;      // standing on walkable ground after the move
     bool blocked = false;       // the horizontal motion hit something
+    vec3 wall_normal{0};        // when blocked: the last wall's normal, flat and unit length
     bool vertical_hit = false;  // the vertical motion hit ground or ceiling
 };
 

@@ -4,6 +4,7 @@
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/ride_destination.h"
 #include "engine/controllers/follow_camera.h"
+#include "engine/controllers/make_way.h"
 #include "engine/controllers/third_person_controller.h"
 
 namespace zd {
@@ -14,6 +15,7 @@ void register_controllers(Registry& registry) {
     registry.add<BicycleCamera>("BicycleCamera");
     registry.add<BicycleController>("BicycleController");
     registry.add<RideDestination>("RideDestination");
+    registry.add<MakeWay>("MakeWay");
 }
 
 }  // namespace zd

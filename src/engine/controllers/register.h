@@ -3,7 +3,8 @@
 
 namespace zd {
 
-// ThirdPersonController, FollowCamera, BicycleCamera, BicycleController.
+// ThirdPersonController, FollowCamera, BicycleCamera, BicycleController,
+// RideDestination, MakeWay.
 // Needs register_physics first (the controllers add colliders and bodies).
 void register_controllers(Registry& registry);
 
