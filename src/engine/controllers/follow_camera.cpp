@@ -1,11 +1,29 @@
 #include "engine/controllers/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time/time.h"
 
 namespace zd {
+
+namespace {
+
+constexpr float kSkin = 0.05f;
+
+// Only what stays put: the target, triggers and bodies that move are no walls.
+QueryFilter scenery(const Object& target) {
+    QueryFilter f;
+    f.triggers = false;
+    f.dynamic_bodies = false;
+    f.ignore = &target;
+    return f;
+}
+
+}  // namespace
 
 vec3 FollowCamera::desired(const Object& t) const {
     vec3 off = offset;
@@ -17,11 +35,41 @@ vec3 FollowCamera::desired(const Object& t) const {
     return t.position() + off;
 }
 
+vec3 FollowCamera::clear_of_scenery(const Object& t, vec3 want) {
+    pulled_in_ = false;
+    auto* pw = collisionRadius > 0 ? world().service<PhysicsWorld>() : nullptr;
+    if (!pw) return want;
+    const float r = collisionRadius;
+    const vec3 pivot = t.position() + lookOffset;
+    const vec3 way = want - pivot;
+    const float len = glm::length(way);
+    if (len > 1e-4f) {
+        if (auto hit = pw->sweep_capsule(r, 2 * r, pivot, want, scenery(t))) {
+            float keep = std::max(std::min(minDistance, len), hit->fraction * len - kSkin);
+            want = pivot + way / len * keep;
+            pulled_in_ = true;
+        }
+    }
+    // Still inside something (the look point itself near a wall, or pulled in
+    // no closer than minDistance): step out of it.
+    for (int i = 0; i < 3; ++i) {
+        auto pens = pw->capsule_penetrations(r, 2 * r, want, scenery(t));
+        if (pens.empty()) break;
+        for (auto& p : pens) want += p.normal * (p.depth + kSkin);
+        pulled_in_ = true;
+    }
+    return want;
+}
+
+void FollowCamera::place(const Object& t, vec3 at) {
+    object().set_position(at);
+    object().look_at(t.position() + lookOffset);
+}
+
 void FollowCamera::snap() {
     Object* t = current_target();
     if (!t) return;
-    object().set_position(desired(*t));
-    object().look_at(t->position() + lookOffset);
+    place(*t, clear_of_scenery(*t, desired(*t)));
     last_target_ = t;
 }
 
@@ -35,8 +83,9 @@ void FollowCamera::on_after_frame() {
     }
     float dt = time().delta;
     float k = smoothing > 0 ? 1.0f - std::exp(-smoothing * dt) : 1.0f;
-    object().set_position(lerp(object().position(), desired(*t), k));
-    object().look_at(t->position() + lookOffset);
+    // The ease goes out towards the resting place; pulling in is at once, so
+    // that nothing ever stands between the camera and the target.
+    place(*t, clear_of_scenery(*t, lerp(object().position(), desired(*t), k)));
 }
 
 }  // namespace zd
