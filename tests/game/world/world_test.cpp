@@ -67,7 +67,7 @@ TEST(WorldRegistration, NamesMatchTheScenes) {
         {"Population_Manager", {}, {}, {}},
         {"CustomPopulateScript", {"populationGen"}, {}, {}},
         {"Camera_Follow", {"player"}, {}, {}},
-        {"Pointer", {"target"}, {}, {}},
+        {"Pointer", {"target", "trail", "lookAhead", "turnSpeed", "pitch"}, {}, {}},
     });
     EXPECT_EQ(Registry::global().find("CustomPopulateScript")->field("populationGen")->target, "CrowdGenerator");
 }
@@ -174,6 +174,46 @@ TEST_F(WorldTest, PointerAimsAtItsTargetWithUpKept) {
     goal->set_position({0, 2, -7});
     frames(1);
     EXPECT_NEAR(glm::dot(arrow->forward(), vec3(0, 0, -1)), 1.0f, 1e-5f);
+    EXPECT_NEAR(arrow->up().y, 1.0f, 1e-5f);
+}
+
+// An L of trail pieces: north 12 m, then east. The arrow aims along the
+// trail a few metres on from its nearest piece, so it turns into the corner
+// before reaching it, not across the corner at the destination.
+TEST_F(WorldTest, PointerFollowsTheTrailIntoItsTurnsAndTurnsAtItsRate) {
+    Object* trail = world.create_object("Trail");
+    for (int i = 0; i <= 6; ++i) world.create_object("P", trail)->set_position({0, 0, 2.0f * float(i)});
+    for (int i = 1; i <= 6; ++i) world.create_object("P", trail)->set_position({2.0f * float(i), 0, 12});
+    Object* goal = world.create_object("Goal");
+    goal->set_position({12, 0, 12});
+    Object* arrow = world.create_object("Arrow");
+    auto* p = arrow->add_component<game::Pointer>();
+    p->target = goal;
+    p->trail = trail;
+    p->lookAhead = 4;
+    struct Case {
+        vec3 at;
+        vec3 aim;  // where it should aim from there
+    };
+    for (const Case& c : {Case{{0.3f, 2, 0.5f}, {0, 0, 4}}, Case{{0, 2, 9.8f}, {2, 0, 12}},
+                          Case{{7.9f, 2, 12}, {12, 0, 12}}, Case{{12, 2, 12.2f}, {12, 0, 12}}}) {
+        SCOPED_TRACE(c.at.z);
+        arrow->set_position(c.at);
+        vec3 aim;
+        ASSERT_TRUE(p->aim(aim));
+        EXPECT_NEAR(glm::distance(aim, c.aim), 0, 1e-3f);
+    }
+    // Turning: limited to its rate, level, and on target in the end.
+    arrow->set_position({0, 2, 0});
+    p->turnSpeed = 90;
+    frames(1);
+    EXPECT_NEAR(glm::dot(arrow->forward(), vec3(0, 0, 1)), 1, 1e-4f) << "the first aim is taken at once";
+    arrow->set_position({0, 2, 9.8f});  // aims at (2, 0, 12): 42 degrees to the right
+    frames(10);                         // 0.2 s at 90 degrees a second
+    const float turned = glm::degrees(std::acos(glm::clamp(arrow->forward().z, -1.0f, 1.0f)));
+    EXPECT_NEAR(turned, 18, 0.5f);
+    frames(50);
+    EXPECT_NEAR(glm::dot(arrow->forward(), glm::normalize(vec3(2, 0, 2.2f))), 1, 1e-4f);
     EXPECT_NEAR(arrow->up().y, 1.0f, 1e-5f);
 }
 
