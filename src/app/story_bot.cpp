@@ -130,6 +130,14 @@ StoryBot::StoryBot(Session& session, std::ostream& transcript, BotGoal goal)
 
 void StoryBot::note(const std::string& what) {
     auto* store = world_.service<SettingsStore>();
+    std::string walks = walk_times_.saw(what, store ? store->get_int("Level") : 0, world_.time().real);
+    if (!walks.empty()) remark(walks);
+    remark(what);
+    last_progress_ = world_.time().real;
+}
+
+void StoryBot::remark(const std::string& what) {
+    auto* store = world_.service<SettingsStore>();
     int chapter = store ? store->get_int("Level") : 0;
     int tasks = store ? store->get_int("TAsk") : 0;
     std::ostringstream line;
@@ -137,7 +145,6 @@ void StoryBot::note(const std::string& what) {
          << "s  chapter " << chapter << "  TAsk " << tasks << "  " << what;
     out_ << line.str() << "\n";
     out_.flush();
-    last_progress_ = world_.time().real;
 }
 
 void StoryBot::watch() {
@@ -459,7 +466,10 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
         out_ << "out of time: still waiting for " << waiting_for_ << "\n";
         return 1;
     }
+    // The view the last frame drew: never from inside the scenery.
+    if (std::string inside = camera_check_.look(world_); !inside.empty()) remark(inside);
     if (act()) return std::nullopt;
+    if (std::string walks = walk_times_.finish(); !walks.empty()) remark(walks);
     if (menu_next_)
         note("reached the end of chapter " + std::to_string(goal_.last_chapter) +
              (goal_.start_chapter > 0 ? ": back at the menu" : ": the whole story played, back at the menu"));

@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/bot/camera_check.h"
 #include "app/bot/ride.h"
+#include "app/bot/walk_times.h"
 #include "app/bot/train.h"
 #include "app/session.h"
 #include "engine/object/handle.h"
@@ -61,7 +63,8 @@ class StoryBot {
     // when that object carries a trigger volume. nullptr for screens and menus.
     Object* station_of(const Button& b);
     void walk_to_station();
-    void note(const std::string& what);
+    void note(const std::string& what);    // a step of the story: progress
+    void remark(const std::string& what);  // a line for the transcript only
     void watch();  // objective, task counter, scene
 
     Session& session_;
@@ -124,6 +127,8 @@ class StoryBot {
     std::vector<Button*> all_buttons_;               // room for the buttons they come from
     bool candidates_filled_ = false;
     bot::BikeRider rider_;
+    bot::CameraCheck camera_check_;
+    bot::WalkTimes walk_times_;
     bot::TrainDriver train_;
     bool started_ = false;
 };

@@ -95,6 +95,11 @@ TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
     }
     EXPECT_LT(find_line(p, {"stuck"}), 0) << p.text;
     EXPECT_LT(find_line(p, {"as far as it goes"}), 0) << p.text;
+    // The drawing camera never stood inside scenery over the whole run.
+    EXPECT_LT(find_line(p, {"camera ", " inside "}), 0) << p.text;
+    // Each chapter's walks between stations are timed and listed.
+    for (int chapter = 1; chapter <= 4; ++chapter)
+        EXPECT_GE(find_line(p, {"walks in chapter " + std::to_string(chapter) + ":", "longest"}), 0) << p.text;
 
     // The game agrees: each chapter reached and stored once, in order, and
     // no task counted twice within a chapter.
