@@ -5,11 +5,12 @@
 
 #include "engine/trace/log.h"
 #include "engine/window/gl.h"
+#include "engine/window/shader.h"
 
 namespace zd::gfx {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in mat4 i_model;
@@ -32,7 +33,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 v_normal;
 in vec4 v_colour;
 in float v_unlit;
@@ -66,20 +67,6 @@ void main() {
 }
 )";
 
-unsigned compile(unsigned kind, const char* src) {
-    unsigned s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log_error(std::string("shader does not compile: ") + buf);
-    }
-    return s;
-}
-
 }  // namespace
 
 GlMeshRenderer::~GlMeshRenderer() {
@@ -93,20 +80,9 @@ GlMeshRenderer::~GlMeshRenderer() {
 }
 
 bool GlMeshRenderer::init() {
-    unsigned vs = compile(GL_VERTEX_SHADER, kVertex);
-    unsigned fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        log_error("the mesh shader does not link");
-        return false;
-    }
+    program_ = link_program(compile_shader(GL_VERTEX_SHADER, kVertex, "mesh"),
+                            compile_shader(GL_FRAGMENT_SHADER, kFragment, "mesh"), "mesh");
+    if (!program_) return false;
     loc_viewproj_ = glGetUniformLocation(program_, "u_viewproj");
     loc_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
     loc_light_col_ = glGetUniformLocation(program_, "u_light_colour");
