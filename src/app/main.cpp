@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         register_all_classes();
         std::string dir = resolve_content_dir(*options);
         zd::ContentErrors errors = zd::validate_content(
-            dir, {check_screen_layers, check_trails, check_hazards, check_prompts});
+            dir,
+            {check_screen_layers, check_trails, check_hazards, check_prompts, check_objectives});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;

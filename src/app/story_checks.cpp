@@ -304,4 +304,31 @@ void check_prompts(const ScenePlan& plan, ContentErrors& errors) {
     }
 }
 
+void check_objectives(const ScenePlan& plan, ContentErrors& errors) {
+    // The objective panels: what each chapter's Ui_Manager hides under its
+    // screens and shows again after them.
+    std::vector<int> panels;
+    for (const PlanNode& n : plan.nodes)
+        if (const PlanComponent* ui = plan::component(n, "Ui_Manager"))
+            if (const PlanValue* tasks = plan::value(*ui, "Tasks"))
+                for (const PlanRef& r : tasks->refs)
+                    if (r.node >= 0) panels.push_back(r.node);
+    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
+        const PlanNode& n = plan.nodes[i];
+        if (n.name.rfind(kObjectivePrefix, 0) != 0 || !plan::component(n, "Image")) continue;
+        const int root = plan::root_of(plan, int(i));
+        bool in_chapter = false, inside = false;
+        for (int p : panels) {
+            if (plan::root_of(plan, p) != root) continue;
+            in_chapter = true;
+            inside = inside || plan::is_under(plan, int(i), p);
+        }
+        if (in_chapter && !inside)
+            errors.push_back(
+                {plan.file, plan::path_of(plan, int(i)), "", "",
+                 "an objective entry outside its chapter's objective panel (Ui_Manager.Tasks): "
+                 "the task-complete screen and the pause menu leave it on screen"});
+    }
+}
+
 }  // namespace zd::app

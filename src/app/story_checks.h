@@ -11,9 +11,13 @@
 //   walked into from outside without passing a solid collider;
 // - prompts: a button that starts a station's task lies under the controls
 //   overlay (what the stations hide when a task begins) or in one group with
-//   its station, so nothing leaves it on screen once the task runs.
+//   its station, so nothing leaves it on screen once the task runs;
+// - objectives: every objective entry (an image named "Obj_...") of a
+//   chapter lies in the chapter's objective panel, which its screens hide.
 //
 // A station is an object with a box trigger and a child named "Marker".
+#include <string_view>
+
 #include "engine/scene/content_error.h"
 #include "engine/scene/scene_plan.h"
 
@@ -21,9 +25,11 @@ namespace zd::app {
 
 inline constexpr float kTrailEndReach = 5.0f;
 inline constexpr float kTrailStartReach = 8.0f;
+inline constexpr std::string_view kObjectivePrefix = "Obj_";
 
 void check_trails(const ScenePlan& plan, ContentErrors& errors);
 void check_hazards(const ScenePlan& plan, ContentErrors& errors);
 void check_prompts(const ScenePlan& plan, ContentErrors& errors);
+void check_objectives(const ScenePlan& plan, ContentErrors& errors);
 
 }  // namespace zd::app

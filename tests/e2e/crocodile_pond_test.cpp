@@ -109,7 +109,7 @@ TEST(CrocodilePond, PromptOnlyOnceBothFriendsHaveArrived) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     json wait = switched(r, kStation + "HUD/Wait_Panel", true);
     ASSERT_FALSE(wait.is_null());
-    EXPECT_FALSE(switched(r, kStation + "HUD/Tasks/Obj_Crocodiles", false).is_null());
+    EXPECT_FALSE(switched(r, "/Chapter3/HUD/Tasks/Obj_Crocodiles", false).is_null());
     json leo = stopped(r, kLeo), mia = stopped(r, kMia);
     ASSERT_FALSE(leo.is_null());
     ASSERT_FALSE(mia.is_null());

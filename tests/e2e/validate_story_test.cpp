@@ -1,7 +1,8 @@
 // `zooday validate` finds the faults a child trips over that no scripted run
 // sees: a guide trail that leads nowhere or through furniture, water that
-// fails the level with a side a child can walk through, and a prompt that
-// nothing hides once its task runs. One small chapter, broken one way a case.
+// fails the level with a side a child can walk through, a prompt that
+// nothing hides once its task runs, an objective the screens leave up. One small chapter, broken
+// one way a case.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@ struct Layout {
     bool north_fence = true;
     float north_gap = 0;                     // metres of the north fence left out at its middle
     std::string prompt_parent = "Controls";  // under HUD: "Controls" or "Prompts"
+    bool objective_on_station = false;       // Obj_A on the stage's own canvas, not in HUD/Tasks
 };
 
 std::string piece(int i, float x, float z) {
@@ -87,17 +89,27 @@ fs::path content(const Layout& l) {
         R"({"name": "Prompts", "components": [{"class": "RectTransform"}], "children": [)" +
         (l.prompt_parent == "Prompts" ? prompt : std::string()) + "]}";
 
+    std::string objective =
+        R"({"name": "Obj_A", "components": [{"class": "RectTransform"}, {"class": "Image"}]})";
+    std::string tasks =
+        R"({"name": "Tasks", "components": [{"class": "RectTransform"}], "children": [)" +
+        (l.objective_on_station ? std::string() : objective) + "]}";
+    std::string stage_hud =
+        R"({"name": "HUD", "components": [{"class": "Canvas"}], "children": [)" +
+        (l.objective_on_station ? objective : std::string()) + "]}";
+
     fs::path dir = e2e::fresh_data_dir();
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "build.json") << R"({"scenes": ["Story"]})";
     std::ofstream(dir / "scenes/Story.json")
         << R"({"objects": [
       {"name": "Chapter", "active": false, "children": [
+        {"name": "UI", "components": [{"class": "Ui_Manager", "fields": {"Tasks": "/Chapter/HUD/Tasks"}}]},
         {"name": "Gameplay", "children": [{"name": "Girl", "tag": "Player", "position": [0, 0, 1]}]},
         {"name": "HUD", "components": [{"class": "Canvas"}], "children": [)" +
-               controls + ", " + prompts + R"(]},
+               controls + ", " + prompts + ", " + tasks + R"(]},
         {"name": "Stations", "children": [{"name": "Stage", "children": [)" +
-               station + (in_station ? "" : ", " + trail(l)) + R"(]}]}]},
+               station + (in_station ? "" : ", " + trail(l)) + ", " + stage_hud + R"(]}]}]},
       {"name": "Park", "children": [)" +
                (l.bench_on_trail ? R"({"name": "Bench", "position": [0, 0, -8],
           "components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
@@ -121,7 +133,7 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
             reported;  // each a line's start; none: the chapter validates clean
     };
     Layout moved, world_under_turn, local_under_turn, bench, no_fence, narrow_gap, wide_gap,
-        outside;
+        outside, stray;
     moved.trail_offset = "[150, 0, 0]";
     world_under_turn.trail_parent = local_under_turn.trail_parent =
         "/Chapter/Stations/Stage/Station_A";
@@ -132,6 +144,7 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
     narrow_gap.north_gap = 0.4f;
     wide_gap.north_gap = 1.2f;
     outside.prompt_parent = "Prompts";
+    stray.objective_on_station = true;
     const Case cases[] = {
         {"as built", Layout{}, {}},
         {"a trail moved away from its station and start",
@@ -167,6 +180,10 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
          {file + "/Chapter/HUD/Prompts/Prompt_A: Button: the prompt starts the task of "
                  "/Chapter/Stations/Stage/Station_A but lies neither under the controls overlay "
                  "nor with its station"}},
+        {"an objective entry on its station's own canvas",
+         stray,
+         {file + "/Chapter/Stations/Stage/HUD/Obj_A: an objective entry outside its chapter's "
+                 "objective panel"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
