@@ -5,6 +5,7 @@
 #include "game/world/Pointer.h"
 #include "game/world/Population_Manager.h"
 #include "game/world/DestroyBlink.h"
+#include "game/world/FigureLook.h"
 #include "game/world/OozeController.h"
 #include "game/world/OozeGUI.h"
 #include "game/world/Panel_Switch.h"
@@ -32,6 +33,7 @@ void register_game_world(Registry& registry) {
     registry.add<Panel_Switch>("Panel_Switch");
     registry.add<RandomMotion>("RandomMotion");
     registry.add<RandomMaterial>("RandomMaterial");
+    registry.add<FigureLook>("FigureLook");
 }
 
 }  // namespace zd::game
