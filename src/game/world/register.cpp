@@ -15,6 +15,7 @@
 #include "game/world/h004_openDoor_S.h"
 #include "game/world/RandomMaterial.h"
 #include "game/world/RandomMotion.h"
+#include "game/world/Story_Light.h"
 
 namespace zd::game {
 
@@ -34,6 +35,7 @@ void register_game_world(Registry& registry) {
     registry.add<RandomMotion>("RandomMotion");
     registry.add<RandomMaterial>("RandomMaterial");
     registry.add<FigureLook>("FigureLook");
+    registry.add<Story_Light>("Story_Light");
 }
 
 }  // namespace zd::game
