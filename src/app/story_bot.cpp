@@ -54,7 +54,7 @@ const std::set<std::string, std::less<>> kNeverPress = {
 const std::set<std::string, std::less<>> kWalkInStations = {"Home_Checkpoint", "Zoo_Checkpoint",
                                                             "Final_Checkpoint", "Final_Task",
                                                             "RideDestination", "Call_Doctor",
-                                                            "Call_Doctor2"};
+                                                            "Call_Doctor2", "Task_Station"};
 
 // The text on a button, from the first Text at or under it.
 std::string label_of(Object& o) {

@@ -5,6 +5,7 @@
 #include "game/tasks/Final_Task.h"
 #include "game/tasks/Home_Checkpoint.h"
 #include "game/tasks/Look_Inside.h"
+#include "game/tasks/Task_Station.h"
 #include "game/tasks/Trail.h"
 #include "game/tasks/Water_Detection.h"
 #include "game/tasks/Zoo_Checkpoint.h"
@@ -21,6 +22,7 @@ void register_game_tasks(Registry& registry) {
     registry.add<Collider_Script>("Collider_Script");
     registry.add<Look_Inside>("Look_Inside");
     registry.add<Trail>("Trail");
+    registry.add<Task_Station>("Task_Station");
 }
 
 }  // namespace zd::game

@@ -1,0 +1,107 @@
+// A new task added as content alone: a Task_Station put between two of
+// chapter one's stations, with its prompt, objective entry and line written in
+// the scene file, is played by the story bot like any other.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "e2e/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+// The object at a path of names through "objects" and "children".
+ordered_json& object_at(ordered_json& scene, const std::string& path) {
+    ordered_json* list = &scene["objects"];
+    ordered_json* found = nullptr;
+    std::istringstream parts(path.substr(1));
+    for (std::string name; std::getline(parts, name, '/');) {
+        found = nullptr;
+        for (auto& o : *list)
+            if (o.value("name", "") == name) found = &o;
+        if (!found) throw std::runtime_error("no object " + name + " on the way to " + path);
+        if (!parts.eof()) list = &found->at("children");
+    }
+    return *found;
+}
+
+ordered_json& children_of(ordered_json& scene, const std::string& path) {
+    ordered_json& o = object_at(scene, path);
+    if (!o.contains("children")) o["children"] = ordered_json::array();
+    return o["children"];
+}
+
+// A copy of the content with "Water the plants" between telling Mom and the clothes.
+fs::path content_with_a_new_station() {
+    const fs::path dir = fs::path(e2e::fresh_data_dir()) / "content";
+    fs::copy(CONTENT_DIR, dir, fs::copy_options::recursive);
+    const fs::path file = dir / "scenes" / "Main_Gameplay.json";
+    ordered_json scene = ordered_json::parse(std::ifstream(file));
+
+    // Telling Mom now hands over to the new station and its objective.
+    auto& inform = object_at(scene, "/Chapter1/Stations/Stage2/Inform_Station")["components"][0]["fields"];
+    inform["ChangeClothesTask"] = "/Chapter1/Stations/Stage2b";
+    inform["task3"] = "/Chapter1/HUD/Tasks/Obj_Water";
+
+    ordered_json entry = object_at(scene, "/Chapter1/HUD/Tasks/Obj_Clothes");
+    entry["name"] = "Obj_Water";
+    entry["active"] = false;
+    entry["overrides"]["Text"]["components"][0]["fields"]["text"] = "Water the plants";
+    children_of(scene, "/Chapter1/HUD/Tasks").push_back(entry);
+
+    ordered_json prompt = object_at(scene, "/Chapter1/HUD/Controls/Prompts/Prompt_Inform");
+    prompt["name"] = "Prompt_Water";
+    prompt["components"][0]["fields"]["onClick"] =
+        ordered_json::array({{{"target", "/Chapter1/Stations/Stage2b/Water_Station"},
+                              {"component", "Task_Station"},
+                              {"operation", "Interact"}}});
+    prompt["overrides"]["Label"]["components"][0]["fields"]["text"] = "Water";
+    children_of(scene, "/Chapter1/HUD/Controls/Prompts").push_back(prompt);
+
+    ordered_json line = object_at(scene, "/Chapter1/HUD/Subtitles/Inform_1");
+    line["name"] = "Water_1";
+    line["overrides"]["Line"]["components"][0]["fields"]["text"] = "The plants are thirsty too!";
+    children_of(scene, "/Chapter1/HUD/Subtitles").push_back(line);
+
+    // Beside where Mom was told.
+    ordered_json station = ordered_json::parse(R"({"prefab": "ch1/station", "name": "Water_Station",
+        "position": [3.2, 0, -1.2], "components": [{"class": "Task_Station", "fields": {
+          "InteractButton": "/Chapter1/HUD/Controls/Prompts/Prompt_Water",
+          "Controls": "/Chapter1/HUD/Controls", "Task": "/Chapter1/HUD/Tasks/Obj_Water",
+          "Lines": ["/Chapter1/HUD/Subtitles/Water_1"], "Seconds": [2],
+          "Next": ["/Chapter1/Stations/Stage3", "/Chapter1/HUD/Tasks/Obj_Clothes"]}}]})");
+    children_of(scene, "/Chapter1/Stations")
+        .push_back({{"name", "Stage2b"}, {"active", false}, {"children", ordered_json::array({station})}});
+    std::ofstream(file) << scene.dump(1);
+    return dir;
+}
+
+TEST(ContentStation, TheStoryBotPlaysAStationAddedAsContentAlone) {
+    const fs::path content = content_with_a_new_station();
+    const std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --headless --chapter 1 --max-time 900 --data-dir '" +
+                            e2e::fresh_data_dir() + "' --content-dir '" + content.string() + "' 2>&1";
+    std::string text;
+    std::FILE* f = popen(cmd.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) text += buf;
+    const int status = pclose(f);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    std::size_t at = 0;
+    for (const char* step : {"objective: Water the plants", "Task_Station.Interact", "completed: Water the plants",
+                             "objective: Put on your day clothes", "reached the end of chapter 1"}) {
+        const std::size_t i = text.find(step, at);
+        ASSERT_NE(i, std::string::npos) << "missing, in order: " << step << "\n" << text;
+        at = i;
+    }
+}
+
+}  // namespace
