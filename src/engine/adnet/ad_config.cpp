@@ -1,6 +1,9 @@
 #include "engine/adnet/ad_config.h"
 
-#include <fstream>
+#include <cmath>
+#include <limits>
+
+#include "engine/io/read_file.h"
 
 namespace zd::adnet {
 
@@ -41,8 +44,28 @@ bool take(const nlohmann::json& j, const char* key, T& out, const std::string& w
         error = where + key + " has the wrong type";
         return false;
     }
+    // A number the field cannot hold would otherwise wrap or truncate without
+    // a word (2^40 as an int, -1 as the seed).
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        bool fits =
+            v.is_number_unsigned()
+                ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                : std::is_signed_v<T> &&
+                      v.get<std::int64_t>() >= std::int64_t(std::numeric_limits<T>::min()) &&
+                      v.get<std::int64_t>() <= std::int64_t(std::numeric_limits<T>::max());
+        if (!fits) {
+            error = where + key + " is out of range (" + v.dump() + ")";
+            return false;
+        }
+    }
     out = v.get<T>();
     return true;
+}
+
+bool not_negative(double v, const std::string& what, std::string& error) {
+    if (v >= 0 && std::isfinite(v)) return true;
+    error = what + " must not be negative";
+    return false;
 }
 
 bool known_keys(const nlohmann::json& j, std::initializer_list<const char*> keys,
@@ -79,7 +102,8 @@ std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& e)
                     "", e))
         return std::nullopt;
     if (!take(j, "seed", c.seed, "", e) || !take(j, "worker_thread", c.worker_thread, "", e) ||
-        !take(j, "headless_close_after", c.headless_close_after, "", e))
+        !take(j, "headless_close_after", c.headless_close_after, "", e) ||
+        !not_negative(c.headless_close_after, "headless_close_after", e))
         return std::nullopt;
     if (j.contains("formats")) {
         const nlohmann::json& fs = j["formats"];
@@ -118,14 +142,16 @@ std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& e)
         const nlohmann::json& p = j["paid"];
         if (!known_keys(p, {"micros", "currency"}, "paid.", e) ||
             !take(p, "micros", c.paid_micros, "paid.", e) ||
-            !take(p, "currency", c.currency, "paid.", e))
+            !take(p, "currency", c.currency, "paid.", e) ||
+            !not_negative(double(c.paid_micros), "paid.micros", e))
             return std::nullopt;
     }
     if (j.contains("reward")) {
         const nlohmann::json& r = j["reward"];
         if (!known_keys(r, {"type", "amount"}, "reward.", e) ||
             !take(r, "type", c.reward_type, "reward.", e) ||
-            !take(r, "amount", c.reward_amount, "reward.", e))
+            !take(r, "amount", c.reward_amount, "reward.", e) ||
+            !not_negative(c.reward_amount, "reward.amount", e))
             return std::nullopt;
     }
     if (j.contains("consent")) {
@@ -139,19 +165,21 @@ std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& e)
             !take(k, "latency", c.consent_latency, w, e) ||
             !take(k, "error", c.consent_error, w, e) ||
             !take(k, "form_error", c.consent_form_error, w, e) ||
-            !take(k, "answer_after", c.consent_answer_after, w, e))
+            !take(k, "answer_after", c.consent_answer_after, w, e) ||
+            !not_negative(c.consent_latency, w + "latency", e) ||
+            !not_negative(c.consent_answer_after, w + "answer_after", e))
             return std::nullopt;
     }
     return c;
 }
 
 AdConfig load_ad_config(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the ad network configuration " + path;
+    ReadResult file = read_regular_file(path, kMaxAdConfigBytes);
+    if (!file) {
+        error = "cannot read the ad network configuration " + path + ": it " + file.error;
         return {};
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(*file.bytes, nullptr, false);
     if (j.is_discarded()) {
         error = "the ad network configuration " + path + " is not JSON";
         return {};
@@ -159,7 +187,7 @@ AdConfig load_ad_config(const std::string& path, std::string& error) {
     std::string why;
     auto c = parse_ad_config(j, why);
     if (!c) {
-        error = "the ad network configuration " + path + ": " + why;
+        error = "the ad network configuration " + path + ": " + printable(why);
         return {};
     }
     return *c;

@@ -59,7 +59,10 @@ struct AdConfig {
 // Parses a configuration. Unknown keys and values of the wrong type are errors
 // (named in error); missing keys keep their defaults.
 std::optional<AdConfig> parse_ad_config(const nlohmann::json& j, std::string& error);
-// Reads a file. A missing or broken file yields the defaults and an error text.
+// A configuration is a few hundred bytes; anything near this is not one.
+constexpr std::uint64_t kMaxAdConfigBytes = 1u << 20;
+// Reads a file. A missing or broken file, or anything but a regular file of at
+// most kMaxAdConfigBytes, yields the defaults and an error text.
 AdConfig load_ad_config(const std::string& path, std::string& error);
 
 }  // namespace zd::adnet

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/io/read_file.h"
 
 namespace zd {
 
@@ -430,14 +430,13 @@ DocumentPtr ContentStore::document(std::string_view name, std::string& error) {
     if (auto it = overlay_.find(name); it != overlay_.end()) {
         text = it->second;
     } else {
-        std::ifstream in(root_ / std::string(name), std::ios::binary);
-        if (!in) {
-            error = "file not found";
+        ReadResult file = read_regular_file(root_ / std::string(name), kMaxContentFileBytes);
+        if (!file) {
+            error =
+                file.failure == ReadFailure::Missing ? std::string("file not found") : file.error;
             return nullptr;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+        text = std::move(*file.bytes);
     }
     auto doc = std::make_shared<Document>();
     doc->name = std::string(name);

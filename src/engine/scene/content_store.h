@@ -3,6 +3,7 @@
 // that is loaded again, or a prefab used a hundred times, is parsed one time.
 // Names are paths relative to the folder ("scenes/Main_Menu.json") and may
 // not leave it.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +26,9 @@ using DocumentPtr = std::shared_ptr<const Document>;
 
 class ContentStore {
 public:
+    // The biggest scene is a few hundred kilobytes.
+    static constexpr std::uint64_t kMaxContentFileBytes = 32ull << 20;
+
     explicit ContentStore(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }

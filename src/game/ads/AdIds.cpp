@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/read_file.h"
 #include "engine/trace/log.h"
 
 namespace zd::game {
@@ -137,7 +137,10 @@ std::string AdIds::check(const nlohmann::json& j) {
     if (!j.contains("ads")) return {};
     const nlohmann::json& ads = j["ads"];
     if (!ads.is_object()) return "\"ads\" is an object of identifiers and links";
-    for (auto& [key, value] : ads.items()) {
+    for (auto& item : ads.items()) {
+        // A plain reference: not every compiler lets a lambda capture a structured binding.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         if (key.rfind('_', 0) == 0) continue;
         if (!value.is_string()) return "ads." + key + " must be a string";
         const std::string v = value.get<std::string>();
@@ -155,13 +158,13 @@ std::string AdIds::check(const nlohmann::json& j) {
 }
 
 void AdIds::load(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) {
-        log_error("build settings " + file +
-                  " not found; using the built-in ad identifiers and links");
+    ReadResult read = read_regular_file(file, kMaxBuildSettingsBytes);
+    if (!read) {
+        log_error("build settings " + file + " " + read.error +
+                  "; using the built-in ad identifiers and links");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(*read.bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log_error("build settings " + file + " are not a JSON object; using the built-in values");
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The build's ad unit identifiers and web links. Set once, from the build
 // settings file (content/settings/build.json), the first time they are used.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -40,6 +41,8 @@ struct AdIds {
 
     // Where the settings come from; call before the first use (the app does).
     // Missing or unreadable settings keep the built-in defaults, with a log line.
+    // A few kilobytes; anything past this is not build settings.
+    static constexpr std::uint64_t kMaxBuildSettingsBytes = 1u << 20;
     static void load(const std::string& build_settings_file);
 
     // The file's kind, so that the content validator checks it like an asset.

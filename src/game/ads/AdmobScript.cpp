@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/io/read_file.h"
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
@@ -44,8 +45,9 @@ AdRequest keyword_request() {
     return AdRequest{{AdIds::BannerKeyword()}};
 }
 
+// For the log: the network's words are its own, of any length and any bytes.
 std::string error_text(const std::optional<AdError>& e) {
-    return e ? e->to_string() : std::string();
+    return e ? printable(e->to_string(), 300) : std::string();
 }
 
 std::string number(double v) {

@@ -4,8 +4,12 @@
 #include "engine/adnet/ad_network.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/adnet/ad_views.h"
@@ -69,6 +73,68 @@ TEST(AdConfig, RejectsWhatItCannotMeanAndLetsFormatsOverrideAll) {
     AdConfig missing = load_ad_config("/nonexistent/adnet.json", error);
     EXPECT_NE(error.find("cannot read"), std::string::npos);
     EXPECT_EQ(missing.of(AdFormat::Banner).fill, 1.0);
+}
+
+TEST(AdConfig, NumbersOutOfRangeAreErrorsNamingTheirKey) {
+    struct Case {
+        const char* text;
+        const char* named;  // in the error
+    } cases[] = {
+        {R"({"formats": {"banner": {"error_code": 1099511627776}}})", "formats.banner.error_code"},
+        {R"({"formats": {"all": {"error_code": -2147483649}}})", "formats.all.error_code"},
+        {R"({"seed": -1})", "seed"},
+        {R"({"paid": {"micros": -1}})", "paid.micros"},
+        {R"({"paid": {"micros": 9223372036854775808}})", "paid.micros"},
+        {R"({"reward": {"amount": -10}})", "reward.amount"},
+        {R"({"headless_close_after": -0.5})", "headless_close_after"},
+        {R"({"consent": {"latency": -1}})", "consent.latency"},
+        {R"({"consent": {"answer_after": -1}})", "consent.answer_after"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse_ad_config(nlohmann::json::parse(c.text), error)) << c.text;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.text << ": " << error;
+    }
+    // The edges of each range are taken.
+    AdConfig edges = config_from(R"({"seed": 18446744073709551615, "paid": {"micros": 0},
+                                     "formats": {"banner": {"error_code": -2147483648}},
+                                     "reward": {"amount": 0}, "headless_close_after": 0})");
+    EXPECT_EQ(edges.seed, 18446744073709551615ull);
+    EXPECT_EQ(edges.of(AdFormat::Banner).error_code, -2147483648);
+}
+
+// Whatever lies under the configuration's name, the network runs on its
+// defaults with one sentence saying why; nothing waits for a writer.
+TEST(AdConfig, OnlyARegularFileOfSensibleSizeIsRead) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zd-adnet-XXXXXX").string();
+    std::filesystem::path dir = mkdtemp(tmpl.data());
+    std::filesystem::create_directory(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.json");
+        big << "{\"_\": \"" << std::string(kMaxAdConfigBytes, 'x') << "\"}";
+        std::ofstream(dir / "ok.json") << R"({"formats": {"all": {"fill": 0.25}}})";
+    }
+    struct Case {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"folder.json", "is a folder"},     {"fifo.json", "FIFO"}, {"big.json", "beyond the limit"},
+        {"missing.json", "does not exist"}, {"ok.json", ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        AdConfig got = load_ad_config((dir / c.name).string(), error);
+        if (*c.error == 0) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(got.of(AdFormat::Rewarded).fill, 0.25);
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+            EXPECT_EQ(got.of(AdFormat::Rewarded).fill, 1.0);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AdNetwork, OutcomesRepeatForASeedAndArriveAfterTheirLatency) {

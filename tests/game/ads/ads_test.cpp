@@ -3,7 +3,10 @@
 #include "game/ads/Ads.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +18,8 @@
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
-#include "game/ads/register.h"
 #include "game/ads/ads_fixture.h"
+#include "game/ads/register.h"
 #include "game/core/keys.h"
 
 namespace zd::game {
@@ -371,6 +374,28 @@ TEST(AdIdsSettings, CheckNamesWhatIsWrong) {
             EXPECT_NE(why.find(c.problem), std::string::npos) << why;
         }
     }
+}
+
+// Build settings that are no file (a folder, a FIFO nobody writes to) keep
+// the built-in values with one line, and never stop the start.
+TEST(AdIdsSettings, ANameThatIsNoFileKeepsTheBuiltInValues) {
+    std::string dir = ::testing::TempDir() + "zd_build_dir_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir + "/build.json");
+    ASSERT_EQ(::mkfifo((dir + "/fifo.json").c_str(), 0600), 0);
+    const std::string app_id = AdIds::ApplicationId();
+    for (const char* name : {"/build.json", "/fifo.json"}) {
+        std::vector<std::string> logged;
+        set_log_echo(false);
+        int sink = add_log_sink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
+        AdIds::load(dir + name);
+        remove_log_sink(sink);
+        set_log_echo(true);
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_NE(logged[0].find(name), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("not a file"), std::string::npos) << logged[0];
+        EXPECT_EQ(AdIds::ApplicationId(), app_id);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
