@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,14 +11,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
 #include <set>
 #include <system_error>
 
+#include "engine/io/read_file.h"
 #include "engine/trace/log.h"
 #include "engine/trace/trace.h"
 
@@ -28,12 +30,110 @@ namespace {
 // under our name is treated as unreadable instead of being written into.
 constexpr int kApplicationId = 0x5A445354;
 
+// `sum` checks each value: damage SQLite cannot see (bytes changed inside an
+// overflow page) must not come back as a healthy value.
 constexpr const char* kCreateSchema =
-    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-// Preparing this also proves the schema: it fails unless `key` is unique.
-constexpr const char* kUpsert =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value, sum INTEGER) WITHOUT ROWID";
+// Preparing this proves the schema: it fails unless `key` is unique.
+constexpr const char* kLayoutProbe =
     "INSERT INTO settings(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, value, sum) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value, sum = excluded.sum";
+// Stores made before `sum` (or rows written by another tool) get their sums.
+constexpr const char* kAddSums =
+    "ALTER TABLE settings ADD COLUMN sum INTEGER; "
+    "UPDATE settings SET sum = zd_sum(key, value)";
+constexpr const char* kFillSums = "UPDATE settings SET sum = zd_sum(key, value) WHERE sum IS NULL";
+
+// FNV-1a over the key, the value's type and its bytes as SQLite holds them.
+struct Sum {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+};
+
+sqlite3_int64 value_sum(std::string_view key, int type, sqlite3_int64 i, double d,
+                        std::string_view text) {
+    Sum s;
+    s.add(key.data(), key.size());
+    unsigned char t = static_cast<unsigned char>(type);
+    s.add(&t, 1);
+    if (type == SQLITE_INTEGER) s.add(&i, sizeof i);
+    if (type == SQLITE_FLOAT) s.add(&d, sizeof d);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) s.add(text.data(), text.size());
+    sqlite3_int64 out;
+    std::memcpy(&out, &s.h, sizeof out);
+    return out;
+}
+
+// The sum of what a statement's columns key_col and key_col + 1 hold. Each
+// value is read only through the accessor of its own type (the others would
+// convert it in place).
+sqlite3_int64 column_sum(sqlite3_stmt* st, int key_col) {
+    auto bytes = [&](int c, bool blob) {
+        const void* p = blob ? sqlite3_column_blob(st, c) : sqlite3_column_text(st, c);
+        return std::string_view(static_cast<const char*>(p),
+                                p ? static_cast<std::size_t>(sqlite3_column_bytes(st, c)) : 0);
+    };
+    int v = key_col + 1;
+    int type = sqlite3_column_type(st, v);
+    std::string_view key = bytes(key_col, false);
+    switch (type) {
+        case SQLITE_INTEGER:
+            return value_sum(key, type, sqlite3_column_int64(st, v), 0, {});
+        case SQLITE_FLOAT:
+            return value_sum(key, type, 0, sqlite3_column_double(st, v), {});
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return value_sum(key, type, 0, 0, bytes(v, type == SQLITE_BLOB));
+        default:
+            return value_sum(key, type, 0, 0, {});
+    }
+}
+
+// zd_sum(key, value), for filling in sums in SQL.
+void sql_sum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto bytes = [](sqlite3_value* v, bool blob) {
+        const void* p = blob ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+        return std::string_view(static_cast<const char*>(p),
+                                p ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0);
+    };
+    int type = sqlite3_value_type(argv[1]);
+    std::string_view key = bytes(argv[0], false);
+    sqlite3_int64 sum;
+    switch (type) {
+        case SQLITE_INTEGER:
+            sum = value_sum(key, type, sqlite3_value_int64(argv[1]), 0, {});
+            break;
+        case SQLITE_FLOAT:
+            sum = value_sum(key, type, 0, sqlite3_value_double(argv[1]), {});
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            sum = value_sum(key, type, 0, 0, bytes(argv[1], type == SQLITE_BLOB));
+            break;
+        default:
+            sum = value_sum(key, type, 0, 0, {});
+    }
+    sqlite3_result_int64(ctx, sum);
+}
+
+void add_sum_function(sqlite3* db) {
+    sqlite3_create_function(db, "zd_sum", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sql_sum,
+                            nullptr, nullptr);
+}
+
+// A row's value reads back as it was written: no sum (another tool wrote
+// it) is taken on trust.
+bool sum_holds(sqlite3_stmt* st, int key_col) {
+    int sum_col = key_col + 2;
+    return sqlite3_column_type(st, sum_col) == SQLITE_NULL ||
+           sqlite3_column_int64(st, sum_col) == column_sum(st, key_col);
+}
 
 enum class Problem {
     None,
@@ -125,7 +225,7 @@ std::string column_text(sqlite3_stmt* st, int col) {
 
 bool read_rows(Loaded& l) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(l.db, "SELECT key, value FROM settings", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(l.db, "SELECT key, value, sum FROM settings", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
         fail(l, Problem::Damaged, std::string("unexpected layout: ") + sqlite3_errmsg(l.db));
         return false;
@@ -133,6 +233,12 @@ bool read_rows(Loaded& l) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
         std::string key = column_text(st, 0);
+        if (!sum_holds(st, 0)) {
+            sqlite3_finalize(st);
+            fail(l, Problem::Damaged,
+                 "the value of \"" + printable(key, 80) + "\" does not read back as written");
+            return false;
+        }
         if (auto v = column_value(st, 1))
             l.rows[key] = std::move(*v);
         else
@@ -148,15 +254,23 @@ bool read_rows(Loaded& l) {
     return true;
 }
 
+using Rows = std::map<std::string, SettingValue, std::less<>>;
+
+struct Salvaged {
+    Rows rows;
+    std::vector<std::string> dropped;  // keys listed whose values did not read back intact
+};
+
 // Every key that still reads from a damaged (or unwritable) store file, read
 // without writing anything to it. Whole scans only: a lookup by key compares
 // its way down the tree and fails on any damaged row it passes. Keys are
 // listed from both ends, so that a bad page loses only the keys on it; the rows
 // are then read in key order, and a row whose value fails is skipped by name
 // and the scan begun again, so that a bad overflow page loses only its value.
-// Files that are not ours give nothing.
-std::map<std::string, SettingValue, std::less<>> salvage(sqlite3* db) {
-    std::map<std::string, SettingValue, std::less<>> out;
+// A value that reads but not as it was written (its sum differs) is dropped
+// too. Files that are not ours give nothing.
+Salvaged salvage(sqlite3* db) {
+    Salvaged out;
     sqlite3_stmt* st = nullptr;
     bool ours = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == kApplicationId;
@@ -177,25 +291,39 @@ std::map<std::string, SettingValue, std::less<>> salvage(sqlite3* db) {
     if (sqlite3_exec(db, "CREATE TEMP TABLE skip(k TEXT PRIMARY KEY)", nullptr, nullptr,
                      nullptr) != SQLITE_OK)
         return out;
+    // A store from before the sums has none to check.
+    st = nullptr;
+    bool sums =
+        sqlite3_prepare_v2(db, "SELECT sum FROM settings LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    const std::string columns = sums ? "key, value, sum" : "key, value, NULL";
+    std::set<std::string> untyped;  // values of no type we know: ignored, not lost
     sqlite3_stmt* skip = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO temp.skip VALUES(?1)", -1, &skip, nullptr);
+    bool finished = false;
     for (bool descending : {false, true}) {
-        const char* sql =
-            descending
-                ? "SELECT key, value FROM settings WHERE +key NOT IN temp.skip ORDER BY key DESC"
-                : "SELECT key, value FROM settings WHERE +key NOT IN temp.skip ORDER BY key";
-        for (std::size_t attempt = 0; attempt <= keys.size(); ++attempt) {
+        std::string sql = "SELECT " + columns +
+                          " FROM settings WHERE +key NOT IN temp.skip ORDER BY key" +
+                          (descending ? " DESC" : "");
+        for (std::size_t attempt = 0; attempt <= keys.size() && !finished; ++attempt) {
             st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) break;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) break;
             std::optional<std::string> last;
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 if (sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
                 last = column_text(st, 0);
-                if (auto v = column_value(st, 1)) out.emplace(*last, std::move(*v));
+                if (!sum_holds(st, 0)) continue;  // listed, so reported as dropped below
+                if (auto v = column_value(st, 1))
+                    out.rows.emplace(*last, std::move(*v));
+                else
+                    untyped.insert(*last);
             }
             sqlite3_finalize(st);
-            if (rc == SQLITE_DONE) return out;
+            if (rc == SQLITE_DONE) {
+                finished = true;
+                break;
+            }
             // The row that failed is the next listed key after the last good one.
             std::optional<std::string> bad;
             if (descending) {
@@ -210,8 +338,11 @@ std::map<std::string, SettingValue, std::less<>> salvage(sqlite3* db) {
             sqlite3_bind_text(skip, 1, bad->data(), static_cast<int>(bad->size()), SQLITE_TRANSIENT);
             sqlite3_step(skip);
         }
+        if (finished) break;
     }
     sqlite3_finalize(skip);
+    for (const std::string& k : keys)
+        if (!out.rows.count(k) && !untyped.count(k)) out.dropped.push_back(k);
     return out;
 }
 
@@ -234,7 +365,7 @@ std::string file_uri(const std::filesystem::path& file) {
 // opens it, so that commits still in the journal count (nothing is written
 // back: no checkpoint on close); if even reading needs a write it cannot make
 // (a read-only folder or file), the file alone as it stands on disk.
-std::map<std::string, SettingValue, std::less<>> read_what_reads(const std::filesystem::path& file) {
+Salvaged read_what_reads(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return {};
     for (bool immutable : {false, true}) {
@@ -250,12 +381,24 @@ std::map<std::string, SettingValue, std::less<>> read_what_reads(const std::file
                 sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
                     SQLITE_OK;
         }
-        std::map<std::string, SettingValue, std::less<>> rows;
-        if (readable) rows = salvage(db);
-        sqlite3_close(db);
-        if (readable) return rows;
+        Salvaged got;
+        if (readable) got = salvage(db);
+        // Every statement is finalised by now, so this closes the file; a
+        // connection left open would hold the damaged file for the whole run.
+        if (sqlite3_close(db) != SQLITE_OK)
+            log_warning("settings store: could not close " + file.string());
+        if (readable) return got;
     }
     return {};
+}
+
+// "a, b and 3 more": keys for one log line.
+std::string key_list(const std::vector<std::string>& keys) {
+    std::string out;
+    std::size_t shown = std::min<std::size_t>(keys.size(), 8);
+    for (std::size_t i = 0; i < shown; ++i) out += (i ? ", " : "") + printable(keys[i], 60);
+    if (keys.size() > shown) out += " and " + std::to_string(keys.size() - shown) + " more";
+    return out;
 }
 
 bool is_damaged(Loaded& l, const std::filesystem::path& file) {
@@ -330,6 +473,20 @@ Loaded load(const std::filesystem::path& file) {
         if (!exec(l, sql.c_str())) return l;
     }
 
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(l.db, kLayoutProbe, -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_OK) {
+        fail(l, Problem::Damaged, std::string("unexpected layout: ") + sqlite3_errmsg(l.db));
+        return l;
+    }
+    add_sum_function(l.db);
+    probe = nullptr;
+    bool has_sums = sqlite3_prepare_v2(l.db, "SELECT sum FROM settings LIMIT 0", -1, &probe,
+                                       nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    std::string fill = std::string("BEGIN; ") + (has_sums ? kFillSums : kAddSums) + "; COMMIT;";
+    if (!exec(l, fill.c_str())) return l;
     rc = sqlite3_prepare_v3(l.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &l.upsert, nullptr);
     if (rc != SQLITE_OK) {
         fail(l, Problem::Damaged, std::string("unexpected layout: ") + sqlite3_errmsg(l.db));
@@ -433,6 +590,7 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
         for (auto& [k, v] : rows) values_.emplace(k, Entry{std::move(v), false});
         unsaved_ = true;
         result.status = StoreOpenResult::Status::Failed;
+        if (!lost_.empty()) why = lost_ + ", and " + why;
         result.message = "progress can't be saved: " + why + "; playing on with " +
                          std::to_string(values_.size()) + " saved setting" +
                          (values_.size() == 1 ? "" : "s") + " read from it";
@@ -455,7 +613,7 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
                               ? "the data folder " + dir.string() + " is read-only"
                               : "cannot create lock file " + lock_path.string() + ": " +
                                     std::strerror(err);
-        return unsaved(why, read_what_reads(file));
+        return unsaved(why, read_what_reads(file).rows);
     }
     if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
         err = errno;
@@ -468,18 +626,21 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
             return result;
         }
         return unsaved("cannot lock " + lock_path.string() + ": " + std::strerror(err),
-                       read_what_reads(file));
+                       read_what_reads(file).rows);
     }
 
     Loaded l = load(file);
     if (l.problem == Problem::Unusable)
-        return unsaved(why_unwritable(dir, file, l.reason), read_what_reads(file));
+        return unsaved(why_unwritable(dir, file, l.reason), read_what_reads(file).rows);
 
     std::map<std::string, SettingValue, std::less<>> carried;
+    std::vector<std::string> dropped;
     std::string damage;
     if (l.problem == Problem::Damaged) {
         damage = l.reason;
-        carried = read_what_reads(file);
+        Salvaged got = read_what_reads(file);
+        carried = std::move(got.rows);
+        dropped = std::move(got.dropped);
         std::string move_error;
         fs::path moved = move_aside(file, move_error);
         if (moved.empty())
@@ -498,6 +659,12 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
     db_ = l.db;
     upsert_ = l.upsert;
     file_ = file;
+    dir_ = folder;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        file_dev_ = st.st_dev;
+        file_ino_ = st.st_ino;
+    }
     save_failing_ = false;
     unsaved_ = false;
     values_.clear();
@@ -517,7 +684,11 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
         log_error("settings store " + file.string() + " was damaged (" + damage +
                   "); kept it aside as " + result.moved_aside.string() + " and carried over " +
                   std::to_string(values_.size()) + " setting" + (values_.size() == 1 ? "" : "s") +
-                  " that still read" + (all ? "" : " (for this run only: they could not be saved)"));
+                  " that still read" +
+                  (all ? "" : " (for this run only: they could not be saved)") +
+                  (dropped.empty() ? std::string()
+                                   : "; dropped " + std::to_string(dropped.size()) +
+                                         " that did not: " + key_list(dropped)));
     }
     return result;
 }
@@ -532,6 +703,7 @@ void SettingsStore::close() {
     if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the flock
     lock_fd_ = -1;
     file_.clear();
+    file_dev_ = file_ino_ = 0;
     unsaved_ = false;
     for (auto& [k, e] : values_) e.saved = false;
 }
@@ -587,10 +759,16 @@ bool SettingsStore::set_string(std::string_view key, std::string_view value) {
 bool SettingsStore::set(std::string_view key, SettingValue value) {
     auto it = values_.find(key);
     if (it == values_.end()) it = values_.emplace(std::string(key), Entry{value, false}).first;
-    Entry& e = it->second;
     // Rewriting the value the file already holds would only cost an fsync (the
     // train camera writes its scrollbar on every move).
-    bool ok = (e.saved && same_value(e.value, value)) || save(it->first, value);
+    bool ok = it->second.saved && same_value(it->second.value, value);
+    if (!ok) {
+        // save() may make the store again and every entry with it.
+        std::string k = it->first;
+        ok = save(k, value);
+        it = values_.find(k);
+    }
+    Entry& e = it->second;
     e.value = std::move(value);
     e.saved = ok && db_ != nullptr;
     // The event tells of a saved write; a failed save has its own log line.
@@ -611,22 +789,40 @@ bool SettingsStore::set_from_text(std::string_view key, std::string_view text) {
     return set_string(key, text);
 }
 
+int SettingsStore::write_row(const std::string& key, const SettingValue& value) {
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_int64 sum;
+    if (auto* i = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(upsert_, 2, *i);
+        sum = value_sum(key, SQLITE_INTEGER, *i, 0, {});
+    } else if (auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_double(upsert_, 2, *f);
+        sum = value_sum(key, SQLITE_FLOAT, 0, static_cast<double>(*f), {});
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sum = value_sum(key, SQLITE_TEXT, 0, 0, s);
+    }
+    sqlite3_bind_int64(upsert_, 3, sum);
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    return rc;
+}
+
 bool SettingsStore::save(const std::string& key, const SettingValue& value) {
     // Memory only: by design (no folder) that is where values live; after a
     // failed open, open() has said once that nothing is saved this run.
     if (!db_) return !unsaved_;
-    sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (auto* i = std::get_if<std::int32_t>(&value))
-        sqlite3_bind_int(upsert_, 2, *i);
-    else if (auto* f = std::get_if<float>(&value))
-        sqlite3_bind_double(upsert_, 2, *f);
-    else {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
+    // A commit into a file nobody will open again would be a write lost
+    // without a word.
+    if (!still_in_place() && !recover("the settings store " + file_.string() + " went away"))
+        return false;
+    int rc = write_row(key, value);
+    // A write that fails may be the first sign (an unmounted folder).
+    if (rc != SQLITE_DONE && !still_in_place() &&
+        recover("the settings store " + file_.string() + " went away"))
+        rc = write_row(key, value);
     if (rc == SQLITE_DONE) {
         save_failing_ = false;
         return true;
@@ -636,6 +832,65 @@ bool SettingsStore::save(const std::string& key, const SettingValue& value) {
                   "\": " + sqlite3_errmsg(db_) + "; the value is kept for this run only");
     save_failing_ = true;
     return false;
+}
+
+bool SettingsStore::still_in_place() const {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 && st.st_dev == file_dev_ && st.st_ino == file_ino_;
+}
+
+bool SettingsStore::recover(const std::string& what_happened) {
+    // The old connection must not fold its journal into, or delete, whatever
+    // now lies under the file's name.
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::map<std::string, Entry, std::less<>> held = std::move(values_);
+    values_.clear();
+    std::filesystem::path dir = dir_;
+    std::string file = file_.string();
+    lost_ = what_happened;
+    StoreOpenResult r = open(dir);
+    lost_.clear();
+    if (r.status == StoreOpenResult::Status::Locked) {
+        close();
+        log_error("progress can't be saved: " + what_happened + ", and " + r.message +
+                  "; playing on with what this game holds");
+    }
+    bool saved = false;
+    if (r.ok()) {
+        // Everything held goes back in one commit: the file holds all of it or none.
+        std::size_t written = 0, wanted = 0;
+        if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            for (auto& [k, e] : held) {
+                auto it = values_.find(k);
+                if (it != values_.end() && same_value(it->second.value, e.value)) continue;
+                ++wanted;
+                written += write_row(k, e.value) == SQLITE_DONE ? 1 : 0;
+            }
+            saved = written == wanted &&
+                    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!saved) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (saved) {
+            log_info(what_happened + "; made it again and saved the " +
+                     std::to_string(held.size()) + " setting" + (held.size() == 1 ? "" : "s") +
+                     " this game holds");
+        } else {
+            std::string why = sqlite3_errmsg(db_);
+            close();
+            log_error("progress can't be saved: " + what_happened + ", and a new store at " + file +
+                      " cannot be written (" + why + "); playing on with what this game holds");
+        }
+    }
+    // What this run has set stays the truth, whatever the new file held.
+    for (auto& [k, e] : held) {
+        e.saved = saved;
+        values_.insert_or_assign(k, std::move(e));
+    }
+    if (!saved) {
+        for (auto& [k, e] : values_) e.saved = false;
+        unsaved_ = true;  // said once; no later write is saved or told as saved
+    }
+    return saved;
 }
 
 void SettingsStore::emit(std::string_view key, const SettingValue& value) {

@@ -9,6 +9,11 @@
 // the game plays on with what it could read, in memory, and says that progress
 // can't be saved. One running game owns a data folder at a time.
 //
+// A store file or folder that goes away while the game runs (removed, renamed,
+// replaced, unmounted) is noticed at the next write, made again and given
+// every value the store holds; where it cannot be, the game says once that
+// progress can't be saved. A `store` event always means the write was saved.
+//
 // A store that was never opened holds its values in memory, so tests and tools
 // can use it without a folder.
 #include <cstdint>
@@ -99,6 +104,14 @@ class SettingsStore : public Service {
     };
 
     bool save(const std::string& key, const SettingValue& value);
+    int write_row(const std::string& key, const SettingValue& value);
+    // The file SQLite has open is still the one under our name: neither it
+    // nor its folder was removed, renamed away or replaced. One stat.
+    bool still_in_place() const;
+    // The folder or file went away: make them again and write back every
+    // value held, or say once that progress can't be saved. True when the
+    // store is usable again.
+    bool recover(const std::string& what_happened);
     void emit(std::string_view key, const SettingValue& value);
 
     Trace* trace_ = nullptr;
@@ -106,6 +119,9 @@ class SettingsStore : public Service {
     sqlite3_stmt* upsert_ = nullptr;
     int lock_fd_ = -1;
     std::filesystem::path file_;
+    std::filesystem::path dir_;                  // the folder open() was given, kept for recover()
+    std::uint64_t file_dev_ = 0, file_ino_ = 0;  // of file_ when it was opened
+    std::string lost_;  // set while recover() reopens: what happened, for open()'s message
     std::map<std::string, Entry, std::less<>> values_;
     bool save_failing_ = false;  // log a run of failed saves once, not per write
     bool unsaved_ = false;       // open() failed: values are in memory and no write is saved

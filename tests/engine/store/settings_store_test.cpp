@@ -112,10 +112,11 @@ TEST(SettingsStore, ValuesStoredByOtherMeansAreHonoured) {
     // Another tool edits the closed store directly.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path() / SettingsStore::kFileName).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO settings VALUES('IsAdOff', 1), ('huge', 1099511627776), "
-                           "('tiny', -1099511627776), ('blob', x'0102'), ('null', NULL)",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  db,
+                  "INSERT INTO settings(key, value) VALUES('IsAdOff', 1), ('huge', 1099511627776), "
+                  "('tiny', -1099511627776), ('blob', x'0102'), ('null', NULL)",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);

@@ -216,6 +216,95 @@ TEST(SettingsStoreRecovery, ADamagedValueLosesOnlyItself) {
     EXPECT_EQ(s.keys().size(), 80u);
 }
 
+// Descriptors of this process open on files whose path contains `part`.
+std::vector<std::string> open_files_matching(const std::string& part) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        fs::path target = fs::read_symlink(e.path(), ec);
+        if (!ec && target.string().find(part) != std::string::npos) out.push_back(target.string());
+    }
+    return out;
+}
+
+TEST(SettingsStoreRecovery, AValueThatReadsBackWrongIsDroppedByNameAndTheDamagedFileIsLetGo) {
+    // A 6000-byte value keeps its tail on an overflow page. Bytes changed
+    // inside that page read back without an error from SQLite; changed over
+    // the page's link, the integrity check sees it but the value still reads.
+    struct Case {
+        const char* what;
+        std::size_t at;  // into the overflow page
+    } cases[] = {{"inside the value", 300}, {"over the page's link", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            SettingsStore s;
+            ASSERT_TRUE(s.open(dir.path()));
+            for (int i = 0; i < 20; ++i) s.set_int("a" + std::to_string(i), i);
+            s.set_string("big", std::string(6000, 'Z'));
+            for (int i = 0; i < 20; ++i) s.set_int("z" + std::to_string(i), -i);
+        }
+        std::string bytes = test::read_bytes(store_file(dir));
+        const std::size_t page = 4096;
+        std::size_t hit = 0;
+        for (std::size_t p = page; p + page <= bytes.size() && !hit; p += page)
+            if (bytes.compare(p + 4, 1000, std::string(1000, 'Z')) == 0) hit = p;
+        ASSERT_NE(hit, 0u) << "no overflow page of the long value found";
+        bytes.replace(hit + c.at, 205, garbage(205));
+        test::write_bytes(store_file(dir), bytes);
+
+        ErrorLog errors;
+        SettingsStore s;
+        auto r = s.open(dir.path());
+        ASSERT_TRUE(r) << r.message;
+        ASSERT_FALSE(r.moved_aside.empty());
+        ASSERT_EQ(errors.lines.size(), 1u);
+        EXPECT_NE(errors.lines[0].find("carried over 40 settings"), std::string::npos)
+            << errors.lines[0];
+        EXPECT_NE(errors.lines[0].find("dropped 1 that did not: big"), std::string::npos)
+            << errors.lines[0];
+        EXPECT_FALSE(s.has("big"));
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(s.get_int("a" + std::to_string(i)), i);
+            EXPECT_EQ(s.get_int("z" + std::to_string(i)), -i);
+        }
+        EXPECT_EQ(open_files_matching(r.moved_aside.filename().string()),
+                  std::vector<std::string>{});
+        EXPECT_EQ(open_files_matching(".corrupt"), std::vector<std::string>{});
+    }
+}
+
+TEST(SettingsStoreRecovery, AStoreFromBeforeValueSumsGetsThemAndStillReadsEveryKey) {
+    TempDir dir;
+    run_sql(store_file(dir),
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
+            "PRAGMA application_id=1514427220; "
+            "INSERT INTO settings VALUES('Level', 3), ('Name', 'Mia'), ('Volume', 0.5)");
+    ErrorLog errors;
+    {
+        SettingsStore s;
+        auto r = s.open(dir.path());
+        ASSERT_TRUE(r) << r.message;
+        EXPECT_TRUE(r.moved_aside.empty());
+        EXPECT_EQ(s.get_int("Level"), 3);
+        EXPECT_EQ(s.get_string("Name"), "Mia");
+        EXPECT_EQ(s.get_float("Volume"), 0.5f);
+        EXPECT_TRUE(s.set_int("Level", 4));
+    }
+    // Every row has its sum now: a value changed behind the store's back is caught.
+    run_sql(store_file(dir), "UPDATE settings SET value = 'Max' WHERE key = 'Name'");
+    SettingsStore s;
+    auto r = s.open(dir.path());
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_FALSE(r.moved_aside.empty());
+    EXPECT_FALSE(s.has("Name"));
+    EXPECT_EQ(s.get_int("Level"), 4);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("dropped 1 that did not: Name"), std::string::npos)
+        << errors.lines[0];
+}
+
 TEST(SettingsStoreRecovery, AStoreThatCannotBeOpenedForAMomentIsKeptWithEveryKey) {
     // Out of file handles: the child may open the lock file and then `extra`
     // more. Whatever fails in there, the file stays, and the next start has it all.
