@@ -5,6 +5,12 @@
 
 namespace zd {
 
+// The largest screen the game sets up (a side, in pixels): a picture of the
+// whole screen must stay one the game's own picture reader takes back.
+constexpr int kMaxScreenSide = 8192;
+// A headless "screenshot" is a stand-in of this size at most a side.
+constexpr int kMaxStandInSide = 2048;
+
 class Screen : public Service {
 public:
     int width = 1280;

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
+#include "engine/io/read_file.h"
 #include "engine/trace/log.h"
 
 namespace zd {
@@ -161,22 +161,81 @@ void jpeg_on_error(j_common_ptr c) {
 void jpeg_on_message(j_common_ptr c, int level) {
     if (level >= 0) return;  // trace messages
     c->err->num_warnings++;
-    // libjpeg only warns about data it lost, filling the picture out with grey
-    // (a cut-off file, a segment that ends early, a bad code): we refuse it.
+    // libjpeg warns about data it lost and fills the picture out with grey (a
+    // cut-off file, a segment that ends early, a bad Huffman or arithmetic
+    // code): we refuse it. Only warnings about metadata leave the picture whole.
     switch (c->err->msg_code) {
-        case JWRN_JPEG_EOF:
-        case JWRN_HIT_MARKER:
-        case JWRN_MUST_RESYNC:
-        case JWRN_EXTRANEOUS_DATA:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_NOT_SEQUENTIAL:
-        case JWRN_BOGUS_PROGRESSION:
-            jpeg_on_error(c);
+        case JWRN_ADOBE_XFORM:
+        case JWRN_BOGUS_ICC:
+        case JWRN_JFIF_MAJOR:
             break;
         default:
-            break;
+            jpeg_on_error(c);
     }
 }
+
+// The frame header (SOFn) found by walking the markers, before libjpeg sees
+// the file: its size and components are checked whatever the coding, since
+// libjpeg itself takes the whole picture's memory for some codings as soon as
+// decoding starts.
+struct JpegFrame {
+    std::uint32_t width = 0, height = 0;
+    int components = 0;
+    bool arithmetic = false;
+};
+
+std::string find_jpeg_frame(const std::uint8_t* d, std::size_t size, JpegFrame& f) {
+    std::size_t pos = 2;  // past SOI
+    while (pos + 4 <= size) {
+        if (d[pos] != 0xFF) return "broken JPEG: no marker where one belongs";
+        while (pos < size && d[pos] == 0xFF) ++pos;  // fill bytes
+        if (pos >= size) break;
+        std::uint8_t m = d[pos++];
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
+        if (m == 0xD9 || m == 0xDA) return "broken JPEG: no frame header before the picture data";
+        if (pos + 2 > size) break;
+        std::size_t len = std::size_t(d[pos]) << 8 | d[pos + 1];
+        if (len < 2 || pos + len > size) break;
+        bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (sof) {
+            if (len < 8) return "broken JPEG: frame header too short";
+            f.height = std::uint32_t(d[pos + 3]) << 8 | d[pos + 4];
+            f.width = std::uint32_t(d[pos + 5]) << 8 | d[pos + 6];
+            f.components = d[pos + 7];
+            f.arithmetic = m >= 0xC9;
+            if (f.components < 1 || f.components > 4)
+                return fmt::format("broken JPEG: {} colour components", f.components);
+            return {};
+        }
+        pos += len;
+    }
+    return "broken JPEG: the file ends before its frame header";
+}
+
+// An arithmetic-coded scan may end early by design: the decoder reads zeros
+// past its end. So a cut file that ends with its end marker decodes without a
+// word, its last rows made up. A scan whose data runs out (the decoder meets
+// a marker other than a restart) before its last row of blocks is refused:
+// that drops a rare whole file whose last rows are one flat colour, and
+// keeps every cut one out. Huffman coding has warnings of its own for this.
+struct JpegProgress {
+    jpeg_progress_mgr mgr;
+    bool ran_dry = false;
+};
+
+void jpeg_on_progress(j_common_ptr c) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    int m = d->unread_marker;
+    if (d->arith_code && m != 0 && (m < 0xD0 || m > 0xD7) && d->input_iMCU_row < d->total_iMCU_rows)
+        reinterpret_cast<JpegProgress*>(c->progress)->ran_dry = true;
+}
+
+// Arithmetic coding can spend almost nothing on a flat block, so a file's
+// size says little about its picture. Pictures up to this many pixels are
+// taken whatever their size; beyond it, one byte of file for every 64 blocks
+// (photographs need several bytes a block).
+constexpr std::uint64_t kArithmeticFreePixels = 1024 * 1024;
+constexpr std::uint64_t kArithmeticBlocksPerByte = 64;
 
 // libjpeg's allocations, counted through its memory manager's entry points.
 // Virtual arrays are counted when requested: they are allocated in one go
@@ -342,12 +401,21 @@ bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::st
 
     std::string why;
     Image result;
-    if (!jpeg_header(cinfo, err, data, size)) {
+    JpegFrame frame;
+    if (why = find_jpeg_frame(data, size, frame); !why.empty()) {
+    } else if (why = check_size(frame.width, frame.height, limits); !why.empty()) {
+    } else if (!jpeg_header(cinfo, err, data, size)) {
         why = fmt::format("broken JPEG: {}", err.message);
-    } else if (why = check_size(cinfo.image_width, cinfo.image_height, limits); !why.empty()) {
-    } else if (!cinfo.arith_code &&
-               std::uint64_t(size) * 8 < std::uint64_t((cinfo.image_width + 7) / 8) * ((cinfo.image_height + 7) / 8)) {
+    } else if (cinfo.image_width != frame.width || cinfo.image_height != frame.height) {
+        why = "broken JPEG: more than one frame header";
+    } else if (std::uint64_t blocks =
+                   std::uint64_t((cinfo.image_width + 7) / 8) * ((cinfo.image_height + 7) / 8);
+               !cinfo.arith_code && std::uint64_t(size) * 8 < blocks) {
         // Huffman coding spends at least a bit on every 8 x 8 block.
+        why = too_small(cinfo.image_width, cinfo.image_height);
+    } else if (frame.arithmetic &&
+               std::uint64_t(cinfo.image_width) * cinfo.image_height > kArithmeticFreePixels &&
+               std::uint64_t(size) * kArithmeticBlocksPerByte < blocks) {
         why = too_small(cinfo.image_width, cinfo.image_height);
     } else {
         std::uint64_t bytes = std::uint64_t(cinfo.image_width) * cinfo.image_height * 4;
@@ -357,8 +425,15 @@ bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::st
             result.width = int(cinfo.image_width);
             result.height = int(cinfo.image_height);
             result.rgba.resize(bytes);
+            JpegProgress progress;
+            progress.mgr.progress_monitor = jpeg_on_progress;
+            cinfo.progress = &progress.mgr;
             if (!jpeg_pixels(cinfo, err, result.rgba.data(), std::size_t(result.width) * 4))
                 why = fmt::format("broken JPEG: {}", err.message);
+            else if (progress.ran_dry)
+                why =
+                    "broken JPEG: the arithmetic-coded data ends before the picture does (a cut "
+                    "file)";
             else if (int(cinfo.output_width) != result.width || int(cinfo.output_height) != result.height)
                 why = "broken JPEG: decoded size differs from the header";
         }
@@ -382,18 +457,10 @@ bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::s
 bool load_image_file(const std::filesystem::path& path, Image& out, std::string* error,
                      const ImageLimits& limits) {
     std::string where = path.string();
-    std::error_code ec;
-    std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-    if (ec) return fail(out, error, where, fmt::format("cannot read: {}", ec.message()));
-    if (bytes > limits.max_file_bytes)
-        return fail(
-            out, error, where,
-            fmt::format("{} bytes is beyond the limit of {}", bytes, limits.max_file_bytes));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> data(bytes);
-    if (!in || !in.read(reinterpret_cast<char*>(data.data()), std::streamsize(bytes)))
-        return fail(out, error, where, "cannot read the file");
-    return decode_image(data.data(), data.size(), out, error, limits, where);
+    ReadResult file = read_regular_file(path, limits.max_file_bytes);
+    if (!file) return fail(out, error, where, "cannot read: it " + file.error);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes->data());
+    return decode_image(data, file.bytes->size(), out, error, limits, where);
 }
 
 bool write_png(const std::filesystem::path& path, const Image& image, std::string* error) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "engine/object/screen.h"
@@ -61,6 +63,11 @@ bool System::capture_screen(std::string_view file_name, std::string* error) {
         frame.width = screen ? screen->width : 1280;
         frame.height = screen ? screen->height : 720;
         if (frame.width <= 0 || frame.height <= 0) frame.width = frame.height = 1;
+        // Grey pixels are no reason to spend a gigabyte: the screen's shape, smaller.
+        if (int side = std::max(frame.width, frame.height); side > kMaxStandInSide) {
+            frame.width = std::max(1, int(std::int64_t(frame.width) * kMaxStandInSide / side));
+            frame.height = std::max(1, int(std::int64_t(frame.height) * kMaxStandInSide / side));
+        }
         // Mid grey, opaque: a picture of "nothing drawn" that still decodes.
         frame.rgba.assign(std::size_t(frame.width) * frame.height * 4, 128);
         for (std::size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;

@@ -29,7 +29,9 @@ Image gradient(int w, int h) {
     return img;
 }
 
-Bytes encode_jpeg(const Image& img, bool gray = false) {
+enum class Coding { Baseline, Progressive, Arithmetic };
+
+Bytes encode_jpeg(const Image& img, bool gray = false, Coding coding = Coding::Baseline) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -43,6 +45,8 @@ Bytes encode_jpeg(const Image& img, bool gray = false) {
     c.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_RGBA;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 95, TRUE);
+    if (coding == Coding::Progressive) jpeg_simple_progression(&c);
+    c.arith_code = coding == Coding::Arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     std::vector<std::uint8_t> row(std::size_t(img.width) * 4);
     while (c.next_scanline < c.image_height) {
@@ -107,18 +111,36 @@ Bytes png_claiming(std::uint32_t w, std::uint32_t h) {
     return b;
 }
 
-Bytes jpeg_claiming(std::uint16_t w, std::uint16_t h) {
-    Bytes b = encode_jpeg(gradient(16, 16));
-    for (std::size_t i = 0; i + 8 < b.size(); ++i)
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC1 || b[i + 1] == 0xC2)) {
-            b[i + 5] = std::uint8_t(h >> 8);
-            b[i + 6] = std::uint8_t(h);
-            b[i + 7] = std::uint8_t(w >> 8);
-            b[i + 8] = std::uint8_t(w);
-            return b;
-        }
+// The frame header (any SOFn) of a JPEG: the offset of its marker.
+std::size_t frame_header(const Bytes& b) {
+    for (std::size_t i = 0; i + 9 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] >= 0xC0 && b[i + 1] <= 0xCF && b[i + 1] != 0xC4 &&
+            b[i + 1] != 0xC8 && b[i + 1] != 0xCC)
+            return i;
     ADD_FAILURE() << "no frame header in the test JPEG";
+    return 0;
+}
+
+Bytes jpeg_claiming(std::uint16_t w, std::uint16_t h, Coding coding = Coding::Baseline) {
+    Bytes b = encode_jpeg(gradient(16, 16), false, coding);
+    std::size_t i = frame_header(b);
+    b[i + 5] = std::uint8_t(h >> 8);
+    b[i + 6] = std::uint8_t(h);
+    b[i + 7] = std::uint8_t(w >> 8);
+    b[i + 8] = std::uint8_t(w);
     return b;
+}
+
+// Pixels no coder can pack away: every 8 x 8 block costs real bytes.
+Image noise(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    std::uint32_t seed = 99;
+    img.rgba.resize(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < img.rgba.size(); ++i)
+        img.rgba[i] = i % 4 == 3 ? 255 : std::uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    return img;
 }
 
 TEST(ImageDecode, JpegDecodesToRgbaCloseToTheOriginal) {
@@ -274,15 +296,27 @@ TEST(ImageDecode, HostileFilesCostLittleByTheDecodersOwnCount) {
         const char* reason;  // in the error when it does not decode
     };
     const Case cases[] = {
-        {"png text claiming 2 GB", png_with_chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'}, 0x7fffffffu),
-         false, "beyond the limit"},
-        {"png colour profile claiming 2 GB", png_with_chunk("iCCP", {'p', 0, 0, 0x78}, 0x7fffffffu), false,
-         "broken PNG"},
-        {"png text inflating to 16 MB", png_with_chunk("zTXt", ztxt_inflating_to(16u << 20)), true, ""},
+        {"png text claiming 2 GB",
+         png_with_chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'}, 0x7fffffffu), false,
+         "beyond the limit"},
+        {"png colour profile claiming 2 GB", png_with_chunk("iCCP", {'p', 0, 0, 0x78}, 0x7fffffffu),
+         false, "broken PNG"},
+        {"png text inflating to 16 MB", png_with_chunk("zTXt", ztxt_inflating_to(16u << 20)), true,
+         ""},
         {"png claiming 8192 x 8192 in a few bytes", png_claiming(8192, 8192), false, "too small"},
         {"jpeg claiming 8192 x 8192 in a few bytes", jpeg_claiming(8192, 8192), false, "too small"},
-        {"jpeg cut short but ending with its end marker", jpeg_cut_with_its_end(encode_jpeg(gradient(64, 64))),
-         false, "premature end"},
+        {"jpeg cut short but ending with its end marker",
+         jpeg_cut_with_its_end(encode_jpeg(gradient(64, 64))), false, "premature end"},
+        {"arithmetic jpeg claiming 8192 x 8192 in a few bytes",
+         jpeg_claiming(8192, 8192, Coding::Arithmetic), false, "too small"},
+        {"progressive jpeg claiming 8192 x 8192 in a few bytes",
+         jpeg_claiming(8192, 8192, Coding::Progressive), false, "too small"},
+        {"arithmetic jpeg cut short but ending with its end marker",
+         jpeg_cut_with_its_end(encode_jpeg(noise(64, 64), false, Coding::Arithmetic)), false,
+         "broken JPEG"},
+        {"progressive jpeg cut short but ending with its end marker",
+         jpeg_cut_with_its_end(encode_jpeg(noise(64, 64), false, Coding::Progressive)), false,
+         "broken JPEG"},
     };
     for (const Case& c : cases) {
         const Bytes& bytes = c.bytes;
@@ -300,6 +334,65 @@ TEST(ImageDecode, HostileFilesCostLittleByTheDecodersOwnCount) {
             EXPECT_TRUE(out.empty());
         }
     }
+}
+
+// The frame header is read from the file before libjpeg is asked anything,
+// so its limits hold for every coding.
+TEST(ImageDecode, EveryJpegCodingDecodesAndIsHeldToTheFrameLimits) {
+    for (Coding coding : {Coding::Baseline, Coding::Progressive, Coding::Arithmetic}) {
+        SCOPED_TRACE(int(coding));
+        Image src = gradient(40, 24);
+        Bytes jpg = encode_jpeg(src, false, coding);
+        Image out;
+        std::string error;
+        ASSERT_TRUE(decode_image(jpg.data(), jpg.size(), out, &error)) << error;
+        ASSERT_EQ(out.width, 40);
+        ASSERT_EQ(out.height, 24);
+        EXPECT_NEAR(out.rgba[(10 * 40 + 30) * 4], src.rgba[(10 * 40 + 30) * 4], 8);
+
+        struct Refused {
+            Bytes bytes;
+            const char* reason;
+        };
+        Bytes wide_frame = jpeg_claiming(20000, 16, coding);
+        Bytes no_lines = jpeg_claiming(16, 0, coding);
+        Bytes five_components = jpg;
+        five_components[frame_header(jpg) + 9] = 5;
+        Bytes no_frame(jpg.begin(), jpg.begin() + std::ptrdiff_t(frame_header(jpg)));
+        for (const Refused& r :
+             {Refused{wide_frame, "beyond the limit"}, Refused{no_lines, "claims 16 x 0"},
+              Refused{five_components, "5 colour components"}, Refused{no_frame, "frame header"}}) {
+            LogCapture log;
+            DecodeStats stats;
+            EXPECT_FALSE(
+                decode_image(r.bytes.data(), r.bytes.size(), out, &error, {}, "frame", &stats));
+            EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+            EXPECT_EQ(stats.peak_bytes, 0u) << "refused before libjpeg took anything: " << error;
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
+TEST(ImageDecode, AnArithmeticScanThatRunsDryIsRefusedWhereverItIsCut) {
+    Bytes whole = encode_jpeg(noise(64, 256), false, Coding::Arithmetic);
+    std::size_t scan = 0;
+    for (std::size_t i = 0; i + 3 < whole.size() && !scan; ++i)
+        if (whole[i] == 0xFF && whole[i + 1] == 0xDA)
+            scan = i + 2 + (std::size_t(whole[i + 2]) << 8 | whole[i + 3]);
+    ASSERT_NE(scan, 0u);
+    set_log_echo(false);
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        Bytes cut(whole.begin(),
+                  whole.begin() + std::ptrdiff_t(scan + (whole.size() - 2 - scan) * tenth / 10));
+        cut.insert(cut.end(), {0xFF, 0xD9});
+        Image out;
+        std::string error;
+        EXPECT_FALSE(decode_image(cut.data(), cut.size(), out, &error)) << tenth << "/10";
+        EXPECT_NE(error.find("broken JPEG"), std::string::npos) << error;
+    }
+    set_log_echo(true);
+    Image out;
+    EXPECT_TRUE(decode_image(whole.data(), whole.size(), out));
 }
 
 TEST(ImageDecode, TheMemoryBudgetIsTheCallersToSet) {
