@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/recorder.h"
+#include "app/stop_signal.h"
 
 namespace zd::app {
 
@@ -30,8 +31,10 @@ int run_headless(Session& session) {
 
     const float dt = 1.0f / static_cast<float>(o.fps);
     auto next = std::chrono::steady_clock::now();
+    long frames = 0;
     auto loop = [&]() -> int {
         for (;;) {
+            if (stop_requested()) return 0;  // as a closed window
             if (script && !script->before_frame()) {
                 if (!script->error().empty()) {
                     std::cerr << "zooday: " << script->error() << "\n";
@@ -39,7 +42,8 @@ int run_headless(Session& session) {
                 }
                 return 0;
             }
-            if (o.max_time > 0 && world.time().real + 0.5 * dt >= o.max_time) return 0;
+            if (past_max_time(o, world.time().real + 0.5 * dt, frames)) return 0;
+            ++frames;
             float delta = script ? script->frame_delta(dt) : dt;
             if (recorder) recorder->frame(delta);
             world.frame(delta);

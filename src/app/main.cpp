@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/screen_layers.h"
 #include "app/session.h"
+#include "app/stop_signal.h"
 #include "app/story_bot.h"
 #include "app/story_checks.h"
 #include "app/windowed.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;
     }
+
+    // From here on a stop request ends the run between frames, store closed.
+    catch_stop_signals();
 
     if (options->mode == Mode::Autoplay) {
         // The bot plays a fresh install, never the player's own progress.

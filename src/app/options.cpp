@@ -3,13 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "app/script.h"
 #include "app/watch.h"
+#include "engine/io/read_file.h"
+#include "engine/object/screen.h"
 
 namespace zd::app {
 
@@ -63,8 +62,10 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_option("--scene", o.scene, "Start at this scene");
         a.add_option("--ads", o.ads, "How the simulated ad network behaves (JSON)");
         a.add_flag("--test-scene", o.builtin_scene, "Start at the small built-in test scene");
-        a.add_option("--width", o.width, "Screen width in pixels")->check(CLI::Range(64, 16384));
-        a.add_option("--height", o.height, "Screen height in pixels")->check(CLI::Range(64, 16384));
+        a.add_option("--width", o.width, "Screen width in pixels")
+            ->check(CLI::Range(64, kMaxScreenSide));
+        a.add_option("--height", o.height, "Screen height in pixels")
+            ->check(CLI::Range(64, kMaxScreenSide));
         a.add_option("--watch", o.watch, "/PATH#Class.field or /PATH#position: its changes into the event stream")
             ->allow_extra_args(false);
         // May be given several times.
@@ -118,16 +119,19 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
 bool load_script(Options& o, std::string& error) {
     if (o.script.empty()) return true;
     if (o.script == "-") {
-        o.script_text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        // One byte past the limit is enough for the parser to refuse it.
+        o.script_text.clear();
+        char buf[65536];
+        while (o.script_text.size() <= kMaxScriptBytes &&
+               std::cin.read(buf, sizeof buf).gcount() > 0)
+            o.script_text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
     } else {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            error = "cannot read the script " + o.script;
+        ReadResult file = read_regular_file(o.script, kMaxScriptBytes);
+        if (!file) {
+            error = "the script " + o.script + " " + file.error;
             return false;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        o.script_text = s.str();
+        o.script_text = std::move(*file.bytes);
     }
     auto lines = parse_script(o.script_text, error);
     if (!lines) return false;

@@ -38,6 +38,16 @@ struct Options {
     std::string script_text;   // the script's text, read once before the run starts
 };
 
+// --max-time ends a run however its frames are stepped: when the game's real
+// time reaches it, or after as many frames as that many seconds at the
+// fastest rate the game steps at (a script's "dt 0" frames leave the time
+// standing still).
+constexpr int kMaxFramesPerSecond = 1000;
+inline bool past_max_time(const Options& o, double real_seconds, long frames_run) {
+    return o.max_time > 0 &&
+           (real_seconds >= o.max_time || double(frames_run) >= o.max_time * kMaxFramesPerSecond);
+}
+
 // Parses argv. On a bad command line prints the reason and returns the exit code
 // in exit_code (2), or 0 after --help.
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code);

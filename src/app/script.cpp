@@ -9,6 +9,7 @@
 #include "app/recorder.h"
 #include "engine/adnet/ad_network.h"
 #include "engine/input/input.h"
+#include "engine/io/read_file.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
@@ -69,13 +70,78 @@ bool to_int(const std::string& s, long& out) {
 
 }  // namespace
 
+namespace {
+
+// "0.0166666675" or "0.0166666675x600": a frame's delta, repeated.
+bool parse_delta(const std::string& word, float& dt, long& count) {
+    std::string d = word;
+    count = 1;
+    if (auto x = word.find('x'); x != std::string::npos) {
+        d = word.substr(0, x);
+        if (!to_int(word.substr(x + 1), count) || count < 1 || count > kMaxFrameCount) return false;
+    }
+    double v;
+    if (!to_double(d, v) || !(v >= 0) || v > kMaxFrameDelta) return false;
+    dt = static_cast<float>(v);
+    return true;
+}
+
+bool parse_wait(const std::string& word, double& seconds) {
+    return to_double(word, seconds) && seconds >= 0 && seconds <= kMaxWaitSeconds;
+}
+
+bool parse_frames(const std::string& word, long& n) {
+    return to_int(word, n) && n >= 0 && n <= kMaxFrameCount;
+}
+
+// The numbers that decide how long a line holds the game, checked before
+// anything runs: a bad one found on reaching its line would come after the
+// earlier lines had acted (and written to the store).
+std::string check_amounts(const ScriptLine& l) {
+    if (l.verb == "wait") {
+        double s;
+        if (!parse_wait(l.args[0], s))
+            return "not a number of seconds from 0 to " + std::to_string(int(kMaxWaitSeconds));
+    } else if (l.verb == "frames") {
+        long n;
+        if (!parse_frames(l.args[0], n))
+            return "not a number of frames from 0 to " + std::to_string(kMaxFrameCount);
+    } else if (l.verb == "dt") {
+        for (const std::string& w : l.args) {
+            float d;
+            long n;
+            if (!parse_delta(w, d, n))
+                return "not a frame delta of 0 to " + std::to_string(int(kMaxFrameDelta)) +
+                       " seconds, repeated 1 to " + std::to_string(kMaxFrameCount) + " times: " + w;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error) {
     std::vector<ScriptLine> out;
-    std::istringstream in{std::string(text)};
-    std::string raw;
+    auto refuse = [&](int number, const std::string& why) {
+        error = printable("script line " + std::to_string(number) + ": " + why, 400);
+        return std::nullopt;
+    };
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script is " + byte_count(text.size()) + ", beyond the limit of " +
+                byte_count(kMaxScriptBytes);
+        return std::nullopt;
+    }
     int number = 0;
-    while (std::getline(in, raw)) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t eol = text.find('\n', at);
+        std::string_view raw_view =
+            text.substr(at, eol == std::string_view::npos ? text.size() - at : eol - at);
+        at = eol == std::string_view::npos ? text.size() : eol + 1;
         ++number;
+        if (raw_view.size() > kMaxScriptLineBytes)
+            return refuse(number, "the line is " + byte_count(raw_view.size()) +
+                                      ", beyond the limit of " + byte_count(kMaxScriptLineBytes));
+        std::string raw(raw_view);
         std::string line = raw;
         // '#' starts a comment unless it begins the "#Class" selector that is
         // a command's first argument; a comment may follow that selector.
@@ -96,10 +162,7 @@ std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::
         sl.text = raw;
         if (!(words >> sl.verb)) continue;
         auto it = verbs().find(sl.verb);
-        if (it == verbs().end()) {
-            error = "script line " + std::to_string(number) + ": unknown command \"" + sl.verb + "\"";
-            return std::nullopt;
-        }
+        if (it == verbs().end()) return refuse(number, "unknown command \"" + sl.verb + "\"");
         if (it->second.first < 0) {
             std::string rest;
             std::getline(words, rest);
@@ -109,34 +172,17 @@ std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::
             std::string w;
             while (words >> w) sl.args.push_back(w);
             int n = static_cast<int>(sl.args.size());
-            if (n < it->second.first || n > it->second.second) {
-                error = "script line " + std::to_string(number) + ": " + sl.verb + " takes " +
-                        std::to_string(it->second.first) + " argument(s): " + raw;
-                return std::nullopt;
-            }
+            if (n < it->second.first || n > it->second.second)
+                return refuse(number, sl.verb + " takes " + std::to_string(it->second.first) +
+                                          " argument(s): " + raw);
         }
+        if (std::string why = check_amounts(sl); !why.empty()) return refuse(number, why);
+        if (out.size() == kMaxScriptCommands)
+            return refuse(number, "more than " + std::to_string(kMaxScriptCommands) + " commands");
         out.push_back(std::move(sl));
     }
     return out;
 }
-
-namespace {
-
-// "0.0166666675" or "0.0166666675x600": a frame's delta, repeated.
-bool parse_delta(const std::string& word, float& dt, long& count) {
-    std::string d = word;
-    count = 1;
-    if (auto x = word.find('x'); x != std::string::npos) {
-        d = word.substr(0, x);
-        if (!to_int(word.substr(x + 1), count) || count < 1) return false;
-    }
-    double v;
-    if (!to_double(d, v) || !(v >= 0) || v > 10) return false;
-    dt = static_cast<float>(v);
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::uint64_t> script_seed(const std::vector<ScriptLine>& lines, std::string& error) {
     for (const ScriptLine& l : lines) {
@@ -163,8 +209,10 @@ ScriptRunner::ScriptRunner(World& world, ScriptHost& host, std::vector<ScriptLin
     : world_(world), host_(host), lines_(std::move(lines)), fps_(fps) {}
 
 bool ScriptRunner::fail(const ScriptLine& line, const std::string& why) {
-    error_ = "script line " + std::to_string(line.number) + " (" + line.text + "), frame " +
-             std::to_string(world_.time().frame) + ": " + why;
+    // Selectors and lines come from the script as written, any bytes at all.
+    error_ = printable("script line " + std::to_string(line.number) + " (" + line.text +
+                           "), frame " + std::to_string(world_.time().frame) + ": " + why,
+                       1000);
     exit_code_ = 3;
     done_ = true;
     return false;
@@ -258,13 +306,13 @@ bool ScriptRunner::execute(const ScriptLine& l) {
 
     if (v == "wait") {
         double s;
-        if (!to_double(l.args[0], s) || s < 0) return fail(l, "not a number of seconds");
+        if (!parse_wait(l.args[0], s)) return fail(l, "not a number of seconds");
         wait_until_real_ = world_.time().real + s;
         return false;
     }
     if (v == "frames") {
         long n;
-        if (!to_int(l.args[0], n) || n < 0) return fail(l, "not a number of frames");
+        if (!parse_frames(l.args[0], n)) return fail(l, "not a number of frames");
         frames_left_ = n - 1;
         return n == 0;
     }
@@ -285,8 +333,10 @@ bool ScriptRunner::execute(const ScriptLine& l) {
     if (v == "screen") {
         long w, h;
         double dpi = 1;
-        if (!to_int(l.args[0], w) || !to_int(l.args[1], h) || w < 64 || h < 64 || w > 16384 || h > 16384)
-            return fail(l, "screen W H [DPI] takes a size of 64 to 16384 pixels");
+        if (!to_int(l.args[0], w) || !to_int(l.args[1], h) || w < 64 || h < 64 ||
+            w > kMaxScreenSide || h > kMaxScreenSide)
+            return fail(l, "screen W H [DPI] takes a size of 64 to " +
+                               std::to_string(kMaxScreenSide) + " pixels");
         if (l.args.size() > 2 && (!to_double(l.args[2], dpi) || !(dpi > 0) || dpi > 16))
             return fail(l, "not a pixel density: " + l.args[2]);
         if (auto* screen = world_.service<Screen>()) {

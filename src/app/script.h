@@ -25,7 +25,17 @@ struct ScriptLine {
     std::string text;  // the line as written, for messages
 };
 
-// Parses a whole script. On a malformed line returns nullopt with error set.
+// What a script may ask for. Anything beyond is refused when the script is
+// parsed, before the game starts (the README lists them).
+constexpr std::uint64_t kMaxScriptBytes = 16u << 20;
+constexpr std::size_t kMaxScriptLineBytes = 256u << 10;
+constexpr std::size_t kMaxScriptCommands = 500000;
+constexpr double kMaxWaitSeconds = 3600;  // one "wait"
+constexpr long kMaxFrameCount = 1000000;  // one "frames", or one "dt" delta's repeat count
+constexpr double kMaxFrameDelta = 10;     // seconds, one "dt" delta
+
+// Parses a whole script and checks every count, wait and delta in it. On a
+// malformed line returns nullopt with error set (control bytes escaped).
 std::optional<std::vector<ScriptLine>> parse_script(std::string_view text, std::string& error);
 
 // The seed a script asks for with "seed N" before its first other command.

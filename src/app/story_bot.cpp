@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/stop_signal.h"
 #include "engine/controllers/third_person_controller.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
@@ -481,6 +482,7 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
 int StoryBot::run(double max_seconds) {
     const float dt = 1.0f / static_cast<float>(session_.options().fps);
     for (;;) {
+        if (stop_requested()) return 0;  // SIGTERM or SIGINT: a clean end, as a closed window
         if (std::optional<int> code = before_frame(max_seconds)) return *code;
         world_.frame(dt);
         session_.after_frame();  // as the window does after each frame: --watch samples here

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
 #include "app/recorder.h"
 #include "app/scene_draw.h"
+#include "app/stop_signal.h"
 #include "app/ui_draw.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -113,6 +114,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
                      [](const ScreenshotRequest& a, const ScreenshotRequest& b) { return a.at_seconds < b.at_seconds; });
     std::size_t next_shot = 0;
     float frame_ms = 0;
+    long frames_run = 0;
 
     // The scene and the UI into the back buffer, with or without the F3 stats.
     auto render = [&](bool with_overlay, bool rec_mark = false) {
@@ -147,7 +149,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
     for (;;) {
         std::size_t fed_before = input.pending().size();
         gfx::WindowEvents ev = window.poll(input, screen);
-        if (ev.quit) return 0;
+        if (ev.quit || stop_requested()) return 0;
         recorder.player_events(input.pending(), fed_before);
         if (ev.focus_lost) {
             world.notify_app_state(false);
@@ -205,7 +207,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
             if (f12 && sys) sys->write_capture("screenshot-" + sys->file_timestamp() + ".png", frame);
         }
         window.present();
-        if (o.max_time > 0 && world.time().real >= o.max_time) return 0;
+        if (past_max_time(o, world.time().real, ++frames_run)) return 0;
     }
 }
 

@@ -91,7 +91,8 @@ TEST(Recording, TheRecordingsSeedIsTheReplays) {
         {"seed seven\n", 3, "not a seed"},
         {"dt 0.1x0\n", 3, "not a frame delta"},
         {"dt -0.1\n", 3, "not a frame delta"},
-        {"screen 10 10\n", 3, "64 to 16384"},
+        {"screen 10 10\n", 3, "64 to 8192"},
+        {"screen 16384 16384\n", 3, "64 to 8192"},
         {"drag /TestScene/Beacon 1\n", 3, "takes 3 argument"},
     };
     for (const Case& c : cases) {
