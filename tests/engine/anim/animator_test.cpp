@@ -701,7 +701,10 @@ std::vector<float> pose_bits(const World& world) {
 
 void expect_same_bits(const std::vector<float>& want, const std::vector<float>& got) {
     ASSERT_EQ(want.size(), got.size());
-    EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0);
+    // An empty vector's data() may be null, which memcmp must never see.
+    if (!want.empty()) {
+        EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(float)), 0);
+    }
 }
 
 TEST(AnimatorClips, PosesNobodyLooksAtAreWrittenAsIfEveryWriteHadHappened) {
