@@ -16,6 +16,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/system/system.h"
 #include "engine/audio/audio_mixer.h"
+#include "game/core/button_sounds.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -66,6 +67,7 @@ Session::Session(const Options& options) : options_(options), world_(std::make_u
     // in the content folder.
     world_->add_service<NavMesh>().set_shipped_dir(std::filesystem::path(resolve_content_dir(options)) / "navcache");
     world_->add_service<AudioMixer>();  // silent until the window gives it a device
+    world_->add_service<game::ButtonSounds>(*world_);
     auto& sys = world_->add_service<System>(*world_);
     sys.headless = options.headless;
     // The rating dialog's "Rate Now" goes through the same safe opener as every link.

@@ -272,8 +272,10 @@ TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilC
     EXPECT_GT(cont["t"].get<double>() - freeze["t"].get<double>(), 0.9)
         << "the script waits a second on the screen";
     EXPECT_DOUBLE_EQ(gt(cont), gt(freeze)) << "game time stood still behind the screen";
+    // Only the continue button's click, which answers the finger going down, sounds meanwhile.
     for (auto& e : r.events)
-        if (e["frame"] > freeze["frame"] && e["frame"] < cont["frame"])
+        if (e["frame"] > freeze["frame"] && e["frame"] < cont["frame"] &&
+            !(e["ev"] == "sound" && e["path"] == "/Chapter1/UI/TaskComplete/Continue"))
             ADD_FAILURE() << "moved while frozen: " << e.dump();
     EXPECT_EQ(first_from(r, "timescale", "value", 1.0, gt(cont))["frame"], cont["frame"]);
     EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", false, gt(cont)), gt(cont), 1e-6);

@@ -117,7 +117,11 @@ TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
     EXPECT_EQ(r.where("store", "key", "TAsk").back()["frame"], play);
     EXPECT_EQ(frame_of(r, "trace", "what", "Ads.ShowAds"), play);
     EXPECT_EQ(frame_of(r, "trace", "what", "Ads.ShowInterstitial"), play);
-    EXPECT_EQ(frame_of(r, "sound", "path", "/Audio/Click"), play);
+    // The touch is answered as the finger goes down, the frame before the click acts.
+    json click = r.first("sound", "path", "/Canvas/MainPanel/Play");
+    ASSERT_FALSE(click.is_null());
+    EXPECT_EQ(click["frame"], play - 1);
+    EXPECT_EQ(click["clip"], "sounds/ui/click");
     // The step of the press frame is the first; 334 fill the bar, the next switches.
     long modes = activation_frame(r, "/Canvas/ModeSelection");
     EXPECT_EQ(modes - play + 1, 335);
@@ -242,19 +246,24 @@ TEST(Menu, ChoosingALowerChapterLocksTheHigherOnesOnTheNextVisit) {
     EXPECT_TRUE(lock_icons_hidden(next).empty());
 }
 
-TEST(Menu, SoundToggleMutesOnlyTheMusicAndTwiceRestoresIt) {
+TEST(Menu, SoundToggleMutesEverythingAndTwiceRestoresIt) {
     e2e::Run r = run_script(
         kToMenu + "press @Main_Menu.Sound_Button\npress @Main_Menu.Sound_Button\nframes 2\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto presses = r.where("trace", "what", "Main_Menu.Sound_Button");
     ASSERT_EQ(presses.size(), 2u);
-    // The click still sounds while the music is muted.
+    // Each press is heard (the first one's click starts before the mute), the
+    // frame its finger goes down.
     for (auto& p : presses) {
         bool clicked = false;
-        for (auto& s : r.where("sound", "path", "/Audio/Click"))
-            clicked = clicked || s["frame"] == p["frame"];
+        for (auto& s : r.where("sound", "clip", "sounds/ui/click"))
+            clicked = clicked || (s["frame"] == p["frame"].get<long>() - 1 &&
+                                  s["path"] == "/Canvas/MainPanel/Sound");
         EXPECT_TRUE(clicked) << p.dump();
     }
+    std::size_t muted = r.err.find("mixer: muted");
+    ASSERT_NE(muted, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("mixer: unmuted", muted), std::string::npos) << r.err;
 }
 
 TEST(Menu, RateAndMoreGamesOpenTheStoreAndPrivacyItsDocument) {

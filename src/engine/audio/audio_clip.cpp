@@ -9,62 +9,41 @@
 #include <map>
 #include <numbers>
 
+#include "engine/audio/presets.h"
+
 namespace zd {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-struct Params {
-    std::string preset;
-    double duration = 0;  // 0 = the preset's own
-    double frequency = 0;
-    double volume = 0;
-    int rate = AudioClip::kDefaultRate;
-    std::uint32_t seed = 1;
-    double tempo = 120;
-};
+using synth::at;
+using synth::fade_edges;
+using synth::frames_for;
+using synth::kTwoPi;
+using synth::Lcg;
+using synth::Params;
 
 struct Preset {
     double duration;
     double frequency;
     double volume;
     std::size_t (*frames)(const Params&);  // what make will make, without making it
-    void (*make)(const Params&, std::vector<float>&);
+    synth::Make make;
     bool loopable;
 };
 
-std::size_t frames_for(const Params& p) {
-    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(p.duration * p.rate)));
+// Music lasts four bars of four beats whatever "duration" says; a "piece" eight.
+double beat_seconds(const Params& p) {
+    return 60.0 / p.tempo;
 }
-
-// Music lasts four bars of four beats whatever "duration" says.
-double beat_seconds(const Params& p) { return 60.0 / p.tempo; }
-std::size_t music_frames(const Params& p) { return std::size_t(std::lround(16 * beat_seconds(p) * p.rate)); }
+std::size_t music_frames(const Params& p) {
+    if (!p.piece.empty()) return synth::piece_frames(p);
+    return std::size_t(std::lround(16 * beat_seconds(p) * p.rate));
+}
 
 float peak_of(const std::vector<float>& samples) {
     float pk = 0;
     for (float s : samples) pk = std::max(pk, std::fabs(s));
     return pk;
 }
-
-// A short linear fade at both ends so that a clip never starts or stops on a step.
-void fade_edges(std::vector<float>& s, std::size_t fade) {
-    fade = std::min(fade, s.size() / 2);
-    for (std::size_t i = 0; i < fade; ++i) {
-        float g = float(i) / float(fade);
-        s[i] *= g;
-        s[s.size() - 1 - i] *= g;
-    }
-}
-
-// Deterministic on every platform, unlike std::uniform_real_distribution.
-struct Lcg {
-    std::uint32_t state;
-    float next() {  // 0..1
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24);
-    }
-};
 
 void make_tone(const Params& p, std::vector<float>& out) {
     out.resize(frames_for(p));
@@ -87,28 +66,11 @@ void make_click(const Params& p, std::vector<float>& out) {
     fade_edges(out, std::size_t(p.rate * 0.001));
 }
 
-void add_bell(std::vector<float>& s, std::size_t start, double freq, double decay_seconds,
-              double gain, int rate) {
-    // Inharmonic partials are what make a bell sound like metal rather than a flute.
-    static constexpr double kRatios[] = {1.0, 2.76, 5.40};
-    static constexpr double kGains[] = {1.0, 0.45, 0.2};
-    std::size_t attack = std::size_t(rate * 0.003);
-    for (std::size_t i = start; i < s.size(); ++i) {
-        double t = double(i - start) / rate;
-        double env = std::exp(-t / decay_seconds);
-        if (i - start < attack) env *= double(i - start) / double(attack);
-        double v = 0;
-        for (int k = 0; k < 3; ++k)
-            v += kGains[k] * std::sin(kTwoPi * freq * kRatios[k] * t) * std::exp(-t * k * 2.0);
-        s[i] += float(gain * env * v);
-    }
-}
-
 void make_chime(const Params& p, std::vector<float>& out) {
     out.assign(frames_for(p), 0.0f);
-    add_bell(out, 0, p.frequency, p.duration * 0.3, 1.0, p.rate);
-    add_bell(out, std::size_t(p.rate * p.duration * 0.15), p.frequency * 1.5,
-             p.duration * 0.25, 0.7, p.rate);
+    synth::add_bell(out, 0, p.frequency, p.duration * 0.3, 1.0, p.rate);
+    synth::add_bell(out, std::size_t(p.rate * p.duration * 0.15), p.frequency * 1.5,
+                    p.duration * 0.25, 0.7, p.rate);
     fade_edges(out, std::size_t(p.rate * 0.01));
 }
 
@@ -119,7 +81,8 @@ void make_sparkle(const Params& p, std::vector<float>& out) {
     for (int n = 0; n < pings; ++n) {
         double when = rng.next() * p.duration * 0.8;
         double freq = p.frequency * (1.0 + rng.next());
-        add_bell(out, std::size_t(when * p.rate), freq, 0.06, 0.4 + 0.6 * rng.next(), p.rate);
+        synth::add_bell(out, std::size_t(when * p.rate), freq, 0.06, 0.4 + 0.6 * rng.next(),
+                        p.rate);
     }
     fade_edges(out, std::size_t(p.rate * 0.01));
 }
@@ -161,6 +124,7 @@ void add_note(std::vector<float>& s, std::size_t start, std::size_t len, double 
 }
 
 void make_music(const Params& p, std::vector<float>& out) {
+    if (!p.piece.empty()) return synth::make_piece(p, out);
     struct Note {
         int midi;
         double beats;
@@ -203,6 +167,38 @@ const std::map<std::string, Preset, std::less<>>& presets() {
         {"sparkle", {0.6, 2000, 0.4, frames_for, make_sparkle, false}},
         {"engine", {1.0, 60, 0.5, frames_for, make_engine, true}},
         {"music", {0, 261.63, 0.4, music_frames, make_music, true}},
+        // The animals ("frequency": the voice's pitch, or the hiss's band).
+        {"trumpet", {1.3, 420, 0.8, frames_for, synth::make_trumpet, false}},
+        {"growl", {1.3, 70, 0.8, frames_for, synth::make_growl, false}},
+        {"chest_beat", {1.4, 120, 0.8, frames_for, synth::make_chest_beat, false}},
+        {"bellow", {1.6, 115, 0.8, frames_for, synth::make_bellow, false}},
+        {"honk", {1.0, 360, 0.7, frames_for, synth::make_honk, false}},
+        {"hiss", {1.3, 4200, 0.6, frames_for, synth::make_hiss, false}},
+        {"birdsong", {2.0, 3000, 0.5, frames_for, synth::make_birdsong, false}},
+        // The world.
+        {"step_grass", {0.16, 1800, 0.35, frames_for, synth::make_step_grass, false}},
+        {"step_paving", {0.12, 2600, 0.35, frames_for, synth::make_step_paving, false}},
+        {"step_wood", {0.16, 190, 0.4, frames_for, synth::make_step_wood, false}},
+        {"wheels", {1.0, 14, 0.4, frames_for, synth::make_wheels, true}},
+        {"bike_bell", {0.9, 1700, 0.6, frames_for, synth::make_bike_bell, false}},
+        {"brake", {0.7, 2600, 0.4, frames_for, synth::make_brake, false}},
+        {"whistle", {1.5, 580, 0.7, frames_for, synth::make_whistle, false}},
+        {"fountain", {4.0, 2200, 0.5, frames_for, synth::make_fountain, true}},
+        {"pond", {6.0, 700, 0.5, frames_for, synth::make_pond, true}},
+        {"city", {6.0, 120, 0.4, frames_for, synth::make_city, true}},
+        {"crowd", {6.0, 150, 0.4, frames_for, synth::make_crowd, true}},
+        {"door", {0.8, 70, 0.6, frames_for, synth::make_door, false}},
+        {"drawer", {0.55, 500, 0.5, frames_for, synth::make_drawer, false}},
+        {"till", {1.0, 1500, 0.6, frames_for, synth::make_till, false}},
+        {"shutter", {0.25, 3000, 0.6, frames_for, synth::make_shutter, false}},
+        {"throw", {0.4, 900, 0.5, frames_for, synth::make_throw, false}},
+        {"bite", {0.35, 2200, 0.6, frames_for, synth::make_bite, false}},
+        {"soft_click", {0.06, 1000, 0.4, frames_for, synth::make_soft_click, false}},
+        // Moments ("piece" picks the sting's tune; "frequency" the fanfares' key).
+        {"sting", {1.6, 0, 0.6, frames_for, synth::make_sting, false}},
+        {"fanfare", {1.1, 523.25, 0.6, frames_for, synth::make_fanfare, false}},
+        {"win", {2.6, 523.25, 0.7, frames_for, synth::make_win, false}},
+        {"fail", {1.5, 330, 0.5, frames_for, synth::make_fail, false}},
     };
     return table;
 }
@@ -229,24 +225,24 @@ std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
         error = "sound: the description must be an object";
         return nullptr;
     }
-    static const char* const kKeys[] = {"kind",   "preset", "duration", "frequency",
-                                        "volume", "rate",   "seed",     "tempo"};
+    static const char* const kKeys[] = {"kind", "preset", "duration", "frequency", "volume",
+                                        "rate", "seed",   "tempo",    "piece"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find_if(std::begin(kKeys), std::end(kKeys),
                          [&](const char* k) { return it.key() == k; }) == std::end(kKeys)) {
             error = fmt::format("sound: unknown key \"{}\"", it.key());
             return nullptr;
         }
+    std::string names;
+    for (const auto& [name, _] : presets()) names += (names.empty() ? "" : ", ") + name;
     auto pit = j.find("preset");
     if (pit == j.end() || !pit->is_string()) {
-        error = "sound: \"preset\" must name one of tone, click, chime, sparkle, engine, music";
+        error = "sound: \"preset\" must name one of " + names;
         return nullptr;
     }
     auto preset = presets().find(pit->get<std::string>());
     if (preset == presets().end()) {
-        error =
-            fmt::format("sound: unknown preset \"{}\" (tone, click, chime, sparkle, engine, music)",
-                        pit->get<std::string>());
+        error = fmt::format("sound: unknown preset \"{}\" ({})", pit->get<std::string>(), names);
         return nullptr;
     }
     Params p;
@@ -264,11 +260,24 @@ std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
         !read_number(j, "tempo", 30, 300, p.tempo, error))
         return nullptr;
     p.seed = std::uint32_t(seed);
+    if (auto it = j.find("piece"); it != j.end()) {
+        if (!it->is_string() || !synth::known_piece(it->get<std::string>())) {
+            error = "sound: \"piece\" must name one of morning, ride, zoo, dusk, bedtime";
+            return nullptr;
+        }
+        if (p.preset != "music" && p.preset != "sting") {
+            error = "sound: only \"music\" and \"sting\" take a \"piece\"";
+            return nullptr;
+        }
+        p.piece = it->get<std::string>();
+    }
+    if (p.preset == "sting" && p.piece.empty()) p.piece = "morning";
 
     return AudioClip::described(p.rate, preset->second.loopable, preset->second.frames(p),
                                 [p, make = preset->second.make](std::vector<float>& out) {
                                     make(p, out);
-                                    // Scale to the asked loudness, so that "volume" means the same for every preset.
+                                    // Scale to the asked loudness, so that "volume" means the same
+                                    // for every preset.
                                     float pk = peak_of(out);
                                     if (pk > 0)
                                         for (float& s : out) s = float(s * p.volume / pk);
@@ -277,13 +286,17 @@ std::shared_ptr<AudioClip> parse(const nlohmann::json& j, std::string& error) {
 
 }  // namespace
 
-float AudioClip::peak() const { return peak_of(samples()); }
+float AudioClip::peak() const {
+    return peak_of(samples());
+}
 
 namespace {
 bool g_make_when_described = false;  // main thread only, like the samples
 }  // namespace
 
-void AudioClip::make_when_described(bool on) { g_make_when_described = on; }
+void AudioClip::make_when_described(bool on) {
+    g_make_when_described = on;
+}
 
 std::shared_ptr<AudioClip> AudioClip::described(int rate, bool loopable, std::size_t frames,
                                                 std::function<void(std::vector<float>&)> make) {

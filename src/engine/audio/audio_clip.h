@@ -8,8 +8,14 @@
 // Presets: "tone" (plain sine), "click", "chime", "sparkle" (seeded random
 // pings), "engine" (a hum whose length holds whole periods, so it loops without
 // a seam) and "music" (four bars of melody over a bass line, loopable; "tempo"
-// in beats per minute, "frequency" is the tonic). Optional keys: "rate"
-// (samples per second), "seed" (sparkle).
+// in beats per minute, "frequency" is the tonic; with "piece" one of the
+// places' eight-bar loops instead). Then the game's vocabulary, each made by
+// synthesis (presets.h): the animals' calls (trumpet, growl, chest_beat,
+// bellow, honk, hiss, birdsong), steps (step_grass, step_paving, step_wood),
+// the bike (wheels, bike_bell, brake), the train's whistle, water (fountain,
+// pond), the places' air (city, crowd), door, drawer, till, shutter, throw,
+// bite, soft_click, and the moments: sting (with a "piece"), fanfare, win,
+// fail. Optional keys: "rate" (samples per second), "seed".
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,7 +60,7 @@ struct AudioClip : Asset {
     // them: the music alone would cost a frame or two mid-game.
     static void make_when_described(bool on);
 
-private:
+  private:
     void make_samples() const;
 
     mutable std::vector<float> samples_;

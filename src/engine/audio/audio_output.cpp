@@ -12,7 +12,10 @@ namespace zd {
 
 void NullAudioOutput::submit(const float* frames, std::size_t count) {
     submitted_ += count;
-    if (capture_ && frames) captured_.insert(captured_.end(), frames, frames + count);
+    if (!capture_ || !frames) return;
+    stereo_.insert(stereo_.end(), frames, frames + kChannels * count);
+    for (std::size_t i = 0; i < count; ++i)
+        captured_.push_back(0.5f * (frames[2 * i] + frames[2 * i + 1]));
 }
 
 AudioRing::AudioRing(std::size_t capacity) : buf_(capacity + 1, 0.0f) {}
@@ -43,7 +46,7 @@ std::size_t AudioRing::read(float* out, std::size_t n) {
     return n;
 }
 
-SdlAudioOutput::SdlAudioOutput() : ring_(kRingFrames) {}
+SdlAudioOutput::SdlAudioOutput() : ring_(kRingFrames * kChannels) {}
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(double latency) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -54,7 +57,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(double latency) {
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
-    want.channels = 1;
+    want.channels = kChannels;
     want.samples = 1024;
     want.callback = &SdlAudioOutput::callback;
     want.userdata = out.get();
@@ -71,7 +74,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(double latency) {
     out->rate_ = have.freq;
     std::size_t target =
         std::max<std::size_t>(std::size_t(have.freq * latency), std::size_t(have.samples) * 2);
-    out->target_ = std::min(target, out->ring_.capacity());
+    out->target_ = std::min(target, out->ring_.capacity() / kChannels);
     SDL_PauseAudioDevice(dev, 0);
     return out;
 }
@@ -89,17 +92,19 @@ void SdlAudioOutput::callback(void* userdata, std::uint8_t* stream, int len) {
     std::size_t n = std::size_t(len) / sizeof(float);
     std::size_t got = self->ring_.read(out, n);
     std::fill(out + got, out + n, 0.0f);
-    self->played_ += got;
-    self->starved_ += n - got;
+    self->played_ += got / kChannels;
+    self->starved_ += (n - got) / kChannels;
 }
 
 std::size_t SdlAudioOutput::frames_wanted(std::size_t) {
-    std::size_t queued = ring_.size();
+    std::size_t queued = ring_.size() / kChannels;
     return queued >= target_ ? 0 : target_ - queued;
 }
 
 void SdlAudioOutput::submit(const float* frames, std::size_t count) {
-    ring_.write(frames, count);
+    // Whole frames only, or the sides would swap from here on.
+    std::size_t room = (ring_.capacity() - ring_.size()) / kChannels;
+    ring_.write(frames, std::min(count, room) * kChannels);
 }
 
 std::unique_ptr<AudioOutput> open_audio_output(bool headless) {

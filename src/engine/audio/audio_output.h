@@ -1,7 +1,7 @@
 #pragma once
-// Where mixed sound goes: mono float frames at the output's rate. The mixer
-// asks how many frames are wanted, renders exactly that many and submits them;
-// an output never makes the main thread wait.
+// Where mixed sound goes: stereo float frames (left, right interleaved) at
+// the output's rate. The mixer asks how many frames are wanted, renders
+// exactly that many and submits them; an output never makes the main thread wait.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +12,13 @@ namespace zd {
 
 class AudioOutput {
   public:
+    static constexpr int kChannels = 2;
     virtual ~AudioOutput() = default;
     virtual int sample_rate() const = 0;
     // Frames to render now, given that `elapsed` frames of real time have passed.
     virtual std::size_t frames_wanted(std::size_t elapsed) = 0;
-    // frames is null when wants_sound() said no: count frames went by unheard.
+    // count frames of kChannels floats each; frames is null when
+    // wants_sound() said no: count frames went by unheard.
     virtual void submit(const float* frames, std::size_t count) = 0;
     virtual const char* name() const = 0;
     // False when the sound would only be thrown away: the mixer then moves
@@ -25,7 +27,8 @@ class AudioOutput {
 };
 
 // Headless: follows the frame clock and throws the sound away, optionally
-// keeping it for tests.
+// keeping it for tests: both sides, and folded to one (their mean) for
+// tests that listen to the middle.
 class NullAudioOutput : public AudioOutput {
   public:
     explicit NullAudioOutput(int rate = 44100) : rate_(rate) {}
@@ -37,13 +40,18 @@ class NullAudioOutput : public AudioOutput {
 
     void set_capture(bool on) { capture_ = on; }
     const std::vector<float>& captured() const { return captured_; }
-    void clear_captured() { captured_.clear(); }
+    const std::vector<float>& captured_stereo() const { return stereo_; }
+    void clear_captured() {
+        captured_.clear();
+        stereo_.clear();
+    }
     std::uint64_t frames_submitted() const { return submitted_; }
 
   private:
     int rate_;
     bool capture_ = false;
     std::vector<float> captured_;
+    std::vector<float> stereo_;
     std::uint64_t submitted_ = 0;
 };
 
@@ -80,7 +88,7 @@ class SdlAudioOutput : public AudioOutput {
     std::uint64_t frames_starved() const { return starved_.load(); }
 
   private:
-    static constexpr std::size_t kRingFrames = 32768;
+    static constexpr std::size_t kRingFrames = 32768;  // stereo frames
     SdlAudioOutput();
     static void callback(void* self, std::uint8_t* stream, int len);
 

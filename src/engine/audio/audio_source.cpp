@@ -17,6 +17,10 @@ void AudioSource::describe(ClassBuilder<AudioSource>& c) {
         .field("playOnAwake", &AudioSource::play_on_awake)
         .field("mute", &AudioSource::mute)
         .enum_field("group", &AudioSource::group, {"Effects", "Music"})
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::min_distance)
+        .field("maxDistance", &AudioSource::max_distance)
+        .field("fade", &AudioSource::fade)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("Pause", &AudioSource::pause);
@@ -29,16 +33,23 @@ void AudioSource::play() {
         return;
     }
     position_ = 0;
+    // A restart of a sounding voice keeps its fade; a new one rises from nothing.
+    if (!playing_ || releasing_) fade_gain_ = fade > 0 ? 0.0f : 1.0f;
+    last_left_ = last_right_ = -1;  // the mixer starts it at its level, not from the last
     playing_ = true;
     paused_ = false;
-    if (!in_mixer_)
-        if (AudioMixer* mixer = world().service<AudioMixer>()) mixer->add_voice(*this);
+    releasing_ = false;
+    if (AudioMixer* mixer = world().service<AudioMixer>()) {
+        mixer->add_voice(*this);
+        mixer->started(*this);
+    }
     world().trace().emit("sound", {{"path", object().path()}, {"clip", clip->name}});
 }
 
 void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
+    releasing_ = false;
     position_ = 0;
 }
 
@@ -59,6 +70,11 @@ void AudioSource::on_enabled() {
 }
 
 void AudioSource::on_disabled() {
+    // Only a mixer can fade it: without one (or unheard) it stops at once.
+    if (fade > 0 && playing_ && !paused_ && in_mixer_) {
+        releasing_ = true;
+        return;
+    }
     stop();
 }
 

@@ -5,7 +5,13 @@
 //
 // Play restarts the clip from the beginning; Pause keeps the position and
 // resume() goes on from it. A source that is disabled or whose object becomes
-// inactive stops. With playOnAwake it starts each time it becomes enabled.
+// inactive stops: at once, or with `fade` over that many seconds (music that
+// gives way to the next place's). With playOnAwake it starts each time it
+// becomes enabled, rising over `fade` seconds when one is set.
+//
+// A spatial source is heard from the listener (the active camera): at full
+// volume within minDistance, fading to nothing at maxDistance, and panned to
+// the side it lies on. Any other source is heard in the middle at its volume.
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +35,10 @@ class AudioSource : public Component {
     bool play_on_awake = true;
     bool mute = false;
     AudioGroup group = AudioGroup::Effects;
+    bool spatial = false;
+    float min_distance = 2;   // metres heard at full volume
+    float max_distance = 30;  // metres beyond which nothing is heard
+    float fade = 0;           // seconds to rise on play and to fall on being disabled
 
     static void describe(ClassBuilder<AudioSource>& c);
 
@@ -36,8 +46,10 @@ class AudioSource : public Component {
     void stop();
     void pause();
     void resume();
-    bool is_playing() const { return playing_ && !paused_; }
+    bool is_playing() const { return playing_ && !paused_ && !releasing_; }
     bool is_paused() const { return playing_ && paused_; }
+    // Disabled with a fade: still sounding while it falls silent.
+    bool is_fading_out() const { return playing_ && releasing_; }
     bool has_clip() const { return clip && clip->frames() > 0; }
     void set_volume(float v);
     void set_pitch(float p) { pitch = p; }
@@ -53,7 +65,12 @@ class AudioSource : public Component {
     double position_ = 0;
     bool playing_ = false;
     bool paused_ = false;
+    bool releasing_ = false;
     bool in_mixer_ = false;
+    // What the mixer last applied, so that the next frame ramps from there
+    // instead of stepping (a moving source, a fade, the voice cap).
+    float fade_gain_ = 1;
+    float last_left_ = -1, last_right_ = -1;  // -1: none yet
 };
 
 }  // namespace zd

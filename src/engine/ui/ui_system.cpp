@@ -285,6 +285,9 @@ void UiSystem::on_press(int id, vec2 p) {
         presses_[id] = rec;
         c->held_ = true;
         c->pointer_down(p, layout_of(c->object()).rect);
+        if (!pressed.empty()) {
+            if (Selectable* still = rec.control.try_get()) pressed.emit(*still);
+        }
     } else {
         selected_.reset();
         presses_[id] = rec;

@@ -21,6 +21,7 @@
 #include "engine/object/handle.h"
 #include "engine/object/world.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/signal.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {
@@ -45,6 +46,10 @@ class UiSystem : public Service {
     explicit UiSystem(World& world) : world_(world) {}
 
     void begin_frame(World&) override;
+
+    // Told of every pointer that goes down on an interactable control, in the
+    // frame it goes down (the sound that answers a touch).
+    UiSignal<Selectable&> pressed;
 
     // --- selection ---
     Object* selected() const { return selected_.try_get(); }

@@ -1,5 +1,6 @@
 #include "game/flow/Main_Menu.h"
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"
@@ -51,6 +52,8 @@ void Main_Menu::on_first_active() {
     if (Screen* screen = world().service<Screen>()) screen->keep_awake = true;
     // A chapter left from a frozen screen arrives here with time stopped.
     world().set_time_scale(1);
+    // Every visit starts afresh, sound on, as the icon shows.
+    if (AudioMixer* mixer = world().service<AudioMixer>()) mixer->set_muted(counter == 1);
     refresh_sound_icon();
 }
 
@@ -91,12 +94,16 @@ void Main_Menu::refresh_sound_icon() {
 
 void Main_Menu::Sound_Button() {
     click();
+    AudioMixer* mixer = world().service<AudioMixer>();
+    // The icon silences the whole game, music, effects and clicks, until pressed again.
     if (counter == 0) {
         if (AudioSource* music = bg.get()) music->set_volume(0);
+        if (mixer) mixer->set_muted(true);
         counter = 1;
         refresh_sound_icon();
     } else if (counter == 1) {
         if (AudioSource* music = bg.get()) music->set_volume(1);
+        if (mixer) mixer->set_muted(false);
         counter = 0;
         refresh_sound_icon();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/object/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -35,7 +36,8 @@ float width_of(std::string_view word, float font_size) {
 void Subtitle_Size::describe(ClassBuilder<Subtitle_Size>& c) {
     c.field("scaleSelf", &Subtitle_Size::scaleSelf)
         .field("maxWidth", &Subtitle_Size::maxWidth)
-        .field("padding", &Subtitle_Size::padding);
+        .field("padding", &Subtitle_Size::padding)
+        .field("ducksMusic", &Subtitle_Size::ducksMusic);
 }
 
 int Subtitle_Size::lines_needed(const std::string& text, float font_size, float width) {
@@ -101,6 +103,8 @@ std::string Subtitle_Size::texts() const {
 
 void Subtitle_Size::on_after_frame() {
     refresh();
+    if (ducksMusic && !fitted_texts_.empty())
+        if (AudioMixer* mixer = world().service<AudioMixer>()) mixer->duck_this_frame();
 }
 
 void Subtitle_Size::refresh() {

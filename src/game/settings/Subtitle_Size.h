@@ -25,6 +25,9 @@ class Subtitle_Size : public Component {
     float maxWidth = 0;
     // Kept free above and below the lines of a text that grows with the element.
     float padding = 8;
+    // A spoken line (the subtitle, not an objective or a prompt): while it
+    // shows with a text, the music steps back under it.
+    bool ducksMusic = false;
 
     static void describe(ClassBuilder<Subtitle_Size>& c);
 

@@ -1,10 +1,16 @@
 #include "game/world/h004_openAnim_S.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 
 namespace zd::game {
+
+void h004_openAnim_S::sandAnimOpen() {
+    open = !open;
+    if (AudioSource* s = object().get_component<AudioSource>(); s && active_and_enabled()) s->play();
+}
 
 void h004_openAnim_S::on_first_active() {
     firstPosition = object().local_position();

@@ -33,7 +33,8 @@ class h004_openAnim_S : public Component {
             .op("sandAnimOn", &h004_openAnim_S::sandAnimOn);
     }
 
-    void sandAnimOpen() { open = !open; }
+    // Flips the target; an AudioSource beside it (the hinge, the runners) sounds the move.
+    void sandAnimOpen();
     void sandAnimOn(bool aOn) { animOn = aOn; }
 
     vec3 closed_position() const { return firstPosition; }

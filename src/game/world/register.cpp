@@ -1,5 +1,6 @@
 #include "game/world/register.h"
 
+#include "game/world/Animal_Calls.h"
 #include "game/world/Camera_Follow.h"
 #include "game/world/CustomPopulateScript.h"
 #include "game/world/Pointer.h"
@@ -36,6 +37,7 @@ void register_game_world(Registry& registry) {
     registry.add<RandomMaterial>("RandomMaterial");
     registry.add<FigureLook>("FigureLook");
     registry.add<Story_Light>("Story_Light");
+    registry.add<Animal_Calls>("Animal_Calls");
 }
 
 }  // namespace zd::game

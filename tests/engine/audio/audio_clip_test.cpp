@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zd {
 namespace {
@@ -44,7 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
     Presets, PresetTest,
     ::testing::Values(PresetCase{"tone", 0.5, false}, PresetCase{"click", 0.03, false},
                       PresetCase{"chime", 0.8, false}, PresetCase{"sparkle", 0.6, false},
-                      PresetCase{"engine", 1.0, true}, PresetCase{"music", 8.0, true}),
+                      PresetCase{"engine", 1.0, true}, PresetCase{"music", 8.0, true},
+                      PresetCase{"trumpet", 1.3, false}, PresetCase{"growl", 1.3, false},
+                      PresetCase{"chest_beat", 1.4, false}, PresetCase{"bellow", 1.6, false},
+                      PresetCase{"honk", 1.0, false}, PresetCase{"hiss", 1.3, false},
+                      PresetCase{"birdsong", 2.0, false}, PresetCase{"step_grass", 0.16, false},
+                      PresetCase{"step_paving", 0.12, false}, PresetCase{"step_wood", 0.16, false},
+                      PresetCase{"wheels", 1.0, true}, PresetCase{"bike_bell", 0.9, false},
+                      PresetCase{"brake", 0.7, false}, PresetCase{"whistle", 1.5, false},
+                      PresetCase{"fountain", 4.0, true}, PresetCase{"pond", 6.0, true},
+                      PresetCase{"city", 6.0, true}, PresetCase{"crowd", 6.0, true},
+                      PresetCase{"door", 0.8, false}, PresetCase{"drawer", 0.55, false},
+                      PresetCase{"till", 1.0, false}, PresetCase{"shutter", 0.25, false},
+                      PresetCase{"throw", 0.4, false}, PresetCase{"bite", 0.35, false},
+                      PresetCase{"soft_click", 0.06, false}, PresetCase{"sting", 1.6, false},
+                      PresetCase{"fanfare", 1.1, false}, PresetCase{"win", 2.6, false},
+                      PresetCase{"fail", 1.5, false}),
     [](const auto& param_info) { return std::string(param_info.param.preset); });
 
 TEST(AudioClip, HonoursDurationFrequencyVolumeAndRate) {
@@ -74,7 +91,22 @@ TEST(AudioClip, PromisedLengthIsTheMadeLength) {
         {{"preset", "music"}, {"tempo", 97}, {"duration", 3}},  // music ignores "duration"
         {{"preset", "music"}, {"tempo", 300}, {"rate", 96000}},
     };
-    for (const json& j : cases) {
+    std::vector<json> all(std::begin(cases), std::end(cases));
+    // Every made-up sound at its shortest and at a low rate: nothing written past its end.
+    for (const char* preset :
+         {"trumpet",    "growl",      "chest_beat",  "bellow",    "honk",   "hiss",
+          "birdsong",   "step_grass", "step_paving", "step_wood", "wheels", "bike_bell",
+          "brake",      "whistle",    "fountain",    "pond",      "city",   "crowd",
+          "door",       "drawer",     "till",        "shutter",   "throw",  "bite",
+          "soft_click", "sting",      "fanfare",     "win",       "fail"}) {
+        all.push_back({{"preset", preset}, {"duration", 0.001}});
+        all.push_back({{"preset", preset}, {"duration", 0.05}, {"rate", 8000}, {"frequency", 300}});
+    }
+    for (const char* piece : {"morning", "ride", "zoo", "dusk", "bedtime"}) {
+        all.push_back({{"preset", "music"}, {"piece", piece}, {"rate", 8000}});
+        all.push_back({{"preset", "sting"}, {"piece", piece}, {"duration", 0.01}});
+    }
+    for (const json& j : all) {
         auto clip = make(j);
         ASSERT_TRUE(clip);
         std::size_t frames = clip->frames();
@@ -82,6 +114,46 @@ TEST(AudioClip, PromisedLengthIsTheMadeLength) {
         EXPECT_GT(frames, 0u) << j.dump();
         EXPECT_EQ(clip->samples().size(), frames) << j.dump();
         EXPECT_EQ(clip->duration(), seconds) << j.dump();
+    }
+}
+
+// A loop's last sample runs into its first no harder than its samples run
+// into each other anywhere inside it: no click at the seam.
+TEST(AudioClip, LoopsJoinWithoutAStep) {
+    const json cases[] = {
+        {{"preset", "wheels"}},
+        {{"preset", "fountain"}},
+        {{"preset", "pond"}},
+        {{"preset", "city"}},
+        {{"preset", "crowd"}},
+        {{"preset", "engine"}, {"frequency", 61}},
+        {{"preset", "music"}, {"piece", "morning"}},
+        {{"preset", "music"}, {"piece", "ride"}},
+        {{"preset", "music"}, {"piece", "zoo"}},
+        {{"preset", "music"}, {"piece", "dusk"}},
+        {{"preset", "music"}, {"piece", "bedtime"}},
+    };
+    for (const json& j : cases) {
+        auto clip = make(j);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(clip->loopable) << j.dump();
+        const auto& s = clip->samples();
+        float inside = 0;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            inside = std::max(inside, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(std::fabs(s.front() - s.back()), inside) << j.dump();
+    }
+}
+
+// Each place's music is its own tune, and the same tune for the same description.
+TEST(AudioClip, EveryPieceIsItsOwn) {
+    std::vector<std::vector<float>> made;
+    for (const char* piece : {"morning", "ride", "zoo", "dusk", "bedtime"}) {
+        auto clip = make({{"preset", "music"}, {"piece", piece}, {"rate", 8000}});
+        ASSERT_TRUE(clip);
+        EXPECT_GT(clip->duration(), 10) << piece;  // long enough not to nag
+        for (const auto& other : made) EXPECT_NE(clip->samples(), other) << piece;
+        made.push_back(clip->samples());
     }
 }
 
@@ -137,7 +209,9 @@ TEST(AudioClip, RefusesBadDescriptions) {
         {json::array(), "object"},
         {{{"kind", "sound"}}, "preset"},
         {{{"preset", 3}}, "preset"},
-        {{{"preset", "trumpet"}}, "trumpet"},
+        {{{"preset", "kazoo"}}, "kazoo"},
+        {{{"preset", "music"}, {"piece", "jazz"}}, "piece"},
+        {{{"preset", "tone"}, {"piece", "zoo"}}, "piece"},
         {{{"preset", "tone"}, {"lenght", 1}}, "lenght"},
         {{{"preset", "tone"}, {"duration", "long"}}, "duration"},
         {{{"preset", "tone"}, {"duration", 0}}, "duration"},

@@ -269,7 +269,7 @@ TEST_F(MixerTest, RegisteredWithSceneNamesAndOperations) {
     for (auto& f : info->fields) names.push_back(f.name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"clip", "volume", "pitch", "loop", "playOnAwake", "mute",
-                                        "group"}));
+                                        "group", "spatial", "minDistance", "maxDistance", "fade"}));
     EXPECT_EQ(info->field("clip")->target, "sound");
     src->clip = constant_clip(1000);
     EXPECT_TRUE(src->call("Play"));
@@ -286,19 +286,20 @@ TEST(AudioMixerAlone, ASourceFollowedByAGoneMixerJoinsTheNextOne) {
     auto* src = world.create_object("Speaker")->add_component<AudioSource>();
     src->clip = constant_clip(1000);
     src->play();
-    std::vector<float> buf(10);
+    std::vector<float> buf(2 * 10);  // ten stereo frames
     {
         AudioMixer first(std::make_unique<NullAudioOutput>(kRate));
         first.add_voice(*src);
         first.add_voice(*src);
         EXPECT_EQ(first.voice_count(), 1u);
-        first.mix(buf.data(), buf.size());
+        first.mix(buf.data(), 10);
     }
     AudioMixer second(std::make_unique<NullAudioOutput>(kRate));
     second.add_voice(*src);
     EXPECT_EQ(second.voice_count(), 1u);
-    second.mix(buf.data(), buf.size());
-    EXPECT_FLOAT_EQ(buf[9], 0.5f);
+    second.mix(buf.data(), 10);
+    EXPECT_FLOAT_EQ(buf[18], 0.5f);
+    EXPECT_FLOAT_EQ(buf[19], 0.5f);
     EXPECT_DOUBLE_EQ(src->position(), 20.0);
 }
 
@@ -381,8 +382,8 @@ TEST(AudioOutput, DeviceThreadPullsWhatTheMixerSubmits) {
     if (!sdl) GTEST_SKIP() << "SDL has no dummy audio driver here";
     std::size_t want = sdl->frames_wanted(0);
     ASSERT_GT(want, 0u);
-    std::vector<float> tone(want, 0.25f);
-    sdl->submit(tone.data(), tone.size());
+    std::vector<float> tone(2 * want, 0.25f);
+    sdl->submit(tone.data(), want);
     EXPECT_LT(sdl->frames_wanted(0), want);  // queued, so less is wanted
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/session.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/object/object.h"
 #include "engine/object/screen.h"
@@ -59,29 +60,36 @@ class MenuScene : public ::testing::Test {
     bool started = false;
 };
 
-TEST_F(MenuScene, SoundToggleSwapsTheIconAndMutesOnlyTheMusic) {
+TEST_F(MenuScene, SoundToggleSwapsTheIconAndMutesEverything) {
     ASSERT_TRUE(started) << session->error();
     frames(1);
     struct Step {
         std::int32_t counter;
         const char* icon;
         float music;
+        bool muted;
     } steps[] = {
-        {1, "sprites/menu/sound_off", 0},
-        {0, "sprites/menu/sound_on", 1},
-        {1, "sprites/menu/sound_off", 0},
+        {1, "sprites/menu/sound_off", 0, true},
+        {0, "sprites/menu/sound_on", 1, false},
+        {1, "sprites/menu/sound_off", 0, true},
     };
     EXPECT_EQ(sound_icon(), "sprites/menu/sound_on");
     EXPECT_EQ(music(), 1);
-    auto* click = at("/Audio/Click").get_component<AudioSource>();
+    AudioMixer* mixer = world().service<AudioMixer>();
+    ASSERT_TRUE(mixer);
+    EXPECT_FALSE(mixer->muted());
     for (const Step& s : steps) {
         press("/Canvas/MainPanel/Sound");
         EXPECT_EQ(menu().counter, s.counter);
         EXPECT_EQ(sound_icon(), s.icon);
         EXPECT_EQ(music(), s.music);
-        EXPECT_EQ(click->volume, 1);
-        EXPECT_TRUE(click->is_playing());
+        EXPECT_EQ(mixer->muted(), s.muted);
     }
+    // A new visit starts with the sound on, as its icon says.
+    world().service<SceneManager>()->load("Main_Menu");
+    frames(2);
+    EXPECT_FALSE(mixer->muted());
+    EXPECT_EQ(sound_icon(), "sprites/menu/sound_on");
 }
 
 TEST_F(MenuScene, SoundToggleIgnoresAnUnknownStateAndEveryVisitStartsAfresh) {
