@@ -12,6 +12,7 @@
 #include "app/stop_signal.h"
 #include "app/story_bot.h"
 #include "app/story_checks.h"
+#include "app/wiring_checks.h"
 #include "app/windowed.h"
 #include "engine/scene/validate.h"
 #include "engine/trace/log.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         std::string dir = resolve_content_dir(*options);
         zd::ContentErrors errors = zd::validate_content(
             dir,
-            {check_screen_layers, check_trails, check_hazards, check_prompts, check_objectives});
+            {check_screen_layers, check_trails, check_hazards, check_prompts, check_objectives, check_wiring});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;
