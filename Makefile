@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format format-content clean
+.PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format format-content clean
 
 all: build
 
@@ -32,6 +32,14 @@ unit: build
 
 validate: build
 	$(ZOODAY) validate
+
+# The story bot's whole run mixed into a buffer (no device) and measured:
+# silence, clipping, the music's and the calls' loudness, each chapter's music.
+# AUDIO_WAV=FILE also writes AUDIO_SECONDS of it from AUDIO_FROM (seconds into the run).
+AUDIO_FROM ?= 230
+AUDIO_SECONDS ?= 120
+audio-check: build
+	$(ZOODAY) autoplay --headless --audio-check $(if $(AUDIO_WAV),--audio-wav $(AUDIO_WAV) --wav-from $(AUDIO_FROM) --wav-seconds $(AUDIO_SECONDS)) | sed -n '/^audio check/,$$p'
 
 e2e: build
 	ctest --test-dir $(BUILD) --output-on-failure -L e2e

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/content_format.h"
+#include "app/sound_table.h"
+#include "app/audio_check.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/screen_layers.h"
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
         if (options->format_paths.empty()) options->format_paths.push_back(resolve_content_dir(*options));
         return format_content_files(options->format_paths, options->format_check, std::cout);
     }
+    if (options->mode == Mode::Sounds)
+        return print_sound_table(resolve_content_dir(*options), options->wav_dir, std::cout);
     // The game and the story bot play in a window when there is a display.
     if (options->mode != Mode::Validate && !options->headless && !zd::gfx::display_available()) {
         std::cerr << "zooday: no display; running headless\n";
@@ -91,11 +96,21 @@ int main(int argc, char** argv) {
         }
         BotGoal goal;
         if (options->chapter > 0) goal = BotGoal::chapter(options->chapter);
+        std::unique_ptr<AudioCheck> audio;
+        if (options->audio_check) {
+            if (!options->headless) {
+                std::cerr << "zooday autoplay: --audio-check mixes headless, without a device\n";
+                return 2;
+            }
+            audio = std::make_unique<AudioCheck>(
+                session, AudioCheck::Wav{options->audio_wav, options->wav_from, options->wav_seconds});
+        }
         StoryBot bot(session, std::cout, goal);
         double limit = options->max_time > 0 ? options->max_time : 3600;
         // In a window the bot plays at real speed, for anyone to watch.
         code = options->headless ? bot.run(limit)
                                  : run_windowed(session, [&] { return bot.before_frame(limit); });
+        if (audio && !audio->report(std::cout) && code == 0) code = 5;
         if (events && events != stdout) std::fclose(events);
         return code;
     }

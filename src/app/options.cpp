@@ -81,9 +81,16 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     add_common(*autoplay);
     autoplay->add_option("--chapter", o.chapter, "Play this chapter (1-4) from the chapter cards, as a player who reached it")
         ->check(CLI::Range(1, 4));
+    autoplay->add_flag("--audio-check", o.audio_check, "Mix the run's sound into a buffer (no device) and check its levels");
+    autoplay->add_option("--audio-wav", o.audio_wav, "With --audio-check: write a stretch of the mix to this WAV file");
+    autoplay->add_option("--wav-from", o.wav_from, "Game seconds into the run where the WAV starts")->check(kSeconds);
+    autoplay->add_option("--wav-seconds", o.wav_seconds, "How long the WAV runs")->check(CLI::Range(0.1, 3600.0));
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
 
+    CLI::App* sounds = cli.add_subcommand("sounds", "List every clip of the content: where it sounds, its length and loudness");
+    sounds->add_option("--content-dir", o.content_dir, "Folder of the game's content");
+    sounds->add_option("--wav-dir", o.wav_dir, "Also write each clip there as a WAV file");
     CLI::App* format = cli.add_subcommand("format", "Put content files in the house style (lists of numbers on one line)");
     format->add_option("paths", o.format_paths, "Files or folders (default: the content folder)");
     format->add_option("--content-dir", o.content_dir, "Folder of the game's content");
@@ -99,6 +106,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     if (*autoplay) o.mode = Mode::Autoplay;
     if (*validate) o.mode = Mode::Validate;
     if (*format) o.mode = Mode::Format;
+    if (*sounds) o.mode = Mode::Sounds;
     for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
         double at = 0;
         if (!parse_seconds(shots[i], at)) {

@@ -7,7 +7,7 @@
 
 namespace zd::app {
 
-enum class Mode { Play, Autoplay, Validate, Format };
+enum class Mode { Play, Autoplay, Validate, Format, Sounds };
 
 struct ScreenshotRequest {
     double at_seconds = 0;
@@ -18,6 +18,12 @@ struct Options {
     Mode mode = Mode::Play;
     std::vector<std::string> format_paths;  // format: files or folders (empty: the content folder)
     bool format_check = false;              // format --check: list, change nothing
+    std::string wav_dir;                    // sounds: write each clip here as a WAV file
+    // autoplay: mix the whole run's sound into a buffer and check it (app/audio_check.h)
+    bool audio_check = false;
+    std::string audio_wav;      // and write a stretch of the mix here
+    double wav_from = 0;        // game seconds into the run where it starts
+    double wav_seconds = 120;
     bool headless = false;
     std::string data_dir;      // empty: the user's data folder
     std::string content_dir;   // empty: the content folder next to the build

@@ -193,9 +193,37 @@ void AudioMixer::mix(float* out, std::size_t n) {
         for (auto& b : bus_) b.assign(n, 0.0f);
     run_voices(out, n);
     run_one_shots(out, n);
+    limit(out, n);
     for (std::size_t i = 0; i < 2 * n; ++i) {
         if (std::fabs(out[i]) > 1.0f) ++clipped_;
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+}
+
+// Many voices at their loudest at once (a fanfare over the music beside a
+// calling animal) would pass full scale: the whole mix goes down by what it
+// takes, at once, and comes back up slowly, so nothing is clipped and no
+// level jumps upwards.
+void AudioMixer::limit(float* out, std::size_t n) {
+    float peak = 0;
+    for (std::size_t i = 0; i < 2 * n; ++i) peak = std::max(peak, std::fabs(out[i]));
+    const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
+    float from = limit_gain_, to;
+    if (need < limit_gain_) {
+        from = to = need;
+    } else {
+        float back = 1 - std::exp(-float(double(n) / output_->sample_rate()) / kLimitRelease);
+        to = std::min(need, limit_gain_ + (1 - limit_gain_) * back);
+        if (to > 0.999f && need >= 1) to = 1;  // back all the way
+    }
+    limit_gain_ = to;
+    if (from >= 1 && to >= 1) return;
+    limited_ += n;
+    const float step = (to - from) / float(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        float g = from + step * float(i);
+        out[2 * i] *= g;
+        out[2 * i + 1] *= g;
     }
 }
 

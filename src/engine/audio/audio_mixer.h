@@ -86,8 +86,14 @@ class AudioMixer : public Service {
         float gain;  // the louder side's gain at the frame's end
     };
     const std::vector<Heard>& heard() const { return heard_; }
-    // Samples that went past full scale before being clamped, since the start.
+    // The mix never goes past this: louder moments are turned down at once
+    // and let back up over kLimitRelease seconds.
+    static constexpr float kCeiling = 0.95f;
+    static constexpr float kLimitRelease = 0.3f;
+    // Samples that still went past full scale and were clamped, since the start.
     std::uint64_t clipped_samples() const { return clipped_; }
+    // Frames the ceiling turned down, since the start.
+    std::uint64_t limited_frames() const { return limited_; }
     // With buses on, each mix also keeps the music and the effects apart
     // (mono, one value a frame) for meters to read after it.
     void set_keep_buses(bool on) { keep_buses_ = on; }
@@ -123,6 +129,7 @@ class AudioMixer : public Service {
     void run_voices(float* out, std::size_t n);
     void run_one_shots(float* out, std::size_t n);
     void update_listener(World& world);
+    void limit(float* out, std::size_t n);
 
     std::unique_ptr<AudioOutput> output_;
     std::vector<CompRef<AudioSource>> voices_;
@@ -141,6 +148,8 @@ class AudioMixer : public Service {
     std::vector<Heard> heard_;
     std::size_t heard_count_ = 0;
     std::uint64_t clipped_ = 0;
+    std::uint64_t limited_ = 0;
+    float limit_gain_ = 1;
     struct Ranked {
         std::size_t index;
         float loudness;

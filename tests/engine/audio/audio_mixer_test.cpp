@@ -136,7 +136,7 @@ TEST_F(MixerTest, EachSourceFollowsTheVolumeOfItsGroupOnly) {
     }
 }
 
-TEST_F(MixerTest, SourcesAddUpAndTheSumIsClipped) {
+TEST_F(MixerTest, SourcesAddUpAndTheSumStaysUnderFullScale) {
     Object* other = world.create_object("Other");
     auto* second = other->add_component<AudioSource>();
     second->play_on_awake = false;
@@ -147,7 +147,7 @@ TEST_F(MixerTest, SourcesAddUpAndTheSumIsClipped) {
     EXPECT_FLOAT_EQ(step()[0], 0.7f);
     second->clip = constant_clip(1000, 0.9f);
     second->play();
-    EXPECT_FLOAT_EQ(step()[0], 1.0f);
+    EXPECT_FLOAT_EQ(step()[0], AudioMixer::kCeiling);
 }
 
 TEST_F(MixerTest, PitchResamplesTheClip) {

@@ -3,6 +3,7 @@
 // subtitle, fades and the places' music taking over, the mute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_mixer.h"
@@ -266,17 +267,32 @@ TEST_F(Space, VolumesAndTheMuteReachEveryGroupAndEveryOneShot) {
     }
 }
 
-TEST_F(Space, NothingGoesPastFullScaleUncounted) {
+TEST_F(Space, ALoudMomentIsTurnedDownAtOnceAndLetUpSlowly) {
     AudioSource* a = source("A", vec3(0), false);
     AudioSource* b = source("B", vec3(0), false);
     a->play();
-    step();
-    EXPECT_EQ(mixer->clipped_samples(), 0u);
-    b->clip = flat(100000, 0.9f);
+    EXPECT_FLOAT_EQ(step().first, 0.5f);
+    EXPECT_EQ(mixer->limited_frames(), 0u);
+    b->clip = flat(150, 0.9f);  // 1.4 together, for 0.15 s
+    b->loop = false;
     b->play();
-    auto [l, r] = step();
-    EXPECT_FLOAT_EQ(l, 1.0f);
-    EXPECT_EQ(mixer->clipped_samples(), 200u);  // both sides of 100 frames
+    output->clear_captured();
+    world.frame(0.1f);
+    float peak = 0;
+    for (float v : output->captured_stereo()) peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, AudioMixer::kCeiling, 1e-5f);
+    EXPECT_EQ(mixer->clipped_samples(), 0u);
+    step();  // b ends halfway through
+    // a alone again, coming back up over a few tenths of a second, never past itself
+    float last = 0;
+    for (int f = 0; f < 20; ++f) {
+        float v = step().first;
+        EXPECT_GE(v, last - 1e-6f);
+        EXPECT_LE(v, 0.5f + 1e-6f);
+        last = v;
+    }
+    EXPECT_NEAR(last, 0.5f, 0.01f);
+    EXPECT_GT(mixer->limited_frames(), 100u);
 }
 
 }  // namespace
