@@ -30,15 +30,10 @@ constexpr float kStep = 0.02f;
 constexpr vec3 kViewFrom{45, 0, -30};
 
 struct Draw {
-    std::vector<gfx::DrawInstance> instances;
-    std::vector<float> staging;
-    std::vector<gfx::DrawBatch> batches;
+    app::SceneDraw scene;
     gfx::ViewSetup view;
     gfx::SceneLighting light;
-    void submit(const World& world) {
-        app::collect_scene(world, 1280, 720, instances, view, light);
-        gfx::build_batches(instances, staging, batches);
-    }
+    void submit(const World& world) { scene.prepare(world, 1280, 720, view, light); }
 };
 
 std::string temp_dir() {
@@ -77,8 +72,8 @@ Ride& ride() {
 }
 
 void counters(benchmark::State& state, const Draw& d, const World& world) {
-    state.counters["draw_calls"] = static_cast<double>(d.batches.size());
-    state.counters["instances"] = static_cast<double>(d.instances.size());
+    state.counters["draw_calls"] = static_cast<double>(d.scene.list().runs.size());
+    state.counters["instances"] = static_cast<double>(d.scene.list().drawn());
     state.counters["objects"] = static_cast<double>(world.object_count());
 }
 
@@ -90,7 +85,7 @@ void BM_CityFrame_Baseline(benchmark::State& state) {
     for (auto _ : state) {
         world.frame(kFrame);
         d.submit(world);
-        benchmark::DoNotOptimize(d.staging.data());
+        benchmark::DoNotOptimize(d.scene.list().runs.data());
     }
     counters(state, d, world);
 }
@@ -109,7 +104,7 @@ void BM_CityFrame_Busiest(benchmark::State& state) {
         r.bike->set_position(kViewFrom);
         world.frame(kFrame);
         d.submit(world);
-        benchmark::DoNotOptimize(d.staging.data());
+        benchmark::DoNotOptimize(d.scene.list().runs.data());
     }
     counters(state, d, world);
 }

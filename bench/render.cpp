@@ -1,8 +1,9 @@
 // One rendered frame of the busiest view beside an empty frame: the CPU half
-// of drawing (the scene's models turned into instances, then sorted and packed
-// into the instanced batches the renderer uploads), which is what grows with
-// the zoo. GL itself is not called, so this runs without a display; the
-// draw_calls counter is the number of instanced calls that frame would make.
+// of drawing (the scene's models checked for changes, culled, and packed into
+// the runs of instances the renderer draws), which is what grows with the
+// zoo. GL itself is not called, so this runs without a display; the
+// draw_calls counter is the number of instanced calls that frame would make,
+// instances those drawn and in_scene all the scene shows.
 //
 // The busiest view is found, not named: every scene of the build (and the
 // gameplay scene at each chapter) is played for a few seconds headless and the
@@ -26,16 +27,11 @@ namespace fs = std::filesystem;
 using namespace zd;
 
 struct Frame {
-    std::vector<gfx::DrawInstance> instances;
-    std::vector<float> staging;
-    std::vector<gfx::DrawBatch> batches;
+    app::SceneDraw scene;
     gfx::ViewSetup view;
     gfx::SceneLighting light;
 
-    void submit(const World& world) {
-        app::collect_scene(world, 1280, 720, instances, view, light);
-        gfx::build_batches(instances, staging, batches);
-    }
+    void submit(const World& world) { scene.prepare(world, 1280, 720, view, light); }
 };
 
 std::string temp_dir() {
@@ -63,7 +59,7 @@ View play(const std::string& scene, int level) {
     for (int i = 0; i < 60 * 4; ++i) world.frame(1.0f / 60);
     Frame f;
     f.submit(world);
-    v.instances = f.instances.size();
+    v.instances = static_cast<std::size_t>(f.scene.list().in_scene);
     v.label = level > 0 ? scene + " (chapter " + std::to_string(level) + ")" : scene;
     return v;
 }
@@ -92,8 +88,9 @@ View& busiest() {
 }
 
 void report(benchmark::State& state, const Frame& f, const World& world) {
-    state.counters["draw_calls"] = static_cast<double>(f.batches.size());
-    state.counters["instances"] = static_cast<double>(f.instances.size());
+    state.counters["draw_calls"] = static_cast<double>(f.scene.list().runs.size());
+    state.counters["instances"] = static_cast<double>(f.scene.list().drawn());
+    state.counters["in_scene"] = static_cast<double>(f.scene.list().in_scene);
     state.counters["objects"] = static_cast<double>(world.object_count());
 }
 
@@ -106,7 +103,7 @@ void BM_Render_Baseline(benchmark::State& state) {
     Frame f;
     for (auto _ : state) {
         f.submit(world);
-        benchmark::DoNotOptimize(f.staging.data());
+        benchmark::DoNotOptimize(f.scene.list().runs.data());
     }
     report(state, f, world);
 }
@@ -122,7 +119,7 @@ void BM_Render_Busiest(benchmark::State& state) {
     Frame f;
     for (auto _ : state) {
         f.submit(world);
-        benchmark::DoNotOptimize(f.staging.data());
+        benchmark::DoNotOptimize(f.scene.list().runs.data());
     }
     state.SetLabel(v.label);
     report(state, f, world);

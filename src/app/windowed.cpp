@@ -33,9 +33,7 @@ void draw_overlay(const FrameStats& s, float frame_ms) {
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("##stats", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
-    ImGui::Text("%.0f fps  %.2f ms", frame_ms > 0 ? 1000.0f / frame_ms : 0.0f, frame_ms);
-    ImGui::Text("%d draw calls, %d instances", s.draw_calls, s.instances);
-    ImGui::Text("%zu objects", s.objects);
+    for (const std::string& line : overlay_lines(s, frame_ms)) ImGui::TextUnformatted(line.c_str());
     ImGui::End();
 }
 
@@ -102,7 +100,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
 
     Input& input = *world.service<Input>();
     Screen& screen = *world.service<Screen>();
-    std::vector<gfx::DrawInstance> instances;
+    SceneDraw scene;
     gfx::ViewSetup view;
     gfx::SceneLighting light;
     FrameStats stats;
@@ -118,10 +116,13 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
 
     // The scene and the UI into the back buffer, with or without the F3 stats.
     auto render = [&](bool with_overlay, bool rec_mark = false) {
-        collect_scene(world, window.drawable_width(), window.drawable_height(), instances, view, light);
-        stats.instances = static_cast<int>(instances.size());
-        stats.draw_calls = renderer.draw(view, light, instances);
-        stats.objects = world.object_count();
+        scene.prepare(world, window.drawable_width(), window.drawable_height(), view, light);
+        stats.draw_calls = renderer.draw(view, light, scene.list());
+        stats.drawn = scene.list().drawn();
+        stats.in_scene = scene.list().in_scene;
+        stats.triangles = renderer.triangles();
+        stats.gpu_ms = renderer.gpu_ms();
+        if (with_overlay) stats.objects = world.object_count();
         window.begin_ui();
         stats.draw_calls += painter.paint(world);
         if (with_overlay) draw_overlay(stats, frame_ms);

@@ -121,6 +121,7 @@ void World::queue_start(Component& c) {
 }
 
 void World::component_live_changed(Component& c) {
+    ++live_version_;
     if (c.live_) {
         if (c.listed_) return;
         c.listed_ = true;

@@ -150,6 +150,10 @@ public:
     // hold while it stays the same.
     std::uint64_t shape_version() const { return shape_version_; }
     void shape_changed() { ++shape_version_; }
+    // Counts every time a component turns live or stops being live (enabled
+    // on an active object, or not): what a walk of live components finds
+    // holds while it and shape_version stay the same.
+    std::uint64_t live_version() const { return live_version_; }
     void set_move_watcher(MoveWatcher* w) { move_watcher_ = w; }
     void object_moved(Object& o) {
         if (move_watcher_) move_watcher_->object_moved(o);
@@ -222,6 +226,7 @@ private:
     MoveWatcher* move_watcher_ = nullptr;
     std::uint64_t order_version_ = 0;
     std::uint64_t shape_version_ = 0;
+    std::uint64_t live_version_ = 0;
     // By the slot of each service class (service_slot), filled as added.
     std::vector<Service*> service_slots_;
     mutable std::deque<KindList> kind_lists_;  // by the kind's slot; growing keeps the lists in place

@@ -8,7 +8,9 @@ const MaterialAsset* MeshRenderer::material_for(const ModelPart& part) const {
 }
 
 void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
-    c.field("model", &MeshRenderer::model).field("materials", &MeshRenderer::materials);
+    c.field("model", &MeshRenderer::model)
+        .field("materials", &MeshRenderer::materials)
+        .field("fade_distance", &MeshRenderer::fade_distance);
 }
 
 }  // namespace zd

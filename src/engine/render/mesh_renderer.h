@@ -15,6 +15,10 @@ class MeshRenderer : public Component {
 public:
     std::shared_ptr<ModelAsset> model;
     std::vector<std::shared_ptr<MaterialAsset>> materials;
+    // Metres from the camera where the model has faded out (it starts at
+    // four fifths of that): 0 lets the renderer choose by its size (only
+    // small props fade), below 0 never fades.
+    float fade_distance = 0;
 
     // The material of a part, or nullptr (then the part's colour alone).
     const MaterialAsset* material_for(const ModelPart& part) const;

@@ -13,6 +13,16 @@ bool translucent(const DrawInstance& d) {
 
 }  // namespace
 
+void pack_instance(const DrawInstance& d, float* out) {
+    const float* m = &d.model[0][0];
+    std::copy(m, m + 16, out);
+    out[16] = d.colour.r;
+    out[17] = d.colour.g;
+    out[18] = d.colour.b;
+    out[19] = d.colour.a;
+    out[20] = d.unlit;
+}
+
 void build_batches(std::vector<DrawInstance>& instances, std::vector<float>& staging,
                    std::vector<DrawBatch>& batches) {
     batches.clear();
@@ -25,14 +35,7 @@ void build_batches(std::vector<DrawInstance>& instances, std::vector<float>& sta
     staging.resize(instances.size() * kInstanceFloats);
     for (std::size_t i = 0; i < instances.size(); ++i) {
         const DrawInstance& d = instances[i];
-        float* out = &staging[i * kInstanceFloats];
-        const float* m = &d.model[0][0];
-        std::copy(m, m + 16, out);
-        out[16] = d.colour.r;
-        out[17] = d.colour.g;
-        out[18] = d.colour.b;
-        out[19] = d.colour.a;
-        out[20] = d.unlit;
+        pack_instance(d, &staging[i * kInstanceFloats]);
         bool t = translucent(d);
         if (batches.empty() || batches.back().shape != d.shape || batches.back().translucent != t)
             batches.push_back({d.shape, t, i, 0});

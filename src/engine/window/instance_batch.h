@@ -3,6 +3,7 @@
 // call and packed into the per-instance vertex data. Needs no GL, so the
 // benchmark measures it without a display.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/object/math.h"
@@ -26,6 +27,35 @@ struct DrawBatch {
 
 // Floats per instance in the staging buffer: model matrix, colour, unlit.
 inline constexpr int kInstanceFloats = 16 + 4 + 1;
+
+// One instanced draw call over a run of instances: from the kept buffer
+// (instances that stay put, uploaded when it changes) or from this frame's.
+struct DrawRun {
+    Shape shape = Shape::Box;
+    bool coarse = false;       // the shape's cheaper mesh (far away)
+    bool translucent = false;  // drawn after every opaque run, without depth writes
+    bool kept = false;
+    std::uint32_t first = 0, count = 0;  // in instances
+};
+
+// What one frame draws. The kept instances are the renderer's to hold on to:
+// kept_version changes whenever kept does, and only then is it sent again.
+struct DrawList {
+    std::vector<float> kept;  // kInstanceFloats per instance
+    std::uint64_t kept_version = 0;
+    std::vector<float> frame;   // this frame's instances, likewise
+    std::vector<DrawRun> runs;  // in drawing order
+    int in_scene = 0;           // instances the scene shows anywhere, drawn or not
+
+    int drawn() const {
+        int n = 0;
+        for (const DrawRun& r : runs) n += static_cast<int>(r.count);
+        return n;
+    }
+};
+
+// Writes one instance's kInstanceFloats at out.
+void pack_instance(const DrawInstance& d, float* out);
 
 // Reorders instances (opaque before translucent, then by shape; otherwise in
 // their given order), fills staging with kInstanceFloats per instance and

@@ -133,18 +133,18 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData make_shape(Shape shape) {
+MeshData make_shape(Shape shape, bool coarse) {
     switch (shape) {
         case Shape::Box:
             return box();
         case Shape::Sphere:
-            return sphere();
+            return coarse ? sphere(6, 10) : sphere();
         case Shape::Cylinder:
-            return tube(0.5f, 0.5f);
+            return tube(0.5f, 0.5f, coarse ? 10 : 20);
         case Shape::Capsule:
-            return capsule();
+            return coarse ? capsule(3, 10) : capsule();
         case Shape::Cone:
-            return tube(0.5f, 0.0f);
+            return tube(0.5f, 0.0f, coarse ? 10 : 20);
         case Shape::Plane:
             return plane();
         case Shape::Count:

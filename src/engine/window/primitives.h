@@ -15,6 +15,8 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-MeshData make_shape(Shape shape);
+// coarse: fewer segments round the round shapes, for what is far away (the
+// box and the plane have no cheaper form).
+MeshData make_shape(Shape shape, bool coarse = false);
 
 }  // namespace zd::gfx
