@@ -53,6 +53,17 @@ const char* kFontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 
+// The context just made current draws on the CPU (Mesa's llvmpipe and
+// softpipe, SwiftShader).
+bool software_rasteriser() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!r) return false;
+    std::string name(r);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 bool display_available() {
@@ -84,7 +95,7 @@ bool Window::open(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // 4x multisampling smooths the edges of fences, poles and roofs; a driver
-    // without it still gets a window, just with sharper edges.
+    // without it, or a software one, gets a window with sharper edges.
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
@@ -96,6 +107,17 @@ bool Window::open(const std::string& title, int width, int height) {
             continue;
         }
         gl_ = SDL_GL_CreateContext(window_);
+        if (gl_ && samples > 0 && software_rasteriser()) {
+            // A CPU drawing the picture pays for every sample four times over
+            // and again for resolving them each frame: there the frame rate
+            // matters more than smooth edges.
+            log_info("window: a software renderer, no multisampling");
+            SDL_GL_DeleteContext(gl_);
+            gl_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            continue;
+        }
         if (gl_) break;
         error_ = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
         SDL_DestroyWindow(window_);
