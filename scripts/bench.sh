@@ -28,7 +28,16 @@ for bin in "${bins[@]}"; do
   name=$(basename "$bin")
   out="$tmp/$name.json"
   # The JSON report goes to a file; the console output is not needed.
-  if ! "$bin" --benchmark_min_time="$min_time" --benchmark_out="$out" \
+  # The window's frames are drawn in a real window: under Xvfb when there is
+  # no display, by Mesa's software rasteriser held to two threads.
+  run=()
+  if [ "$name" = bench_window ]; then
+    run=(env LP_NUM_THREADS=2)
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+      run=(xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" env LP_NUM_THREADS=2)
+    fi
+  fi
+  if ! ${run[@]+"${run[@]}"} "$bin" --benchmark_min_time="$min_time" --benchmark_out="$out" \
       --benchmark_out_format=json "$@" > "$tmp/$name.log" 2>&1; then
     echo "$name failed:" >&2
     tail -n 20 "$tmp/$name.log" >&2
