@@ -2,7 +2,9 @@
 // timed with the renderer leaving out what the camera cannot see and, in the
 // same run, with everything drawn ("all_ms"); "ratio" is culled over all.
 // A frame is the game's update and the scene drawn, finished and shown;
-// "render_ms" is the drawing alone, "drawn" and "in_scene" the instances.
+// "render_ms" is the drawing alone, "drawn" and "in_scene" the instances,
+// "px_differ" the pixels of one frame that are not the same both ways
+// (what fading and the coarse meshes change; culling itself changes none).
 // On a shared machine the times include waiting for a core; "idle_ms" (and
 // "all_idle_ms") estimates the frame on a machine to itself from the CPU
 // time used: the game's thread plus half the rasteriser threads' time.
@@ -18,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/scene_draw.h"
 #include "app/script.h"
@@ -196,18 +200,29 @@ void time_view(benchmark::State& state, View& v, const std::string& name) {
         Mode scratch;
         frame(d, *v.session, scene, scratch);
     }
-    {
-        // The same frame both ways (the game stands still in between).
-        for (bool on : {true, false}) {
-            scene.set_culling(on);
-            gfx::ViewSetup view;
-            gfx::SceneLighting light;
-            scene.prepare(v.session->world(), d.window.drawable_width(), d.window.drawable_height(),
-                          view, light);
-            d.renderer.draw(view, light, scene.list());
-            shoot(d, on ? name : name + "_all");
-            d.window.present();
-        }
+    // The same frame both ways (the game stands still in between): the
+    // pixels that differ are what culling, fading and the coarse meshes
+    // changed on the screen.
+    std::vector<std::uint8_t> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        const bool on = i == 0;
+        scene.set_culling(on);
+        gfx::ViewSetup view;
+        gfx::SceneLighting light;
+        scene.prepare(v.session->world(), d.window.drawable_width(), d.window.drawable_height(),
+                      view, light);
+        d.renderer.draw(view, light, scene.list());
+        int w = 0, h = 0;
+        frames[i] = d.window.read_pixels(w, h);
+        shoot(d, on ? name : name + "_all");
+        d.window.present();
+    }
+    long differ = 0;
+    for (std::size_t p = 0; p + 3 < frames[0].size() && p + 3 < frames[1].size(); p += 4) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(frames[0][p + c] - frames[1][p + c]));
+        if (most > 8) ++differ;  // more than a rounding's worth
     }
     for (auto _ : state) {
         Mode before = culled;
@@ -235,6 +250,7 @@ void time_view(benchmark::State& state, View& v, const std::string& name) {
     state.counters["cpu_ms"] = ms(culled, culled.process_cpu_s);
     state.counters["idle_ms"] = idle_ms(culled);
     state.counters["all_idle_ms"] = idle_ms(all);
+    state.counters["px_differ"] = static_cast<double>(differ);
     state.counters["drawn"] = culled.drawn;
     state.counters["in_scene"] = culled.in_scene;
     state.counters["calls"] = culled.calls;
