@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::Validate) {
         register_all_classes();
         std::string dir = resolve_content_dir(*options);
-        zd::ContentErrors errors = zd::validate_content(
-            dir,
-            {check_screen_layers, check_trails, check_hazards, check_prompts, check_objectives, check_wiring});
+        zd::ContentErrors errors =
+            zd::validate_content(dir, {check_screen_layers, check_trails, check_hazards, check_prompts,
+                                       check_objectives, check_markers, check_wiring});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;

@@ -28,6 +28,11 @@ constexpr float kKnee = 0.6f, kToes = 0.4f, kBodyRadius = 0.25f;
 constexpr float kPieceClear = 0.2f, kHeadroom = 1.2f, kPieceMargin = 0.15f;
 // A piece this far above or below its station's ground is off the ground.
 constexpr float kPieceLift = 1.0f;
+// A beacon this close above the top of something reads as standing on it.
+constexpr float kBeaconClear = 0.6f;
+// Heads, hats and posts are small; a roof or a slab over the station is not
+// something it stands on.
+constexpr float kHeadSize = 1.0f;
 
 std::string metres(float v) {
     char buf[32];
@@ -328,6 +333,59 @@ void check_objectives(const ScenePlan& plan, ContentErrors& errors) {
                 {plan.file, plan::path_of(plan, int(i)), "", "",
                  "an objective entry outside its chapter's objective panel (Ui_Manager.Tasks): "
                  "the task-complete screen and the pause menu leave it on screen"});
+    }
+}
+
+void check_markers(const ScenePlan& plan, ContentErrors& errors) {
+    Survey s(plan);
+    struct Shape {
+        Box box;
+        int node;
+    };
+    std::vector<Shape> shapes;
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
+        if (s.under_trail[i] || s.under_station[i] ||
+            plan::component(plan.nodes[i], "RectTransform"))
+            continue;
+        boxes.clear();
+        plan::model_boxes(plan.nodes[i], s.world[i], boxes);
+        for (const Box& b : boxes) shapes.push_back({b, int(i)});
+    }
+    for (std::size_t st = 0; st < plan.nodes.size(); ++st) {
+        if (!s.station[st]) continue;
+        const int root = plan::root_of(plan, int(st));
+        for (std::size_t m = st + 1; m < plan.nodes.size() && plan::is_under(plan, int(m), int(st));
+             ++m) {
+            const PlanNode& n = plan.nodes[m];
+            const bool ring = n.name == "Marker", beacon = n.name == "Beacon";
+            if ((!ring && !beacon) || n.parent != int(st)) continue;
+            boxes.clear();
+            plan::model_boxes(n, s.world[m], boxes);
+            if (boxes.empty()) continue;
+            Box own = boxes.front();
+            for (const Box& b : boxes)
+                own.min = glm::min(own.min, b.min), own.max = glm::max(own.max, b.max);
+            const vec3 centre = (own.min + own.max) * 0.5f;
+            for (const Shape& o : shapes) {
+                if (!o.box.contains_xz(centre) || !s.present_with(o.node, root)) continue;
+                // The ring is hidden by anything over it; the beacon, which
+                // floats at a child's head, by what stands up to just below it.
+                const bool hides =
+                    ring ? o.box.max.y > own.max.y + 0.005f && o.box.min.y < own.max.y + kHeadroom
+                         : o.box.max.y > own.min.y - kBeaconClear && o.box.max.y < own.max.y &&
+                               o.box.max.x - o.box.min.x < kHeadSize &&
+                               o.box.max.z - o.box.min.z < kHeadSize;
+                if (!hides) continue;
+                errors.push_back({plan.file, s.path(int(m)), "", "",
+                                  std::string(ring ? "the station's ring lies under "
+                                                   : "the station's beacon sits on ") +
+                                      s.path(o.node) + " at " + at(centre) +
+                                      (ring ? ": raise it or move the station"
+                                            : ": move the station clear of it")});
+                break;
+            }
+        }
     }
 }
 

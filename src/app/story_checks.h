@@ -13,7 +13,9 @@
 //   overlay (what the stations hide when a task begins) or in one group with
 //   its station, so nothing leaves it on screen once the task runs;
 // - objectives: every objective entry (an image named "Obj_...") of a
-//   chapter lies in the chapter's objective panel, which its screens hide.
+//   chapter lies in the chapter's objective panel, which its screens hide;
+// - markers: a station's ring is not under paving or a person, its beacon
+//   not on somebody's head.
 //
 // A station is an object with a box trigger and a child named "Marker".
 #include <string_view>
@@ -31,5 +33,6 @@ void check_trails(const ScenePlan& plan, ContentErrors& errors);
 void check_hazards(const ScenePlan& plan, ContentErrors& errors);
 void check_prompts(const ScenePlan& plan, ContentErrors& errors);
 void check_objectives(const ScenePlan& plan, ContentErrors& errors);
+void check_markers(const ScenePlan& plan, ContentErrors& errors);
 
 }  // namespace zd::app

@@ -27,6 +27,7 @@ struct Layout {
     float north_gap = 0;                     // metres of the north fence left out at its middle
     std::string prompt_parent = "Controls";  // under HUD: "Controls" or "Prompts"
     bool objective_on_station = false;       // Obj_A on the stage's own canvas, not in HUD/Tasks
+    float ring_height = 0.06f;               // the station's ring over a path whose top is at 0.055
 };
 
 std::string piece(int i, float x, float z) {
@@ -59,14 +60,17 @@ std::string fence(const std::string& name, const std::string& pos, float length,
 
 fs::path content(const Layout& l) {
     const bool in_station = l.trail_parent.find("Station_A") != std::string::npos;
-    std::string station = R"({"name": "Station_A", "position": [0, 0, -20], "rotation": )" +
-                          l.station_turn +
-                          R"(, "components": [
+    std::string station =
+        R"({"name": "Station_A", "position": [0, 0, -20], "rotation": )" + l.station_turn +
+        R"(, "components": [
           {"class": "BoxCollider", "fields": {"isTrigger": true, "size": [3.2, 2, 3.2], "center": [0, 1, 0]}},
           {"class": "Home_Checkpoint", "fields": {"InteractButton": "/Chapter/HUD/)" +
-                          l.prompt_parent + R"(/Prompt_A", "Controls": "/Chapter/HUD/Controls"}}],
-        "children": [{"name": "Marker"})" +
-                          (in_station ? ", " + trail(l) : std::string()) + "]}";
+        l.prompt_parent + R"(/Prompt_A", "Controls": "/Chapter/HUD/Controls"}}],
+        "children": [{"name": "Marker", "position": [0, )" +
+        std::to_string(l.ring_height) +
+        R"(, 0], "components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model",
+            "parts": [{"shape": "cylinder", "position": [0, 0.02, 0], "scale": [1.6, 0.03, 1.6]}]}}}]})" +
+        (in_station ? ", " + trail(l) : std::string()) + "]}";
     std::string north;
     if (l.north_fence && l.north_gap <= 0) north = fence("Fence_N", "[0, 0, 10]", 20, false) + ", ";
     if (l.north_fence && l.north_gap > 0) {
@@ -110,7 +114,9 @@ fs::path content(const Layout& l) {
                controls + ", " + prompts + ", " + tasks + R"(]},
         {"name": "Stations", "children": [{"name": "Stage", "children": [)" +
                station + (in_station ? "" : ", " + trail(l)) + ", " + stage_hud + R"(]}]}]},
-      {"name": "Park", "children": [)" +
+      {"name": "Park", "children": [{"name": "Path", "position": [0, 0.04, -20], "components": [
+          {"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
+            {"shape": "box", "scale": [4, 0.03, 4]}]}}}]}, )" +
                (l.bench_on_trail ? R"({"name": "Bench", "position": [0, 0, -8],
           "components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
             {"shape": "box", "position": [0, 0.45, 0], "scale": [1.8, 0.08, 0.5]}]}}}]}, )"
@@ -145,6 +151,8 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
     wide_gap.north_gap = 1.2f;
     outside.prompt_parent = "Prompts";
     stray.objective_on_station = true;
+    Layout paved = Layout{};
+    paved.ring_height = 0;
     const Case cases[] = {
         {"as built", Layout{}, {}},
         {"a trail moved away from its station and start",
@@ -184,6 +192,10 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
          stray,
          {file + "/Chapter/Stations/Stage/HUD/Obj_A: an objective entry outside its chapter's "
                  "objective panel"}},
+        {"a station's ring under the path",
+         paved,
+         {file +
+          "/Chapter/Stations/Stage/Station_A/Marker: the station's ring lies under /Park/Path"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
