@@ -52,6 +52,13 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target zooday test_e2e test_adnet test_game_ads
 	TSAN_OPTIONS="halt_on_error=1 exitcode=66" ctest --test-dir build-tsan --output-on-failure -R '$(TSAN_TESTS)'
 
+# The whole game, its tests and benchmarks built with clang (warnings as the
+# default build has them), then its unit tests run.
+clang: deps
+	cmake --preset clang
+	cmake --build build-clang -j $(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j $(JOBS) -LE 'e2e|window'
+
 # ctest runs the e2e scripts with the unit tests.
 test: unit validate
 
@@ -85,4 +92,4 @@ format-content: build
 	$(ZOODAY) format content
 
 clean:
-	rm -rf $(BUILD) build-tsan
+	rm -rf $(BUILD) build-tsan build-clang

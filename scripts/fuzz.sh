@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (build-fuzz, the "fuzz" preset) and
 # runs each for a bounded time: the scene fuzzer on a seed corpus made from the
-# test fixtures, the PNG and JPEG decoders on the seeds in fuzz/corpus. Fails
-# on any crash or sanitizer report.
+# test fixtures, the script parser and runner on the end-to-end scripts, the
+# PNG and JPEG decoders and the ad configuration on the seeds in fuzz/corpus.
+# Fails on any crash or sanitizer report.
 #   scripts/fuzz.sh [SECONDS]      per target, default 60
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 [ -f "$BUILD/CMakeCache.txt" ] || cmake --preset fuzz >/dev/null
-cmake --build "$BUILD" --target scene_fuzz png_fuzz jpeg_fuzz -j "$JOBS"
+cmake --build "$BUILD" --target scene_fuzz png_fuzz jpeg_fuzz ad_config_fuzz script_fuzz -j "$JOBS"
 
 CORPUS="$BUILD/corpus/scene"
 mkdir -p "$CORPUS"
@@ -40,3 +41,17 @@ for kind in png jpeg; do
     "$BUILD/fuzz/${kind}_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=512 \
         -artifact_prefix="$BUILD/findings/$kind-" -print_final_stats=1 "$CORPUS"
 done
+
+CORPUS="$BUILD/corpus/adnet"
+mkdir -p "$CORPUS"
+cp fuzz/corpus/adnet/* "$CORPUS"/
+echo "fuzz: ad configuration for ${SECONDS_TO_RUN}s"
+"$BUILD/fuzz/ad_config_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=10 -rss_limit_mb=512 \
+    -artifact_prefix="$BUILD/findings/adnet-" -print_final_stats=1 "$CORPUS"
+
+CORPUS="$BUILD/corpus/script"
+mkdir -p "$CORPUS"
+cp tests/e2e/scripts/*.zds "$CORPUS"/
+echo "fuzz: script parser and runner for ${SECONDS_TO_RUN}s"
+"$BUILD/fuzz/script_fuzz" -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 -rss_limit_mb=1024 \
+    -artifact_prefix="$BUILD/findings/script-" -print_final_stats=1 "$CORPUS"

@@ -800,7 +800,7 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
 // size: a box's half extents, a sphere's radius, a capsule's radius and
 // height, as make_box, btSphereShape and make_capsule take them.
 std::shared_ptr<btCollisionShape> PhysicsWorld::shared_shape(ColliderShape kind, vec3 size) {
-    const ShapeKey key{static_cast<int>(kind), std::bit_cast<std::uint32_t>(size.x),
+    const ShapeKey key{static_cast<std::uint32_t>(kind), std::bit_cast<std::uint32_t>(size.x),
                        std::bit_cast<std::uint32_t>(size.y), std::bit_cast<std::uint32_t>(size.z)};
     if (auto it = shapes_.find(key); it != shapes_.end())
         if (auto shape = it->second.lock()) return shape;

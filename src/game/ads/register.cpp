@@ -14,10 +14,9 @@ namespace zd::game {
 
 namespace {
 
-// The build settings file, as the content validator sees it.
-struct BuildSettings : Asset {
-    static constexpr const char* kKind = AdIds::kSettingsKind;
-};
+// The build settings file, as the content validator sees it (its kind is
+// AdIds::kSettingsKind, registered below).
+struct BuildSettings : Asset {};
 
 }  // namespace
 

@@ -72,6 +72,16 @@ std::string garbage(std::size_t n) {
     return s;
 }
 
+// The offset of the first 4096-byte page past the first whose bytes after
+// its 4-byte link are `run` copies of `fill`: an overflow page of a long
+// value; 0 when there is none.
+std::size_t overflow_page(const std::string& bytes, char fill, std::size_t run) {
+    const std::size_t page = 4096;
+    for (std::size_t p = page; p + page <= bytes.size(); p += page)
+        if (bytes.compare(p + 4, run, std::string(run, fill)) == 0) return p;
+    return 0;
+}
+
 void run_sql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -191,9 +201,7 @@ TEST(SettingsStoreRecovery, ADamagedValueLosesOnlyItself) {
     }
     std::string bytes = test::read_bytes(store_file(dir));
     const std::size_t page = 4096;
-    std::size_t hit = 0;
-    for (std::size_t p = page; p + page <= bytes.size() && !hit; p += page)
-        if (bytes.compare(p + 4, page - 4, std::string(page - 4, 'Z')) == 0) hit = p;
+    std::size_t hit = overflow_page(bytes, 'Z', page - 4);
     ASSERT_NE(hit, 0u) << "no overflow page of the long value found";
     bytes.replace(hit, page, garbage(page));
     test::write_bytes(store_file(dir), bytes);
@@ -246,10 +254,7 @@ TEST(SettingsStoreRecovery, AValueThatReadsBackWrongIsDroppedByNameAndTheDamaged
             for (int i = 0; i < 20; ++i) s.set_int("z" + std::to_string(i), -i);
         }
         std::string bytes = test::read_bytes(store_file(dir));
-        const std::size_t page = 4096;
-        std::size_t hit = 0;
-        for (std::size_t p = page; p + page <= bytes.size() && !hit; p += page)
-            if (bytes.compare(p + 4, 1000, std::string(1000, 'Z')) == 0) hit = p;
+        std::size_t hit = overflow_page(bytes, 'Z', 1000);
         ASSERT_NE(hit, 0u) << "no overflow page of the long value found";
         bytes.replace(hit + c.at, 205, garbage(205));
         test::write_bytes(store_file(dir), bytes);
