@@ -1,12 +1,21 @@
 // The engine at zoo scale. Each row is one 60 fps frame (50 Hz physics) of a
 // world of N things, for N = 250 .. 2,000; "ratio" is its cost over the same
-// row at half the N, so a design that grows linearly shows about 2.
+// row at half the N, so a design that grows linearly shows about 2. A
+// frame's time is the CPU time of the thread that runs it (on a machine
+// shared with other builds the waits for a core would swamp the growth);
+// "wall_ms" is the time on the clock.
 //
 //   walkers/N: N kinematic capsules (r 0.4, h 1.8) on a 400 x 400 m ground,
 //     each moved every physics step with the motor's move_and_slide towards a
 //     random target at 1.5 m/s, among N/4 box triggers that count enters and
 //     exits. Before the transform cache this cost 11 ms a frame at 250, 45 ms
-//     at 500 and 150-250 ms at 1,000 (four times per doubling).
+//     at 500 and 150-250 ms at 1,000 (four times per doubling). The same 300
+//     frames at each N grow 2.1, 2.4 and 2.5 times per doubling; what grows
+//     faster than N is Bullet's walk of its trees for each walker's query
+//     area (under callgrind, 1 MB last-level cache, 1,000 -> 2,000: 2.34x
+//     the instructions and 3.8x the cache misses; its pair search on a refit
+//     2.36x), the rest of the frame about 2.0-2.1x. The ground is fixed, so
+//     the crowd doubles in density as well as in number.
 //
 //   zoo/N: N animals walking random paths on a walking mesh of 300 x 300 m
 //     (NavAgent, an Animator, a kinematic capsule each), N/4 feeding
@@ -28,6 +37,8 @@
 //     component over that at 10,000, so 1 is linear. It used to take 0.11 s
 //     at 10,000, 0.41 s at 20,000 and 1.21 s at 40,000.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <map>
@@ -63,22 +74,33 @@ std::map<std::string, std::map<long, double>>& timings() {
     return t;
 }
 
-// Times frames and reports ms per frame and the growth over half the N.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Times frames and reports ms per frame and the growth over half the N. A
+// frame runs on one thread: its time is that thread's CPU time, which leaves
+// out the waits for a core on a shared machine ("wall_ms" has them in).
 template <class Frame>
 void time_frames(benchmark::State& state, const std::string& row, Frame&& frame) {
     using clock = std::chrono::steady_clock;
-    double total = 0;
+    double total = 0, wall = 0;
     long frames = 0;
     for (auto _ : state) {
         auto t0 = clock::now();
+        const double c0 = thread_seconds();
         frame();
-        double s = std::chrono::duration<double>(clock::now() - t0).count();
+        double s = thread_seconds() - c0;
+        wall += std::chrono::duration<double>(clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
         ++frames;
     }
     const long n = state.range(0);
     const double per_frame = frames ? total / static_cast<double>(frames) : 0;
+    state.counters["wall_ms"] = frames ? 1000.0 * wall / static_cast<double>(frames) : 0;
     auto& mine = timings()[row];
     mine[n] = per_frame;
     if (auto half = mine.find(n / 2); half != mine.end() && half->second > 0)
@@ -441,6 +463,8 @@ BENCHMARK(teardown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The same frames at every N: walkers heading for random points gather
+// towards the middle as they go, so a world timed for longer is a denser one.
 BENCHMARK(walkers)
     ->Name("scale/walkers")
     ->Arg(250)
@@ -448,7 +472,8 @@ BENCHMARK(walkers)
     ->Arg(1000)
     ->Arg(2000)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 
 BENCHMARK(zoo_frame)
