@@ -235,10 +235,12 @@ TEST(SceneCull, AnInactiveBranchIsNotListedAndComesBackWhenSwitchedOn) {
 }
 
 TEST(SceneCull, FarRoundPartsUseTheCoarseMesh) {
-    EXPECT_FALSE(coarse_at(20, 0.5f));
-    EXPECT_TRUE(coarse_at(41, 0.5f));
-    EXPECT_FALSE(coarse_at(399, 5));
-    EXPECT_TRUE(coarse_at(401, 5));
+    EXPECT_FALSE(coarse_at(9, 0.1f)) << "never nearer than kCoarseMin";
+    EXPECT_TRUE(coarse_at(11, 0.1f));
+    EXPECT_FALSE(coarse_at(19, 0.5f));
+    EXPECT_TRUE(coarse_at(21, 0.5f));
+    EXPECT_FALSE(coarse_at(199, 5));
+    EXPECT_TRUE(coarse_at(201, 5));
 
     Scene s;
     auto ball = std::make_shared<ModelAsset>();

@@ -62,9 +62,10 @@ float default_fade_distance(float radius);
 
 // Beyond this distance a part is drawn with the shape's cheaper mesh, in
 // metres per metre of its bounding radius (a sphere of half a metre turns
-// coarse at 40 m), and never nearer than kCoarseMin.
-inline constexpr float kCoarsePerRadius = 80.0f;
-inline constexpr float kCoarseMin = 25.0f;
+// coarse at 20 m, some 30 pixels across in a 720-pixel view), and never
+// nearer than kCoarseMin.
+inline constexpr float kCoarsePerRadius = 40.0f;
+inline constexpr float kCoarseMin = 10.0f;
 bool coarse_at(float distance, float radius);
 
 }  // namespace zd

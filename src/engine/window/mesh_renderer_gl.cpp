@@ -21,9 +21,10 @@ uniform vec3 u_eye;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_colour;
 uniform vec3 u_ambient;
-out vec3 v_lit;
+// The colour as lit (or as given, unlit), how much of the haze it takes and
+// its distance: the fewer values each pixel interpolates, the cheaper it is.
 out vec4 v_colour;
-out float v_unlit;
+out float v_haze;
 out float v_distance;
 // Light above about 0.75 rolls off towards 1.05 instead of clipping, so a
 // sunlit lawn keeps its colour and its shading.
@@ -44,9 +45,8 @@ void main() {
     float soft = ndl * 0.5 + 0.5;
     vec3 ambient = u_ambient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
     vec3 light = ambient + u_light_colour * (0.65 * diffuse + 0.25 * soft * soft);
-    v_lit = i_colour.rgb * shoulder(light);
-    v_colour = i_colour;
-    v_unlit = i_unlit;
+    v_colour = vec4(mix(i_colour.rgb * shoulder(light), i_colour.rgb, i_unlit), i_colour.a);
+    v_haze = 0.45 * (1.0 - i_unlit);  // unlit things (trails, signs) keep their colour
     vec4 world = i_model * vec4(a_pos, 1.0);
     v_distance = length(world.xyz - u_eye);
     gl_Position = u_viewproj * world;
@@ -54,18 +54,16 @@ void main() {
 )";
 
 const char* kFragment = R"(
-in vec3 v_lit;
 in vec4 v_colour;
-in float v_unlit;
+in float v_haze;
 in float v_distance;
 uniform vec3 u_fog_colour;
-uniform vec2 u_fog_range;
+uniform vec2 u_fog_range;  // scale and offset: 0 where the haze starts, 1 where it is full
 out vec4 frag;
 void main() {
     // Far things fade a little towards the sky: depth on a flat-coloured world.
-    float fog = clamp((v_distance - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 1.0), 0.0, 1.0);
-    vec3 lit = mix(v_lit, u_fog_colour, fog * fog * 0.45);
-    frag = vec4(mix(lit, v_colour.rgb, v_unlit), v_colour.a);
+    float fog = clamp(v_distance * u_fog_range.x + u_fog_range.y, 0.0, 1.0);
+    frag = vec4(mix(v_colour.rgb, u_fog_colour, fog * fog * v_haze), v_colour.a);
 }
 )";
 
@@ -186,7 +184,8 @@ void GlMeshRenderer::begin_scene(const ViewSetup& view, const SceneLighting& lig
     vec3 eye = vec3(glm::inverse(view.view)[3]);
     glUniform3fv(loc_eye_, 1, &eye[0]);
     glUniform3fv(loc_fog_colour_, 1, &view.clear_colour[0]);
-    glUniform2f(loc_fog_range_, view.fog_start, view.fog_end);
+    const float haze = 1.0f / std::max(view.fog_end - view.fog_start, 1.0f);
+    glUniform2f(loc_fog_range_, haze, -view.fog_start * haze);
 }
 
 void GlMeshRenderer::end_scene() {
