@@ -298,7 +298,7 @@ ride = {"name": "Ride", "active": False, "children": [
     {"name": "Train", "position": local(0, 0, 0), "children": [engine, coach1, coach2, ride_cam]},
     {"name": "Controls", "components": [
         {"class": "Canvas", "fields": {"sortOrder": 3}},
-        {"class": "AudioSource", "fields": {"clip": {"kind": "sound", "preset": "engine", "volume": 0.5}, "loop": True, "playOnAwake": True, "pitch": 0}},
+        {"class": "AudioSource", "fields": {"clip": "sounds/train/engine", "loop": True, "playOnAwake": True, "pitch": 0}},
         {"class": "TrainManager"}],
      "children": [
         hold_button("Faster", "Faster", "#43a047", "SpeedUp", "arrow_up", [-40, -230]),
@@ -337,7 +337,8 @@ station = {
     "prefab": "ch1/station",
     "name": "Train_Task",
     "_": "The zoo train: the talk with the driver on the platform, then the player drives the train round the zoo. Written by scripts/railway.py: change it there.",
-    "components": [{"class": "Train_Ride", "fields": {
+    "components": [{"class": "AudioSource", "fields": {"clip": "sounds/train/whistle", "playOnAwake": False, "spatial": True, "minDistance": 6, "maxDistance": 60}},
+                   {"class": "Train_Ride", "fields": {
         "InteractButton": S + "/HUD/Prompt_Train",
         "Gameplay": "/Chapter3/Gameplay",
         "TrainRide": S + "/Ride",

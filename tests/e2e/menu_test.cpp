@@ -122,6 +122,10 @@ TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
     ASSERT_FALSE(click.is_null());
     EXPECT_EQ(click["frame"], play - 1);
     EXPECT_EQ(click["clip"], "sounds/ui/click");
+    // The rating dialog over the menu answered the press that closed it the same way.
+    json later = r.first("sound", "path", "/RatingDialog/Modal/Panel/Later");
+    ASSERT_FALSE(later.is_null());
+    EXPECT_EQ(later["clip"], "sounds/ui/click");
     // The step of the press frame is the first; 334 fill the bar, the next switches.
     long modes = activation_frame(r, "/Canvas/ModeSelection");
     EXPECT_EQ(modes - play + 1, 335);

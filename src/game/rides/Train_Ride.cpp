@@ -2,6 +2,7 @@
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "game/core/sound_of.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
 
@@ -65,7 +66,10 @@ Sequence Train_Ride::Ask_For_Ride() {
     RideSubtitle2.set_active(false);
 }
 
-void Train_Ride::Interact_Functions() { start_sequence("Start_Ride"); }
+void Train_Ride::Interact_Functions() {
+    play_sound_of(object());  // the whistle: all aboard
+    start_sequence("Start_Ride");
+}
 
 Sequence Train_Ride::Start_Ride() {
     story::set_image(fading, true);

@@ -2,6 +2,7 @@
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "game/core/sound_of.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
@@ -42,6 +43,7 @@ void face(const ObjectRef& who, const ObjectRef& at) {
 }  // namespace
 
 void Buy_Tickets::Interact_Functions() {
+    play_sound_of(object());  // the till
     story::destroy(InteractButton);
     station::disable_trigger(object());
     station::hide_ground_marker(object());

@@ -13,6 +13,7 @@
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "engine/ui/ui_image.h"
+#include "game/core/sound_of.h"
 #include "game/screens/Ui_Manager.h"
 
 namespace zd::game {
@@ -36,7 +37,10 @@ void TakeScreenshot::describe(ClassBuilder<TakeScreenshot>& c) {
         .sequence("CaptureIt", &TakeScreenshot::CaptureIt);
 }
 
-void TakeScreenshot::TakeAShot() { start_sequence("CaptureIt"); }
+void TakeScreenshot::TakeAShot() {
+    play_sound_of(object());  // the shutter, as the finger presses
+    start_sequence("CaptureIt");
+}
 
 Sequence TakeScreenshot::CaptureIt() {
     // The button's own picture stays out of the selfie.

@@ -2,6 +2,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/object.h"
+#include "game/core/sound_of.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
@@ -37,6 +38,7 @@ const ObjectRef* place_thrower(Component& station, const ObjectRef& boy, const O
 
 void throw_food(const ObjectRef& fruit, const ObjectRef& throw_position) {
     story::spawn_at(fruit, throw_position);
+    if (Object* hand = throw_position.get()) play_sound_of(*hand);  // the whoosh
 }
 
 }  // namespace zd::game::feeding

@@ -12,6 +12,7 @@ namespace zd::game {
 
 void Animal_Calls::describe(ClassBuilder<Animal_Calls>& c) {
     c.field("calls", &Animal_Calls::calls)
+        .field("eating", &Animal_Calls::eating)
         .field("minWait", &Animal_Calls::minWait)
         .field("maxWait", &Animal_Calls::maxWait)
         .field("hearing", &Animal_Calls::hearing);
@@ -37,24 +38,31 @@ void Animal_Calls::on_first_active() {
 }
 
 void Animal_Calls::on_frame() {
+    const RandomMotion* motion = object().get_component<RandomMotion>();
+    const bool eats = motion && motion->myBehaviour == RandomMotion::Behaviour::eating;
+    if (eats && !was_eating_ && eating) call(eating);
+    was_eating_ = eats;
     if (calls.empty()) return;
     wait_ -= time().delta;
     if (wait_ > 0) return;
     wait_ = next_wait();
-    if (const RandomMotion* m = object().get_component<RandomMotion>()) {
+    if (motion) {
         using B = RandomMotion::Behaviour;
-        if (m->myBehaviour != B::idle && m->myBehaviour != B::eating) {
+        if (motion->myBehaviour != B::idle && motion->myBehaviour != B::eating) {
             wait_ = std::min(wait_, 1.5f);  // tries again soon after it stops
             return;
         }
     }
+    std::size_t pick = std::min(calls.size() - 1, std::size_t(next_unit() * float(calls.size())));
+    call(calls[pick]);
+}
+
+void Animal_Calls::call(const std::shared_ptr<AudioClip>& clip) {
     AudioSource* voice = object().get_component<AudioSource>();
     AudioMixer* mixer = world().service<AudioMixer>();
-    if (!voice || !mixer) return;
+    if (!clip || !voice || !mixer || !voice->active_and_enabled()) return;
     if (glm::length(object().position() - mixer->listener_position()) > hearing) return;
-    std::size_t pick = std::min(calls.size() - 1, std::size_t(next_unit() * float(calls.size())));
-    if (!calls[pick]) return;
-    voice->clip = calls[pick];
+    voice->clip = clip;
     voice->pitch = 0.92f + 0.16f * next_unit();
     voice->play();
 }

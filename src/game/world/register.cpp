@@ -1,6 +1,8 @@
 #include "game/world/register.h"
 
 #include "game/world/Animal_Calls.h"
+#include "game/world/Bike_Sounds.h"
+#include "game/world/Footsteps.h"
 #include "game/world/Camera_Follow.h"
 #include "game/world/CustomPopulateScript.h"
 #include "game/world/Pointer.h"
@@ -38,6 +40,8 @@ void register_game_world(Registry& registry) {
     registry.add<FigureLook>("FigureLook");
     registry.add<Story_Light>("Story_Light");
     registry.add<Animal_Calls>("Animal_Calls");
+    registry.add<Footsteps>("Footsteps");
+    registry.add<Bike_Sounds>("Bike_Sounds");
 }
 
 }  // namespace zd::game
