@@ -24,12 +24,9 @@ Played autoplay(const std::string& extra) {
     std::string cmd = std::string("'") + ZOODAY_BIN + "' autoplay --headless --data-dir '" +
                       e2e::fresh_data_dir() + "' " + extra + " 2>/dev/null";
     Played p;
-    std::FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return p;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f)) p.text += buf;
-    int status = pclose(f);
-    p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    e2e::Validated out = e2e::run_command(cmd);
+    p.exit_code = out.exit_code;
+    p.text = out.text;
     std::istringstream in(p.text);
     bool figures = false;
     for (std::string l; std::getline(in, l);) {

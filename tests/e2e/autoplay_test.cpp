@@ -25,12 +25,9 @@ Played autoplay(const std::vector<std::string>& args, const std::string& events 
     for (auto& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     Played p;
-    std::FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return p;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, f)) p.text += buf;
-    int status = pclose(f);
-    p.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    e2e::Validated out = e2e::run_command(cmd);
+    p.exit_code = out.exit_code;
+    p.text = out.text;
     std::istringstream in(p.text);
     for (std::string l; std::getline(in, l);) p.lines.push_back(l);
     return p;

@@ -50,8 +50,11 @@ std::string fresh_data_dir() {
 }
 
 Validated validate(const std::string& content_dir) {
-    std::string cmd =
-        std::string("'") + ZOODAY_BIN + "' validate --content-dir '" + content_dir + "' 2>&1";
+    return run_command(std::string("'") + ZOODAY_BIN + "' validate --content-dir '" + content_dir +
+                       "' 2>&1");
+}
+
+Validated run_command(const std::string& cmd) {
     Validated v;
     std::FILE* f = popen(cmd.c_str(), "r");
     if (!f) return v;

@@ -36,6 +36,8 @@ struct Validated {
     std::string text;
 };
 Validated validate(const std::string& content_dir);
+// Runs a shell command: its exit code and what it printed to standard output.
+Validated run_command(const std::string& command);
 
 // The text of tests/e2e/scripts/NAME.
 std::string script_file(const std::string& name);
