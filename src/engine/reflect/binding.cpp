@@ -24,4 +24,15 @@ int Binding::invoke_with(const Arg& value) const {
     return n;
 }
 
+bool Binding::press_once() const {
+    Object* obj = target.try_get();
+    if (!obj) return false;
+    for (auto& c : obj->components()) {
+        if (!c->class_info() || (!component.empty() && !c->class_info()->is_a(component))) continue;
+        if (const OperationInfo* op = c->class_info()->operation(operation); op && op->press_once)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace zd

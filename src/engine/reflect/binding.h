@@ -20,6 +20,8 @@ struct Binding {
     int invoke() const;
     // Same, with an argument that replaces arg (a dropdown's new value).
     int invoke_with(const Arg& value) const;
+    // Some component it would run registers the operation as press_once.
+    bool press_once() const;
 };
 
 }  // namespace zd

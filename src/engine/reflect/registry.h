@@ -71,6 +71,9 @@ struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component&, const Arg&)> call;
+    // It starts a task: a control's click bound to it takes effect once until
+    // the control is shown again (a quick second tap would run the task twice).
+    bool press_once = false;
 };
 
 struct SequenceInfo {
@@ -321,6 +324,12 @@ public:
         info_.operations.push_back({std::move(name), detail::arg_kind<A>(), [fn](Component& c, const Arg& a) {
                                         fn(static_cast<C&>(c), detail::arg_as<A>(a));
                                     }});
+        return *this;
+    }
+
+    // The operation registered last starts a task (OperationInfo::press_once).
+    ClassBuilder& press_once() {
+        info_.operations.back().press_once = true;
         return *this;
     }
 

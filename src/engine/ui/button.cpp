@@ -2,6 +2,7 @@
 
 #include "engine/object/world.h"
 #include "engine/reflect/registry.h"
+#include "engine/trace/trace.h"
 #include "engine/ui/ui_system.h"
 
 namespace zd {
@@ -11,6 +12,7 @@ void Button::on_attached() {
 }
 
 void Button::on_enabled() {
+    spent_ = false;
     if (auto* ui = world().service<UiSystem>()) ui->button_live_changed();
 }
 
@@ -19,6 +21,13 @@ void Button::on_disabled() {
 }
 
 void Button::click() {
+    if (spent_) {
+        Trace& t = world().trace();
+        if (t.enabled()) t.emit("spent", {{"path", object().path()}});
+        return;
+    }
+    // Spent before the bindings run: one that hides and shows this button again leaves it fresh.
+    for (const Binding& b : onClick) spent_ = spent_ || b.press_once();
     invoke_bindings(onClick);
     clicked.emit();
 }

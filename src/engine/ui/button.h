@@ -2,6 +2,11 @@
 // A push button: click bindings (a target object and an operation name) and
 // pointer down / up bindings for buttons that act while held (the train's
 // speed buttons). A click is a down and an up on the same button.
+//
+// A button whose click starts a task (an operation registered press_once) is
+// spent by its click: further clicks do nothing until it is shown again
+// (becomes active and enabled anew), as a station does when the player
+// walks back in. A child's quick second tap runs the task once.
 #include <functional>
 #include <vector>
 
@@ -22,6 +27,8 @@ class Button : public Selectable {
     // Runs the click as if the player had clicked (bindings, then listeners),
     // interactable or not: code that calls it has decided already.
     void click();
+    // Clicked since it was last shown, with a click that starts a task.
+    bool spent() const { return spent_; }
 
     static void describe(ClassBuilder<Button>& c);
 
@@ -33,6 +40,9 @@ class Button : public Selectable {
     void pointer_down(vec2 at, const ScreenRect& rect) override;
     void pointer_up() override;
     void pointer_click() override { click(); }
+
+  private:
+    bool spent_ = false;
 };
 
 }  // namespace zd

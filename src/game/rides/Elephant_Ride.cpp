@@ -31,9 +31,12 @@ void Elephant_Ride::describe(ClassBuilder<Elephant_Ride>& c) {
         .field("ContinueBtn", &Elephant_Ride::ContinueBtn)
         .field("anim", &Elephant_Ride::anim)
         .op("Interact_Functions", &Elephant_Ride::Interact_Functions)
+        .press_once()
         .op("More_Time", &Elephant_Ride::More_Time)
         .op("Earn_Time", &Elephant_Ride::Earn_Time)
+        .press_once()
         .op("End_Ride_Function", &Elephant_Ride::End_Ride_Function)
+        .press_once()
         .sequence("Ask_For_Ride", &Elephant_Ride::Ask_For_Ride)
         .sequence("Exit_Ride", &Elephant_Ride::Exit_Ride);
 }

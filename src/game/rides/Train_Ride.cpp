@@ -33,9 +33,12 @@ void Train_Ride::describe(ClassBuilder<Train_Ride>& c) {
         .field("ContinueBtn", &Train_Ride::ContinueBtn)
         .field("anim", &Train_Ride::anim)
         .op("Interact_Functions", &Train_Ride::Interact_Functions)
+        .press_once()
         .op("More_Time", &Train_Ride::More_Time)
         .op("Earn_Time", &Train_Ride::Earn_Time)
+        .press_once()
         .op("End_Ride_Function", &Train_Ride::End_Ride_Function)
+        .press_once()
         .sequence("Ask_For_Ride", &Train_Ride::Ask_For_Ride)
         .sequence("Start_Ride", &Train_Ride::Start_Ride)
         .sequence("Exit_Ride", &Train_Ride::Exit_Ride);

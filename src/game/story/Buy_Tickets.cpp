@@ -24,6 +24,7 @@ void Buy_Tickets::describe(ClassBuilder<Buy_Tickets>& c) {
         .field("stars", &Buy_Tickets::stars)
         .field("anim", &Buy_Tickets::anim)
         .op("Interact_Functions", &Buy_Tickets::Interact_Functions)
+        .press_once()
         .sequence("Buytickets", &Buy_Tickets::Buytickets);
 }
 

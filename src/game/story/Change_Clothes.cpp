@@ -47,6 +47,7 @@ void Change_Clothes::describe(ClassBuilder<Change_Clothes>& c) {
         .field("Breakfast_Checkpoint", &Change_Clothes::Breakfast_Checkpoint)
         .field("Clothes", &Change_Clothes::Clothes)
         .op("Interact_Function", &Change_Clothes::Interact_Function)
+        .press_once()
         .op("Change_Clothes_button", &Change_Clothes::Change_Clothes_button)
         .op("change_clothes", &Change_Clothes::change_clothes)
         .op("cameraOff", &Change_Clothes::cameraOff)

@@ -25,6 +25,7 @@ void Crocodile_Task::describe(ClassBuilder<Crocodile_Task>& c) {
         .field("selfieButton", &Crocodile_Task::selfieButton)
         .field("CrocCutscene", &Crocodile_Task::CrocCutscene)
         .op("Interaction", &Crocodile_Task::Interaction)
+        .press_once()
         .op("Ending", &Crocodile_Task::Ending)
         .op("One", &Crocodile_Task::One)
         .op("Two", &Crocodile_Task::Two)

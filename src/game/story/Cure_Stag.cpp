@@ -30,6 +30,7 @@ void Cure_Stag::describe(ClassBuilder<Cure_Stag>& c) {
         .field("CureStagCheckpoint", &Cure_Stag::CureStagCheckpoint)
         .field("anim", &Cure_Stag::anim)
         .op("Interaction", &Cure_Stag::Interaction)
+        .press_once()
         .sequence("Cure", &Cure_Stag::Cure);
 }
 

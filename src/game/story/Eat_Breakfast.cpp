@@ -17,6 +17,7 @@ void Eat_Breakfast::describe(ClassBuilder<Eat_Breakfast>& c) {
         .field("Fadeimage", &Eat_Breakfast::Fadeimage)
         .field("TimelineManager", &Eat_Breakfast::TimelineManager)
         .op("Interact_button", &Eat_Breakfast::Interact_button)
+        .press_once()
         .op("Select_Dummy", &Eat_Breakfast::Select_Dummy);
 }
 

@@ -22,6 +22,7 @@ void Feed_Goriila::describe(ClassBuilder<Feed_Goriila>& c) {
         .field("Stags", &Feed_Goriila::Stags)
         .field("anim", &Feed_Goriila::anim)
         .op("Interaction", &Feed_Goriila::Interaction)
+        .press_once()
         .sequence("Throw", &Feed_Goriila::Throw);
 }
 

@@ -26,6 +26,7 @@ void Feed_Stags::describe(ClassBuilder<Feed_Stags>& c) {
         .field("anim", &Feed_Stags::anim)
         .field("InjuredStag", &Feed_Stags::InjuredStag)
         .op("Interaction", &Feed_Stags::Interaction)
+        .press_once()
         .sequence("Throw", &Feed_Stags::Throw)
         .sequence("Start_Gameplay", &Feed_Stags::Start_Gameplay);
 }

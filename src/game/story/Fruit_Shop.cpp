@@ -23,6 +23,7 @@ void Fruit_Shop::describe(ClassBuilder<Fruit_Shop>& c) {
         .field("Stars", &Fruit_Shop::Stars)
         .field("anim", &Fruit_Shop::anim)
         .op("Interact_Function", &Fruit_Shop::Interact_Function)
+        .press_once()
         .sequence("Buy_Food", &Fruit_Shop::Buy_Food)
         .sequence("Take_Food", &Fruit_Shop::Take_Food);
 }

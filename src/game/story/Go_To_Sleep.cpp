@@ -21,6 +21,7 @@ void Go_To_Sleep::describe(ClassBuilder<Go_To_Sleep>& c) {
         .field("sleepImages", &Go_To_Sleep::sleepImages)
         .field("uimanager", &Go_To_Sleep::uimanager)
         .op("Interaction", &Go_To_Sleep::Interaction)
+        .press_once()
         .sequence("Sleep", &Go_To_Sleep::Sleep);
 }
 

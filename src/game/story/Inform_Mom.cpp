@@ -23,6 +23,7 @@ void Inform_Mom::describe(ClassBuilder<Inform_Mom>& c) {
         .field("trails", &Inform_Mom::trails)
         .field("playercam", &Inform_Mom::playercam)
         .op("Interaction", &Inform_Mom::Interaction)
+        .press_once()
         .sequence("Inform", &Inform_Mom::Inform);
 }
 

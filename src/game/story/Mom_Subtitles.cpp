@@ -23,6 +23,7 @@ void Mom_Subtitles::describe(ClassBuilder<Mom_Subtitles>& c) {
         .field("anim", &Mom_Subtitles::anim)
         .field("orignal", &Mom_Subtitles::orignal)
         .op("Interact_Function", &Mom_Subtitles::Interact_Function)
+        .press_once()
         .sequence("Moms_Permission", &Mom_Subtitles::Moms_Permission);
 }
 

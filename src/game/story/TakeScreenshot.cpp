@@ -34,6 +34,7 @@ void TakeScreenshot::describe(ClassBuilder<TakeScreenshot>& c) {
         .field("task11", &TakeScreenshot::task11)
         .field("UiManager", &TakeScreenshot::UiManager)
         .op("TakeAShot", &TakeScreenshot::TakeAShot)
+        .press_once()
         .sequence("CaptureIt", &TakeScreenshot::CaptureIt);
 }
 

@@ -10,7 +10,8 @@ void Take_Bike::describe(ClassBuilder<Take_Bike>& c) {
         .field("Controls", &Take_Bike::Controls)
         .field("UIManager", &Take_Bike::UIManager)
         .field("fading", &Take_Bike::fading)
-        .op("Interact_button", &Take_Bike::Interact_button);
+        .op("Interact_button", &Take_Bike::Interact_button)
+        .press_once();
 }
 
 void Take_Bike::on_trigger_stay(Collider& body) {

@@ -19,9 +19,12 @@ void Visit_Stags::describe(ClassBuilder<Visit_Stags>& c) {
         .field("EndBtn", &Visit_Stags::EndBtn)
         .field("ContinueBtn", &Visit_Stags::ContinueBtn)
         .op("Interact_Function", &Visit_Stags::Interact_Function)
+        .press_once()
         .op("More_Time", &Visit_Stags::More_Time)
         .op("Earn_Time", &Visit_Stags::Earn_Time)
-        .op("Exit_View_Function", &Visit_Stags::Exit_View_Function);
+        .press_once()
+        .op("Exit_View_Function", &Visit_Stags::Exit_View_Function)
+        .press_once();
 }
 
 void Visit_Stags::on_trigger_stay(Collider& body) {

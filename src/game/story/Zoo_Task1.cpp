@@ -21,9 +21,12 @@ void Zoo_Task1::describe(ClassBuilder<Zoo_Task1>& c) {
         .field("endbtn", &Zoo_Task1::endbtn)
         .field("ContinueBtn", &Zoo_Task1::ContinueBtn)
         .op("Interact_Functions", &Zoo_Task1::Interact_Functions)
+        .press_once()
         .op("More_Time", &Zoo_Task1::More_Time)
         .op("Earn_Time", &Zoo_Task1::Earn_Time)
-        .op("Exit_View_Function", &Zoo_Task1::Exit_View_Function);
+        .press_once()
+        .op("Exit_View_Function", &Zoo_Task1::Exit_View_Function)
+        .press_once();
 }
 
 void Zoo_Task1::on_trigger_stay(Collider& body) {

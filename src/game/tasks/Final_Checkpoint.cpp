@@ -11,7 +11,8 @@ void Final_Checkpoint::describe(ClassBuilder<Final_Checkpoint>& c) {
         .field("fadIn", &Final_Checkpoint::fadIn)
         .field("InteractButton", &Final_Checkpoint::InteractButton)
         .field("Ui_Manager", &Final_Checkpoint::Ui_Manager)
-        .op("Interact_Functions", &Final_Checkpoint::Interact_Functions);
+        .op("Interact_Functions", &Final_Checkpoint::Interact_Functions)
+        .press_once();
 }
 
 void Final_Checkpoint::on_trigger_stay(Collider& body) {

@@ -14,6 +14,7 @@ void Home_Checkpoint::describe(ClassBuilder<Home_Checkpoint>& c) {
         .field("gameplay", &Home_Checkpoint::gameplay)
         .field("population", &Home_Checkpoint::population)
         .op("Interact_Function", &Home_Checkpoint::Interact_Function)
+        .press_once()
         .op("Home_Tasks", &Home_Checkpoint::Home_Tasks);
 }
 

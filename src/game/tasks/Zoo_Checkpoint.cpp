@@ -14,6 +14,7 @@ void Zoo_Checkpoint::describe(ClassBuilder<Zoo_Checkpoint>& c) {
         .field("CutsceneObjects", &Zoo_Checkpoint::CutsceneObjects)
         .field("FriendsCutscene", &Zoo_Checkpoint::FriendsCutscene)
         .op("Interact_Function", &Zoo_Checkpoint::Interact_Function)
+        .press_once()
         .op("Cutscene_On", &Zoo_Checkpoint::Cutscene_On);
 }
 

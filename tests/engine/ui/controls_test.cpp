@@ -11,6 +11,40 @@
 namespace zd::test {
 namespace {
 
+// A child's quick second tap: a button that starts a task takes one click
+// until it is shown again; any other button takes every click.
+TEST_F(UiTest, AButtonThatStartsATaskTakesOneClickUntilItIsShownAgain) {
+    Button* go = button("Go", {100, 100, 200, 80});
+    go->onClick = {bind("Start")};
+    button("Other", {400, 100, 200, 80});
+    click({200, 140});
+    click({200, 140});
+    click({500, 140});
+    click({500, 140});
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"Start", "Hit selected=Other", "Hit selected=Other"}));
+    EXPECT_TRUE(go->spent());
+    EXPECT_EQ(world.trace().of_kind("spent").size(), 1u);
+    // Shown again (as a station does when the child walks back in): fresh.
+    go->object().set_active(false);
+    frame();
+    go->object().set_active(true);
+    frame();
+    EXPECT_FALSE(go->spent());
+    click({200, 140});
+    EXPECT_EQ(calls(), std::vector<std::string>{"Start"});
+    // Set active while already active is no showing again.
+    go->object().set_active(true);
+    click({200, 140});
+    EXPECT_TRUE(calls().empty());
+    // A script's click is a click like any other.
+    go->object().set_active(false);
+    go->object().set_active(true);
+    go->click();
+    go->click();
+    EXPECT_EQ(calls(), std::vector<std::string>{"Start"});
+}
+
 TEST_F(UiTest, DraggingASliderSetsItsValueAndCallsTheBinding) {
     Object* o = element("Speed", {100, 100, 400, 40});
     auto* s = o->add_component<Slider>();

@@ -36,8 +36,11 @@ class Receiver : public Component {
     void Value(float v) { calls.push_back("Value " + std::to_string(v)); }
     void Pick(int i) { calls.push_back("Pick " + std::to_string(i)); }
     void Changed() { calls.push_back("Changed"); }
+    void Start() { calls.push_back("Start"); }  // starts a task: one click until shown again
     static void describe(ClassBuilder<Receiver>& c) {
         c.op("Hit", &Receiver::Hit)
+            .op("Start", &Receiver::Start)
+            .press_once()
             .op("Down", &Receiver::Down)
             .op("Up", &Receiver::Up)
             .op("Value", &Receiver::Value)
