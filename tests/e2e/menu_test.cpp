@@ -19,7 +19,8 @@ const std::vector<std::string> kOneStepFrames = {"--fps", "50"};
 const std::string kLater = "/RatingDialog/Modal/Panel/Later";
 // The prompt arrives at 2.5 s and the menu at 8 s.
 const std::string kToMenu = "wait 3\npress " + kLater + "\nwait 5.2\n";
-const std::string kToModes = kToMenu + "press @Main_Menu.Play_Button\nwait 7\n";
+// Play's interstitial holds the menu for the second it covers it (headless).
+const std::string kToModes = kToMenu + "press @Main_Menu.Play_Button\nwait 8\n";
 const std::string kToChapters =
     kToModes + "press @Main_Menu.Chapter_Button\npress @Main_Menu.Next_Button\nframes 2\n";
 
@@ -107,7 +108,7 @@ TEST(Menu, TheOpenPromptCoversTheMenu) {
 
 TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
     e2e::Run r =
-        run_script("store TAsk 5\n" + kToMenu + "press @Main_Menu.Play_Button\nwait 7\nquit\n",
+        run_script("store TAsk 5\n" + kToMenu + "press @Main_Menu.Play_Button\nwait 8\nquit\n",
                    kOneStepFrames);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     long play = frame_of(r, "trace", "what", "Main_Menu.Play_Button");
@@ -126,16 +127,22 @@ TEST(Menu, PlayResetsTheTaskCountRequestsAnAdAndRunsTheBarFor334Steps) {
     json later = r.first("sound", "path", "/RatingDialog/Modal/Panel/Later");
     ASSERT_FALSE(later.is_null());
     EXPECT_EQ(later["clip"], "sounds/ui/click");
-    // The step of the press frame is the first; 334 fill the bar, the next switches.
+    // The step of the press frame is the first; 334 fill the bar, the next
+    // switches; none is taken while the ad covers the menu.
+    auto held = r.of("held");
+    ASSERT_EQ(held.size(), 2u);
+    const long covered = held[1]["frame"].get<long>() - held[0]["frame"].get<long>();
+    EXPECT_EQ(held[0]["frame"], play) << "held from the press on";
     long modes = activation_frame(r, "/Canvas/ModeSelection");
-    EXPECT_EQ(modes - play + 1, 335);
+    EXPECT_EQ(modes - play + 1 - covered, 335);
     EXPECT_EQ(activation_frame(r, "/Canvas/Loading", false), modes);
     EXPECT_EQ(activation_frame(r, "/Canvas/MainPanel", false), modes);
 }
 
 TEST(Menu, StoryModeOnAFreshInstallStoresChapterOneAndLoadsWithARisingBar) {
+    // Next's interstitial covers the first second: the load goes on after it.
     e2e::Run r = run_script(
-        kToModes + "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n");
+        kToModes + "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 2\nquit\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     long next = frame_of(r, "trace", "what", "Main_Menu.Next_Button");
     EXPECT_EQ(activation_frame(r, "/Canvas/ModeSelection/StoryHighlight"),
@@ -161,7 +168,7 @@ TEST(Menu, StoryModeLaterKeepsTheChapterReached) {
     std::string dir = e2e::fresh_data_dir();
     e2e::Run r = run_script(
         "store Level 3\n" + kToModes +
-            "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 1\nquit\n",
+            "press @Main_Menu.Story_Button\npress @Main_Menu.Next_Button\nwait 2\nquit\n",
         {}, dir);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.where("store", "key", "Level").size(), 1u) << "only the script's own write";
@@ -226,7 +233,7 @@ TEST(Menu, EachChapterCardStoresItsChapterAndLoadsTheGame) {
         SCOPED_TRACE(std::to_string(c.chapter) + " IsAdOff " + c.is_ad_off);
         std::string script = std::string("store Level 4\nstore IsAdOff ") + c.is_ad_off + "\n" +
                              kToChapters + "press @Main_Menu.Chap" + std::to_string(c.chapter) +
-                             "\nwait 1\nquit\n";
+                             "\nwait 2\nquit\n";
         e2e::Run r = run_script(script);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         long pressed = frame_of(r, "trace", "what", "Main_Menu.Chap" + std::to_string(c.chapter));

@@ -144,7 +144,8 @@ TEST(Recording, AWindowsAdAnswersReplayAsTheViewersOwn) {
     ASSERT_EQ(closes.size(), 1u);
     auto shows = replay.where("adnet", "call", "show");
     ASSERT_FALSE(shows.empty());
-    EXPECT_NEAR(closes[0]["gt"].get<double>() - shows[0]["gt"].get<double>(), 3.0, 0.05);
+    // On the real clock: the game's own stands still while the ad covers it.
+    EXPECT_NEAR(closes[0]["t"].get<double>() - shows[0]["t"].get<double>(), 3.0, 0.05);
 
     e2e::Run headless = run_script(menu);
     EXPECT_EQ(headless.exit_code, 3) << "the ad had closed by itself: nothing left to close";

@@ -21,6 +21,9 @@ using wintest::became_active;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+// The test ad card's close button at this size (the card is 860 x 520 at the
+// centre, the button 72 px at its top right: engine/adnet/ad_views.cpp).
+constexpr zd::ScreenRect kAdClose{1020 - 36, 150 - 36, 72, 72};
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -51,6 +54,20 @@ Rgb mean_where(const zd::Image& img, int x0, int y0, int x1, int y1, Pred inside
         }
     if (n) sum.r /= double(n), sum.g /= double(n), sum.b /= double(n);
     return sum;
+}
+
+// A headless script with each wait run as frames of a fixed delta: the story
+// keeps its timing however slowly a loaded machine draws.
+std::string in_fixed_frames(const std::string& text, double step = 0.2) {
+    std::string script;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("wait ", 0) == 0)
+            line = "dt " + std::to_string(step) + "x" +
+                   std::to_string(long(std::ceil(std::stod(line.substr(5)) / step - 1e-9)));
+        script += line + "\n";
+    }
+    return script;
 }
 
 class WindowTest : public ::testing::Test {
@@ -252,6 +269,13 @@ TEST_F(WindowTest, ClickingPlayWithThePointerOpensTheModeSelection) {
     ASSERT_TRUE(click(win, layout_.play));
     ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, became_active("/Canvas/Loading")))
         << "the click on Play did not start the menu's loading bar";
+    // Play's interstitial covers the menu, which waits under it: its close
+    // button comes after 3 s.
+    ASSERT_TRUE(wintest::wait_for_event(events(), *game, 10s, [](const nlohmann::json& e) {
+        return e.value("ev", "") == "adnet" && e.value("call", "") == "show" && e.value("result", "") == "opened";
+    }));
+    std::this_thread::sleep_for(3500ms);
+    ASSERT_TRUE(click(win, kAdClose));
     EXPECT_TRUE(
         wintest::wait_for_event(events(), *game, 20s, became_active("/Canvas/ModeSelection")))
         << "no mode selection after the loading bar";
@@ -280,17 +304,9 @@ TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
     auto rects = wintest::scene_rects("Main_Gameplay", {"/Chapter1/UI/YouWin/Card", "/Chapter1/UI/YouWin/Ribbon"},
                                       kWidth, kHeight, error);
     ASSERT_EQ(rects.size(), 2u) << error;
-    // The headless scripts, each wait run as frames of a fixed delta: the
-    // story keeps its timing however slowly a loaded machine draws.
     std::string script;
-    for (const char* piece : {"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"}) {
-        std::istringstream in(wintest::read_text(std::string(E2E_SCRIPTS) + "/ch1_" + piece + ".zds"));
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("wait ", 0) == 0)
-                line = "dt 0.2x" + std::to_string(long(std::ceil(std::stod(line.substr(5)) / 0.2 - 1e-9)));
-            script += line + "\n";
-        }
-    }
+    for (const char* piece : {"start", "boy", "mom", "inform", "clothes", "breakfast", "bike"})
+        script += in_fixed_frames(wintest::read_text(std::string(E2E_SCRIPTS) + "/ch1_" + piece + ".zds"));
     // The press after the picture proves the win screen took presses then.
     script += "key F12\nframes 2\npress @Ui_Manager.Chap1_Next_Button\nframes 2\nquit\n";
     std::ofstream(dir_ + "/chapter1.zds") << script;
@@ -333,6 +349,42 @@ TEST_F(WindowTest, ChapterOnesWinScreenShowsItsCardOverTheFade) {
     EXPECT_GT(double(text) / double(total), 0.03) << "no title on the win card";
 }
 
+
+// Chapter two's ride paused and resumed in the window: Resume's ad card
+// covers the game, and the countdown stands until the card is closed (after
+// its 3 s), then runs on from where it stood.
+TEST_F(WindowTest, TheRideCountdownStandsUnderTheAdCardUntilItIsClosed) {
+    const std::string clock = "/Chapter2/Ride/Ride_HUD/Clock/Countdown";
+    std::ofstream(dir_ + "/ride.zds") << in_fixed_frames(
+        "store Level 2\nstore Player 1\nwait 3\npress /RatingDialog/Modal/Panel/Later\nwait 5.2\n"
+        "press @Main_Menu.Play_Button\nwait 4\nad close\nwait 8\npress @Main_Menu.Chapter_Button\n"
+        "press @Main_Menu.Next_Button\nframes 2\npress @Main_Menu.Chap2\nwait 4\nad close\nwait 16\n"
+        "press @Ui_Manager.pause_Button\nwait 1\npress @Ui_Manager.Resume_Button\nwait 5\nad close\n"
+        "wait 4\nquit\n",
+        0.3);
+    auto game = start_game({"--script", dir_ + "/ride.zds", "--watch", clock + "#Timer.time"});
+    ASSERT_TRUE(game->started());
+    ASSERT_EQ(game->wait(120s), 0) << stderr_text();
+    auto events = wintest::read_events(this->events());
+    nlohmann::json resume, closed;
+    for (auto& e : events) {
+        if (e.value("ev", "") == "trace" && e.value("what", "") == "Ui_Manager.Resume_Button") resume = e;
+        if (!resume.is_null() && closed.is_null() && e.value("ev", "") == "adnet" && e.value("call", "") == "close")
+            closed = e;
+    }
+    ASSERT_FALSE(resume.is_null());
+    ASSERT_FALSE(closed.is_null()) << "the card was not closed";
+    EXPECT_GE(closed["t"].get<double>() - resume["t"].get<double>(), 3.0) << "closed before its close button came";
+    int under = 0, after = 0;
+    for (auto& e : events) {
+        if (e.value("ev", "") != "watch" || e.value("path", "") != clock) continue;
+        const long f = e["frame"].get<long>();
+        under += f > resume["frame"].get<long>() + 1 && f <= closed["frame"].get<long>();
+        after += f > closed["frame"].get<long>() + 1;
+    }
+    EXPECT_EQ(under, 0) << "the countdown ran under the ad card";
+    EXPECT_GT(after, 5) << "the countdown did not go on after the card closed";
+}
 
 // The story bot plays in the window at real speed when there is a display,
 // and takes every screenshot it is asked for.

@@ -120,6 +120,7 @@ void ConsentForm::show(std::function<void(std::optional<FormError>)> done) {
     n.consent_opened_at_ = n.world_.time().real;
     n.consent_done_ = std::move(done);
     n.emit("consent_show", "consent", "opened");
+    n.cover_changed();
 }
 
 // --- AdNetwork ---
@@ -236,10 +237,20 @@ void AdNetwork::show(FullScreenAd& ad) {
     showing_ = ad.shared_from_this();
     shown_at_ = world_.time().real;
     emit("show", name, "opened", {{"unit", ad.unit_}, {"close_after", close_delay_}});
+    cover_changed();
     deliver(ad.opened);
     deliver(ad.impression);
     if (ad.paid)
         deliver([fn = ad.paid, v = AdValue{config_.paid_micros, config_.currency}] { fn(v); });
+}
+
+void AdNetwork::set_ios_app_pause_on_background(bool on) {
+    pause_on_background_ = on;
+    cover_changed();
+}
+
+void AdNetwork::cover_changed() {
+    world_.set_held((showing_ && pause_on_background_) || consent_open_);
 }
 
 bool AdNetwork::may_close() const {
@@ -256,6 +267,7 @@ void AdNetwork::finish_showing(bool by_viewer) {
         deliver(
             [fn = ad->reward_, r = Reward{config_.reward_type, config_.reward_amount}] { fn(r); });
     emit("close", name, by_viewer ? "closed" : "closed by itself", {{"unit", ad->unit_}});
+    cover_changed();
     deliver(ad->closed);
 }
 
@@ -364,6 +376,7 @@ void AdNetwork::answer_consent(bool consent) {
     // Either answer settles the question; the player's choice is the network's to keep.
     consent_status_ = ConsentStatus::Obtained;
     emit("consent_answer", "consent", consent ? "consent" : "no consent");
+    cover_changed();
     if (auto done = std::move(consent_done_)) deliver([done] { done(std::nullopt); });
     consent_done_ = nullptr;
 }

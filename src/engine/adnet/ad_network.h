@@ -182,7 +182,9 @@ class AdNetwork : public Service {
     void initialize(std::function<void()> done);
     void set_request_configuration(RequestConfiguration c);
     const RequestConfiguration& request_configuration() const { return request_config_; }
-    void set_ios_app_pause_on_background(bool on) { pause_on_background_ = on; }
+    // On, a full-screen ad holds the game's play (World::set_held) while it
+    // covers the window, as the option pauses the app on a phone.
+    void set_ios_app_pause_on_background(bool on);
     // Interstitial, rewarded, rewarded interstitial or app-open (orientation
     // only for the last). Exactly one of ad and error comes back.
     void load(AdFormat format, const std::string& unit, const AdRequest& request, LoadCallback done,
@@ -219,6 +221,8 @@ class AdNetwork : public Service {
     void click_showing();
     // Every banner view created, in order (destroyed ones too, for the views).
     const std::vector<BannerHandle>& banners() const { return banners_; }
+    // The consent form is up; like a full-screen ad it holds play (always: the
+    // game underneath cannot be played until it is answered).
     bool consent_form_open() const { return consent_open_; }
     // Somebody answers what is shown (a window, or a replay of a window's run):
     // no full-screen ad closes and no consent form answers by itself.
@@ -252,6 +256,8 @@ class AdNetwork : public Service {
     void deliver(std::function<void()> callback);
     void show(FullScreenAd& ad);
     void finish_showing(bool by_viewer);
+    // Holds the game's play while an ad or the form covers the window.
+    void cover_changed();
     void worker_main();
     nlohmann::json request_fields(const std::string& unit) const;
 

@@ -327,6 +327,8 @@ void AudioMixer::end_frame(World& world) {
     const double rate = output_->sample_rate();
     // The duck follows the subtitles in real time, as the sound does.
     const float dt = float(std::max(0.0, double(world.time().unscaled_delta)));
+    // A full-screen ad or the consent form over the game (World::held) ducks it too.
+    if (world.held()) duck_asked_ = true;
     const float duck_to = duck_asked_ ? kDuckGain : 1.0f;
     duck_asked_ = false;
     const float duck_step = dt * (1 - kDuckGain) / kDuckSeconds;

@@ -31,6 +31,12 @@ void World::set_time_scale(float scale) {
     if (trace_.enabled()) trace_.emit("timescale", {{"value", scale}});
 }
 
+void World::set_held(bool held) {
+    if (held == time_.held) return;
+    time_.held = held;
+    if (trace_.enabled()) trace_.emit("held", {{"on", held}});
+}
+
 namespace {
 constexpr std::size_t kPrefetchAhead = 8;
 constexpr int kPhysicsList = 0, kFrameList = 1, kAfterFrameList = 2, kGuiList = 3;
@@ -57,7 +63,7 @@ void World::frame(float real_delta) {
     ++time_.frame;
     time_.unscaled_delta = real_delta;
     time_.real += real_delta;
-    time_.delta = std::min(real_delta, Time::kMaxFrameDelta) * time_.time_scale;
+    time_.delta = time_.held ? 0.0f : std::min(real_delta, Time::kMaxFrameDelta) * time_.time_scale;
     time_.game += time_.delta;
     time_.smooth_delta = time_.frame == 1 ? time_.delta : time_.smooth_delta * 0.8f + time_.delta * 0.2f;
     trace_.set_clock(time_.frame, time_.real, time_.game);

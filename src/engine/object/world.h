@@ -87,6 +87,9 @@ public:
 
     void set_time_scale(float scale);
     float time_scale() const { return time_.time_scale; }
+    // Holds play (Time::held) from the next frame on, or lets it go on where it was.
+    void set_held(bool held);
+    bool held() const { return time_.held; }
 
     // Runs one frame of real_delta seconds.
     void frame(float real_delta);

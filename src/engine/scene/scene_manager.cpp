@@ -171,7 +171,8 @@ void SceneManager::end_frame(World& world) {
         load_now(world, name);
         return;
     }
-    if (async_) step_async(world);
+    // A loading scene waits, like the rest of play, while something covers the game.
+    if (async_ && !world.held()) step_async(world);
 }
 
 }  // namespace zd

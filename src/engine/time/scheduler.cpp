@@ -106,7 +106,7 @@ void Scheduler::resume_where(bool eof) {
     // Whether time runs is decided once for the phase, as for delayed calls: a
     // sequence that freezes time does not hold back others due in this frame.
     const bool time_runs = time_.time_scale > 0;
-    if (!phase_has_work(eof, time_runs)) return;
+    if (time_.held || !phase_has_work(eof, time_runs)) return;
     sequences_dirty_ = false;  // a stop from inside this pass sets it again
     std::size_t n = sequences_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -187,7 +187,7 @@ void Scheduler::unbook(Call& c) {
 
 void Scheduler::fire_due_calls() {
     // Delayed calls stand still while time is frozen.
-    const bool time_runs = time_.time_scale > 0;
+    const bool time_runs = time_.runs();
     if (!calls_dirty_ && (!time_runs || time_.game + kEpsilon < next_due_)) return;
     if (time_runs) {
         std::size_t n = calls_.size();

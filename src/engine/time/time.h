@@ -13,10 +13,16 @@ struct Time {
     float unscaled_delta = 0;     // real seconds of this frame
     float smooth_delta = 0;       // smoothed game delta
     float time_scale = 1;
+    // Something covers the window (a full-screen ad, the consent form): play
+    // stands still as at time scale 0, and its sequences too, whatever their
+    // wait, while the game's own time scale stays as the game set it.
+    bool held = false;
     double game = 0;              // game seconds since start
     double real = 0;              // real seconds since start
     std::uint64_t physics_steps = 0;
     bool in_physics_step = false;
+    // Game time moves this frame.
+    bool runs() const { return time_scale > 0 && !held; }
     float step_delta() const { return in_physics_step ? kPhysicsStep : delta; }
 };
 

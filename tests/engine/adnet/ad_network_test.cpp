@@ -191,6 +191,45 @@ TEST(AdNetwork, AShownAdOpensPaysRewardsAndClosesByItselfHeadless) {
     EXPECT_EQ(rig.results("close"), (std::vector<std::string>{"rewarded closed by itself"}));
 }
 
+// The pause option holds the game's play while a full-screen ad covers it
+// (and only then); the consent form holds it whatever the option.
+TEST(AdNetwork, AnAdHoldsPlayWhileItCoversTheGameWhenThePauseOptionIsOn) {
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option);
+        AdConfig c;
+        c.headless_close_after = 1.0;
+        Rig rig(c);
+        rig.net->set_ios_app_pause_on_background(option);
+        AdHandle ad;
+        rig.net->load(AdFormat::Interstitial, "pub-1/3", {},
+                      [&](AdHandle a, std::optional<AdError>) { ad = a; });
+        rig.seconds(0.1);
+        ASSERT_TRUE(ad);
+        const double game = rig.world.time().game;
+        ad->show();
+        EXPECT_EQ(rig.world.held(), option);
+        rig.seconds(0.5);
+        EXPECT_NEAR(rig.world.time().game - game, option ? 0.0 : 0.5, 1e-3);
+        rig.seconds(0.6);  // closed by itself on the network's clock
+        EXPECT_EQ(rig.net->showing(), nullptr);
+        EXPECT_FALSE(rig.world.held());
+    }
+    AdConfig c;
+    c.consent_required = true;
+    c.consent_answer_after = 0;
+    Rig rig(c);
+    rig.net->update_consent_info({}, [](std::optional<FormError>) {});
+    rig.seconds(0.1);
+    ConsentFormHandle form;
+    rig.net->load_consent_form([&](ConsentFormHandle f, std::optional<FormError>) { form = f; });
+    rig.seconds(0.1);
+    ASSERT_TRUE(form);
+    form->show({});
+    EXPECT_TRUE(rig.world.held());
+    rig.net->answer_consent(true);
+    EXPECT_FALSE(rig.world.held());
+}
+
 TEST(AdNetwork, ShowsFailWhenConfiguredOrWhileAnotherAdIsOnScreen) {
     AdConfig c = config_from(
         R"({"headless_close_after": 0, "formats": {"interstitial": {"show_failure": 1}}})");

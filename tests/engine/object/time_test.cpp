@@ -56,6 +56,47 @@ TEST_F(GameTime, AtScaleZeroTimedThingsStandStillWhileFramesGoOn) {
     EXPECT_GT(world.time().physics_steps, steps);
 }
 
+// Held (a full-screen ad over the game), play stands still as at scale 0,
+// and more: no sequence moves on, whatever its wait. The game's own time
+// scale is kept, and letting go goes on exactly where it stood.
+TEST_F(GameTime, HeldEverythingStandsStillAndGoesOnWhereItWas) {
+    world.trace().set_capture(true);
+    Object* obj = world.create_object("Obj");
+    Runner* r = add_runner(obj);
+    run(3);
+    r->start_sequence("Timed");  // 0.5 s
+    r->start_sequence("Ticker");
+    r->start_sequence("EofTicker");
+    r->invoke("Ping", 0.1f);
+    run(2);
+    const int ticks = r->ticks, eof_ticks = r->eof_ticks;
+    const std::uint64_t steps = world.time().physics_steps;
+    const double game = world.time().game;
+    world.set_held(true);
+    world.set_time_scale(0);  // the game freezes its own screen meanwhile...
+    world.set_time_scale(1);  // ...and leaves it: still held
+    run(100);
+    EXPECT_EQ(world.time().delta, 0.0f);
+    EXPECT_EQ(world.time().game, game);
+    EXPECT_EQ(world.time().physics_steps, steps);
+    EXPECT_EQ(r->ticks, ticks);
+    EXPECT_EQ(r->eof_ticks, eof_ticks);
+    EXPECT_EQ(r->pings, 0);
+    EXPECT_FALSE(world.time().runs());
+    EXPECT_EQ(world.time_scale(), 1.0f);
+
+    world.set_held(false);
+    run(1);
+    EXPECT_EQ(r->ticks, ticks + 1);
+    EXPECT_NEAR(world.time().game, game + kFrame, 1e-6);
+    run(6);  // 0.1 s after the call was made, counting only the frames that ran
+    EXPECT_EQ(r->pings, 1);
+    auto held = world.trace().of_kind("held");
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0]["on"], true);
+    EXPECT_EQ(held[1]["on"], false);
+}
+
 TEST_F(GameTime, TimeScaleIsRecordedAndNeverNegative) {
     world.trace().set_capture(true);
     world.set_time_scale(0);
