@@ -77,6 +77,35 @@ TEST(DoorFinder, TwelveDrawersLabelledTypedTappedAndLeft) {
     EXPECT_EQ(gone.size(), 12u);
 }
 
+// Fire2 from a real input: its key (Alt; with the digit typed, or only its
+// key pressed where the system types nothing under Alt) and the on-screen
+// "10+", which shows only once labels past 9 stand.
+TEST(DoorFinder, Fire2FromItsKeyAndFromTheOnScreenButtonReachesTheLabelsPastNine) {
+    const std::string shift = "/Child/Finder/Shift/Fire2";
+    struct Case {
+        const char* how;
+        std::string lines;
+        const char* toggled;
+    } cases[] = {
+        {"Alt and 1 typed", "keydown Alt\ntype 1\nframes 1\nkeyup Alt\n", "/Drawers/D11"},
+        {"Alt and the 1 key alone", "keydown Alt\nkey 1\nframes 1\nkeyup Alt\n", "/Drawers/D11"},
+        {"10+ held and 2 typed",
+         "down " + shift + "\nframes 2\ntype 2\nframes 1\nup " + shift + "\n", "/Drawers/D12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto r = run_script("wait 1\naxis Horizontal 1\nwait 0.3\naxis Horizontal 0\nwait 1\n" +
+                                c.lines + "wait 0.5\nquit\n",
+                            {"--content-dir", drawers_content()});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(toggled(r, kStand, 1e9), (std::vector<std::string>{c.toggled}));
+        json shown = r.first("active", "path", shift);
+        ASSERT_FALSE(shown.is_null());
+        EXPECT_TRUE(shown["on"].get<bool>());
+        EXPECT_EQ(shown["frame"], r.of("spawn").at(9)["frame"]) << "shown with the tenth label";
+    }
+}
+
 TEST(DoorFinder, HouseDoorOpensByNumberAndTheChildWalksThroughToMom) {
     auto r = run_script(e2e::script_file("doors_house.zds"), {"--scene", "Main_Gameplay"});
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -35,6 +35,14 @@ float Input::axis(std::string_view a) const {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+namespace {
+// Keys that hold a virtual button as well, as the on-screen control does.
+struct KeyButton {
+    std::string_view key, button;
+};
+constexpr KeyButton kKeyButtons[] = {{"Alt", "Fire2"}};
+}  // namespace
+
 void Input::begin_frame(World&) {
     pressed_.clear();
     released_.clear();
@@ -51,9 +59,15 @@ void Input::begin_frame(World&) {
         switch (e.kind) {
             case Event::KeyDown:
                 if (held_.insert(e.name).second) pressed_.insert(e.name);
+                for (const KeyButton& kb : kKeyButtons)
+                    if (kb.key == e.name && buttons_held_.insert(std::string(kb.button)).second)
+                        buttons_pressed_.insert(std::string(kb.button));
                 break;
             case Event::KeyUp:
                 if (held_.erase(e.name)) released_.insert(e.name);
+                for (const KeyButton& kb : kKeyButtons)
+                    if (kb.key == e.name && buttons_held_.erase(std::string(kb.button)))
+                        buttons_released_.insert(std::string(kb.button));
                 break;
             case Event::Text: typed_ += e.name; break;
             case Event::Axis:

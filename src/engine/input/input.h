@@ -5,7 +5,7 @@
 // means the same thing headless and windowed.
 //
 // Key names: "A".."Z", "0".."9", "Space", "Escape", "Return", "Left", "Right",
-// "Up", "Down", "F1".."F12", "Tab", "Backspace".
+// "Up", "Down", "F1".."F12", "Tab", "Backspace", "Alt" (either; it holds "Fire2" too).
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -11,6 +11,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/virtual_button.h"
 
 namespace zd {
 
@@ -28,6 +29,7 @@ void register_ui(Registry& registry) {
     registry.add<Scrollbar>("Scrollbar");
     registry.add<Dropdown>("Dropdown");
     registry.add<Joystick>("Joystick");
+    registry.add<VirtualButton>("VirtualButton");
 }
 
 }  // namespace zd

@@ -43,6 +43,9 @@ std::string key_name(SDL_Keycode k) {
             return "Tab";
         case SDLK_BACKSPACE:
             return "Backspace";
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return "Alt";
         default:
             return {};
     }

@@ -95,9 +95,14 @@ void h004_openDoor_S::on_trigger_stay(Collider& other) {
 
 void h004_openDoor_S::read_keys() {
     const Input* in = world().service<Input>();
-    if (!in || in->typed().empty()) return;
-    const char c = in->typed()[0];
+    if (!in) return;
     const bool shifted = in->button("Fire2");
+    char c = in->typed().empty() ? '\0' : in->typed()[0];
+    // Some systems type nothing for a digit while Fire2's key (Alt) is held:
+    // the digit's key stands for it then.
+    for (char d = '0'; !c && shifted && d <= '9'; ++d)
+        if (in->key_pressed(std::string(1, d))) c = d;
+    if (!c) return;
     for (std::size_t i = 0; i < allDoor.size(); ++i) {
         if (!shifted) {
             if (i <= 8 && c == first_digit(i + 1)) toggle(i);

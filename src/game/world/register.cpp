@@ -5,19 +5,20 @@
 #include "game/world/Footsteps.h"
 #include "game/world/Camera_Follow.h"
 #include "game/world/CustomPopulateScript.h"
-#include "game/world/Pointer.h"
-#include "game/world/Population_Manager.h"
 #include "game/world/DestroyBlink.h"
+#include "game/world/Door_Shift.h"
 #include "game/world/FigureLook.h"
 #include "game/world/OozeController.h"
 #include "game/world/OozeGUI.h"
 #include "game/world/Panel_Switch.h"
+#include "game/world/Pointer.h"
+#include "game/world/Population_Manager.h"
+#include "game/world/RandomMaterial.h"
+#include "game/world/RandomMotion.h"
 #include "game/world/TvSystem.h"
 #include "game/world/h004_findCam.h"
 #include "game/world/h004_openAnim_S.h"
 #include "game/world/h004_openDoor_S.h"
-#include "game/world/RandomMaterial.h"
-#include "game/world/RandomMotion.h"
 #include "game/world/Story_Light.h"
 
 namespace zd::game {
@@ -30,6 +31,7 @@ void register_game_world(Registry& registry) {
     registry.add<h004_openDoor_S>("h004_openDoor_S");
     registry.add<h004_openAnim_S>("h004_openAnim_S");
     registry.add<h004_findCam>("h004_findCam");
+    registry.add<Door_Shift>("Door_Shift");
     registry.add<TvSystem>("TvSystem");
     registry.add<DestroyBlink>("DestroyBlink");
     registry.add<OozeController>("OozeController");
