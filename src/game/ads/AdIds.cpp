@@ -79,9 +79,9 @@ std::string check_safety(const nlohmann::json& s) {
             if (!value.is_string() ||
                 (value != "" && value != "G" && value != "PG" && value != "T" && value != "MA"))
                 return "childSafety.maxAdContentRating is \"\", \"G\", \"PG\", \"T\" or \"MA\"";
-        } else if (key == "appOpenBeforeFirstMenu") {
-            if (!value.is_boolean())
-                return "childSafety.appOpenBeforeFirstMenu must be true or false";
+        } else if (key == "appOpenBeforeFirstMenu" || key == "underAgeOfConsent" ||
+                   key == "forChildren") {
+            if (!value.is_boolean()) return "childSafety." + key + " must be true or false";
         } else if (key == "fullScreenCloseDelay") {
             if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 60)
                 return "childSafety.fullScreenCloseDelay is a number of seconds from 0 to 60";
@@ -89,6 +89,21 @@ std::string check_safety(const nlohmann::json& s) {
             return "unknown key childSafety." + key;
         }
     }
+    if (!s.value("forChildren", false)) return {};
+    // A children's build: what the file sets beside it may only agree.
+    const AdIds::Safety kids = AdIds::Safety::for_children();
+    if (s.value("childDirected", kids.childDirected) != kids.childDirected)
+        return "childSafety.forChildren tags every request child-directed: childDirected must be "
+               "\"true\"";
+    if (s.value("underAgeOfConsent", true) != true)
+        return "childSafety.forChildren tags the consent request under the age of consent";
+    if (s.value("maxAdContentRating", kids.maxAdContentRating) != kids.maxAdContentRating)
+        return "childSafety.forChildren caps the rating at \"G\"";
+    if (s.value("appOpenBeforeFirstMenu", false) != false)
+        return "childSafety.forChildren shows no app-open ad before the first menu";
+    if (s.value("fullScreenCloseDelay", kids.fullScreenCloseDelay) >
+        AdIds::Safety::kChildrenMaxCloseDelay)
+        return "childSafety.fullScreenCloseDelay is at most 5 s in a build for children";
     return {};
 }
 
@@ -191,7 +206,11 @@ void AdIds::load(const std::string& file) {
     take(j, "consentTestDeviceId", v.consent_device);
     if (j.contains("childSafety")) {
         const nlohmann::json& s = j["childSafety"];
+        // The block says it all: what it leaves out is the neutral value, or the children's with
+        // forChildren.
+        v.safety = s.value("forChildren", false) ? AdIds::Safety::for_children() : AdIds::Safety{};
         take(s, "childDirected", v.safety.childDirected);
+        if (s.contains("underAgeOfConsent")) v.safety.underAgeOfConsent = s["underAgeOfConsent"];
         take(s, "maxAdContentRating", v.safety.maxAdContentRating);
         if (s.contains("appOpenBeforeFirstMenu"))
             v.safety.appOpenBeforeFirstMenu = s["appOpenBeforeFirstMenu"];
@@ -239,6 +258,16 @@ const std::string& AdIds::BannerKeyword() {
 const std::string& AdIds::ConsentTestDeviceId() {
     return values().consent_device;
 }
+AdIds::Safety AdIds::Safety::for_children() {
+    Safety s;
+    s.childDirected = "true";
+    s.underAgeOfConsent = true;
+    s.maxAdContentRating = "G";
+    s.appOpenBeforeFirstMenu = false;
+    s.fullScreenCloseDelay = 3.0;
+    return s;
+}
+
 const AdIds::Safety& AdIds::safety() {
     return values().safety;
 }

@@ -30,12 +30,20 @@ struct AdIds {
     static const std::string& BannerKeyword();        // the one keyword of banner requests
     static const std::string& ConsentTestDeviceId();  // 8-4-4-4-12 hexadecimal groups
     // Safety for a game played by children ("childSafety" in the file). The
-    // defaults change nothing of how the service asks for ads.
+    // defaults change nothing of how the service asks for ads; "forChildren"
+    // true sets the children's values of all of them at once (the file's
+    // other keys may then only agree with it).
     struct Safety {
         std::string childDirected = "unspecified";  // "unspecified", "true" or "false": on every request
+        bool underAgeOfConsent = false;             // the consent request's under-age tag
         std::string maxAdContentRating;             // "", "G", "PG", "T" or "MA"
         bool appOpenBeforeFirstMenu = true;         // false: no app-open ad until the menu has shown
         double fullScreenCloseDelay = 3.0;          // seconds before a full-screen ad may be closed
+        // What a children's build sets: child-directed, under the age of
+        // consent, rated G, no app-open ad before the menu, and a full-screen
+        // ad that can be closed within kChildrenMaxCloseDelay.
+        static Safety for_children();
+        static constexpr double kChildrenMaxCloseDelay = 5.0;
     };
     static const Safety& safety();
 

@@ -133,7 +133,9 @@ void AdmobScript::on_enabled() {
 void AdmobScript::on_first_active() {
     adnet::AdNetwork* net = network();
     if (!net) return;
-    net->initialize([] {});
+    // The request configuration (the child-safety tags among it) and the
+    // pause option are in place before the SDK starts, so that nothing it
+    // does at start-up goes out untagged.
     net->set_ios_app_pause_on_background(true);
     const AdIds::Safety& safety = AdIds::safety();
     adnet::RequestConfiguration config;
@@ -143,6 +145,7 @@ void AdmobScript::on_first_active() {
     config.max_ad_content_rating = safety.maxAdContentRating;
     config.test_device_ids = {"SIMULATOR"};
     net->set_request_configuration(config);
+    net->initialize([] {});
     net->initialize(on_main_thread<>(*this, *net, [this] { HandleInitCompleteAction(); }));
 }
 

@@ -17,7 +17,7 @@ void GDPRScript::on_first_active() {
     adnet::AdNetwork* net = world().service<adnet::AdNetwork>();
     if (!net) return;
     adnet::ConsentRequestParameters params;
-    params.tag_for_under_age_of_consent = false;
+    params.tag_for_under_age_of_consent = AdIds::safety().underAgeOfConsent;
     // Takes effect on the listed test device only.
     params.debug.geography = adnet::DebugGeography::EEA;
     params.debug.test_device_hashed_ids = {AdIds::ConsentTestDeviceId()};

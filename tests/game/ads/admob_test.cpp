@@ -157,7 +157,9 @@ TEST(AdmobScript, RewardedFallsBackToAReadyRewardedInterstitialAndReloadsBoth) {
         std::size_t m = rig.mark();
         EXPECT_EQ(rig.ads->ShowRewardedAd(), c.shown);
         EXPECT_EQ(rig.net_events("show", m), c.shows);
-        rig.seconds(1.1);
+        // The reloads come 1 s of game time on, and game time stands while
+        // the shown ad covers the game (it closes by itself after 1 s).
+        rig.seconds(2.2);
         Lines loads = rig.net_events("load", m);
         std::sort(loads.begin(), loads.end());
         EXPECT_EQ(loads, (Lines{"rewarded requested", "rewarded_interstitial requested"}));
@@ -371,8 +373,27 @@ TEST(AdmobScript, ChildSafetySettingsTagEveryRequest) {
             }
         EXPECT_EQ(requests, 5);
     }
+    // The children's build of one line: the tags are on the configuration
+    // before the network is first started, and the consent request is
+    // tagged under the age of consent.
+    settings(R"({"forChildren": true})");
+    {
+        Rig rig;
+        std::vector<std::string> order;
+        for (auto& e : rig.world.trace().of_kind("adnet"))
+            if (e["call"] == "initialize" || e["call"] == "request_configuration")
+                order.push_back(e["call"].get<std::string>());
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.front(), "request_configuration");
+        EXPECT_EQ(rig.net->request_configuration().child_directed, adnet::ChildDirected::True);
+        EXPECT_EQ(rig.net->request_configuration().max_ad_content_rating, "G");
+        EXPECT_TRUE(AdIds::safety().underAgeOfConsent);
+        EXPECT_FALSE(AdIds::safety().appOpenBeforeFirstMenu);
+        EXPECT_LE(AdIds::safety().fullScreenCloseDelay, AdIds::Safety::kChildrenMaxCloseDelay);
+    }
     settings(R"({"childDirected": "unspecified", "maxAdContentRating": ""})");
     EXPECT_EQ(AdIds::safety().childDirected, "unspecified");
+    EXPECT_FALSE(AdIds::safety().underAgeOfConsent);
 }
 
 }  // namespace

@@ -364,6 +364,19 @@ TEST(AdIdsSettings, CheckNamesWhatIsWrong) {
         {R"({"childSafety": {"maxAdContentRating": "R"}})", "maxAdContentRating"},
         {R"({"childSafety": {"fullScreenCloseDelay": -1}})", "fullScreenCloseDelay"},
         {R"({"childSafety": {"noAds": true}})", "unknown key"},
+        // A children's build: the rest may only agree with it.
+        {R"({"childSafety": {"forChildren": true, "fullScreenCloseDelay": 3}})", ""},
+        {R"({"childSafety": {"forChildren": true, "childDirected": "true", "underAgeOfConsent": true,
+                             "maxAdContentRating": "G", "appOpenBeforeFirstMenu": false}})",
+         ""},
+        {R"({"childSafety": {"forChildren": "yes"}})", "true or false"},
+        {R"({"childSafety": {"forChildren": true, "childDirected": "unspecified"}})",
+         "child-directed"},
+        {R"({"childSafety": {"forChildren": true, "underAgeOfConsent": false}})", "age of consent"},
+        {R"({"childSafety": {"forChildren": true, "maxAdContentRating": "PG"}})", "\"G\""},
+        {R"({"childSafety": {"forChildren": true, "appOpenBeforeFirstMenu": true}})", "app-open"},
+        {R"({"childSafety": {"forChildren": true, "fullScreenCloseDelay": 6}})", "at most 5 s"},
+        {R"({"childSafety": {"forChildren": false, "fullScreenCloseDelay": 6}})", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
