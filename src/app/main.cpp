@@ -105,7 +105,11 @@ int main(int argc, char** argv) {
             audio = std::make_unique<AudioCheck>(
                 session, AudioCheck::Wav{options->audio_wav, options->wav_from, options->wav_seconds});
         }
-        StoryBot bot(session, std::cout, goal);
+        BotHabits habits;
+        habits.double_tap = options->double_tap;
+        habits.restless = options->restless;
+        habits.seed = options->seed;
+        StoryBot bot(session, std::cout, goal, habits);
         double limit = options->max_time > 0 ? options->max_time : 3600;
         // In a window the bot plays at real speed, for anyone to watch.
         code = options->headless ? bot.run(limit)

@@ -85,6 +85,14 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     autoplay->add_option("--audio-wav", o.audio_wav, "With --audio-check: write a stretch of the mix to this WAV file");
     autoplay->add_option("--wav-from", o.wav_from, "Game seconds into the run where the WAV starts")->check(kSeconds);
     autoplay->add_option("--wav-seconds", o.wav_seconds, "How long the WAV runs")->check(CLI::Range(0.1, 3600.0));
+    autoplay->add_flag("--double-tap", o.double_tap,
+                       "Tap every press again 1-15 frames later, as a child does");
+    std::uint64_t restless = 0;
+    CLI::Option* restless_opt =
+        autoplay
+            ->add_option("--restless", restless,
+                         "SEED: between the story's steps, play like a restless child")
+            ->check(kSeed);
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
 
@@ -104,6 +112,7 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         return std::nullopt;
     }
     if (*autoplay) o.mode = Mode::Autoplay;
+    if (restless_opt->count() > 0) o.restless = restless;
     if (*validate) o.mode = Mode::Validate;
     if (*format) o.mode = Mode::Format;
     if (*sounds) o.mode = Mode::Sounds;

@@ -39,6 +39,8 @@ struct Options {
     int width = 1280, height = 720;
     std::vector<ScreenshotRequest> screenshots;
     int chapter = 0;  // autoplay: start at this chapter from the chapter cards (0 = the story from the start)
+    bool double_tap = false;                // autoplay: every press tapped again a little later
+    std::optional<std::uint64_t> restless;  // autoplay: restless between the steps, with this seed
     std::string record;        // write what the player does as a script here
     std::vector<std::string> watch;  // values put into the event stream (app/watch.h)
     std::string script_text;   // the script's text, read once before the run starts

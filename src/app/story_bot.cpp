@@ -9,10 +9,12 @@
 
 #include "app/stop_signal.h"
 #include "engine/controllers/third_person_controller.h"
+#include "app/bot/stick.h"
+#include "app/bot/way_out.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
@@ -126,8 +128,14 @@ int score(const Button& b, const std::string& label, const BotGoal& goal) {
 
 }  // namespace
 
-StoryBot::StoryBot(Session& session, std::ostream& transcript, BotGoal goal)
-    : session_(session), world_(session.world()), out_(transcript), goal_(goal) {}
+StoryBot::StoryBot(Session& session, std::ostream& transcript, BotGoal goal, BotHabits habits)
+    : session_(session), world_(session.world()), out_(transcript), goal_(goal) {
+    if (habits.double_tap) {
+        tapper_.emplace(habits.seed);
+        train_.pressed = [this](Object& o, const std::string& what) { tapper_->pressed(o, what); };
+    }
+    if (habits.restless) restless_.emplace(*habits.restless);
+}
 
 void StoryBot::note(const std::string& what) {
     auto* store = world_.service<SettingsStore>();
@@ -160,6 +168,13 @@ void StoryBot::watch() {
         // A station walked into has no press to name it: the walk's goal does.
         const std::string& what = current_task_.empty() ? walked_into_ : current_task_;
         note("task " + std::to_string(tasks) + " completed" + (what.empty() ? std::string() : ": " + what));
+        const int chapter = store ? store->get_int("Level") : 0;
+        if (tasks > last_tasks_ + 1)
+            note("counted twice: the task counter rose by " + std::to_string(tasks - last_tasks_) +
+                 " at once");
+        else if (!what.empty() && ++counted_[{chapter, what}] > 1)
+            note("counted twice: " + what);
+        if (restless_) restless_->story_step();
         task_under_way_ = nullptr;
         current_task_.clear();
         walked_into_.clear();
@@ -257,6 +272,9 @@ bool StoryBot::press_best_button(bot::UiLook& look) {
     pressed_at_[best->object().path()] = world_.time().real;
     last_press_at_ = std::max(last_press_at_, world_.time().real);
     std::string op = first_op(*best);
+    if (tapper_)
+        tapper_->pressed(best->object(), (best_label.empty() ? op : "\"" + best_label + "\"") +
+                                             " (" + best->object().path() + ")");
     std::string what = bound_name(*best);
     const bool next_chapter = op.find("_Next_Button") != std::string::npos;
     // A chapter's last station ends on the win screen, not on the counter:
@@ -275,6 +293,8 @@ bool StoryBot::press_best_button(bot::UiLook& look) {
     }
     if (what.rfind("Ui_Manager.", 0) != 0)
         last_play_press_ = last_objective_.empty() ? what : last_objective_ + " (" + what + ")";
+    // A new chapter, or the child chosen: its play begins, a step of the story.
+    if (restless_ && (next_chapter || op == "Select_Button")) restless_->story_step();
     if (next_chapter) {
         last_play_press_.clear();
         task_under_way_ = nullptr;
@@ -400,21 +420,89 @@ void StoryBot::walk_to_station() {
         stop();
         return;
     }
-    dir = glm::normalize(dir);
-    // The controller turns the stick by the heading of its own camera (world
-    // axes without one): turn the wish into the same axes.
-    vec3 fwd = kForward;
-    if (auto* walker = player->get_component<ThirdPersonController>()) {
-        if (Object* cam = walker->cameraTransform.try_get()) fwd = cam->forward();
-    } else if (Camera* cam = active_camera(world_)) {
-        fwd = cam->object().forward();
+    // Pushing on without getting anywhere for half a second: pressed against
+    // something, the body steps aside to where the way on is open.
+    if (detour_frames_ > 0) {
+        --detour_frames_;
+        dir = detour_;
+    } else if (world_.time().runs() && best > kWaitsWithin) {
+        vec3 moved = from - blocked_at_;
+        moved.y = 0;
+        if (glm::length(moved) > 0.05f) {
+            blocked_at_ = from;
+            blocked_frames_ = 0;
+        } else if (++blocked_frames_ >= kBlockedFrames) {
+            blocked_frames_ = 0;
+            if (Object* label = bot::door_label_ahead(world_, *player, dir)) {
+                // A shut door: a tap on its number, as the house asks.
+                const std::string outcome = session_.press(*label);
+                remark("a shut door on the way to " + name + ": tap its label " + label->path() +
+                     (outcome.empty() ? std::string() : " (" + outcome + ")"));
+            } else if (std::optional<vec3> out = bot::way_out(world_, *player, centre, dir)) {
+                detour_ = *out;
+                detour_frames_ = kDetourFrames;
+                dir = detour_;
+                const std::string where = place_and_screen();
+                remark("blocked on the way to " + name + " " + where.substr(0, where.find(" in ")) +
+                     ": steps aside");
+            }
+        }
     }
-    fwd.y = 0;
-    fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : kForward;
-    vec3 right = glm::cross(vec3(0, 1, 0), fwd);
-    input->set_axis("Horizontal", glm::dot(dir, right));
-    input->set_axis("Vertical", glm::dot(dir, fwd));
+    bot::push_stick(*input, bot::stick_towards(world_, *player, dir));
     walking_ = true;
+}
+
+std::string StoryBot::place_and_screen() {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(1);
+    if (Object* player = world_.find_with_tag("Player")) {
+        const vec3 p = player->position();
+        s << "at (" << p.x << ", " << p.y << ", " << p.z << ") " << player->path();
+    } else {
+        s << "with no player body";
+    }
+    // What the body stands against: the solid shapes around it but the ground.
+    if (Object* player = world_.find_with_tag("Player"); player && world_.service<PhysicsWorld>()) {
+        int against = 0;
+        for (Collider* c : world_.service<PhysicsWorld>()->overlap_box(
+                 player->position() + vec3(0, 0.9f, 0), vec3(0.6f, 0.6f, 0.6f))) {
+            if (c->isTrigger || &c->object() == player || c->object().is_descendant_of(player))
+                continue;
+            s << (against++ ? ", " : " against ") << c->object().path();
+        }
+    }
+    auto* store = world_.service<SettingsStore>();
+    s << " in " << last_scene_ << ", chapter " << (store ? store->get_int("Level") : 0);
+    if (!last_objective_.empty()) s << ", objective \"" << last_objective_ << "\"";
+    // The last screen: every text a player can see on it, in drawing order.
+    s << "; on screen:";
+    const std::vector<UiNode> nodes = collect_ui_nodes(world_);
+    int shown = 0;
+    for (const UiNode& n : nodes) {
+        const Text* t = n.object ? n.object->get_component<Text>() : nullptr;
+        if (!t || t->text().empty() || !t->active_and_enabled() ||
+            !ui_visibility(world_, *n.object, &nodes))
+            continue;
+        s << (shown++ ? ", " : " ") << "\"" << t->text() << "\"";
+    }
+    if (shown == 0) s << " no text";
+    return s.str();
+}
+
+bool StoryBot::level_failed(bot::UiLook& look) {
+    auto* ui = world_.service<UiSystem>();
+    if (!ui || world_.time_scale() > 0) return false;
+    bool again = false;
+    for (Button* b : ui->live_buttons()) {
+        const std::string op = first_op(*b);
+        if (op != "Restart_Button" && op != "Resume_Button" &&
+            op.find("_Next_Button") == std::string::npos)
+            continue;
+        if (!ui_visibility(world_, b->object(), &look.nodes())) continue;
+        if (op != "Restart_Button") return false;  // the pause menu or a win screen
+        again = true;
+    }
+    return again;
 }
 
 bool StoryBot::act() {
@@ -427,12 +515,25 @@ bool StoryBot::act() {
     }
     if (finish_in_ > 0 && --finish_in_ == 0) return false;
     if (finish_in_ > 0) return true;
+    // The UI as laid out now, looked at when a button needs it: nothing changes it until a press.
+    bot::UiLook look(world_);
+    // The habits' own lines tell what they did; they are no progress of the story.
+    auto say = [this](const std::string& line) { remark(line); };
+    if (level_failed(look)) {
+        failed_ = true;
+        return false;
+    }
+    if (tapper_ && tapper_->pending()) tapper_->before_frame(world_, look, say);
+    // The restless child's own things wait for the task under way (and for a press to land).
+    if (restless_ && (restless_->busy() || (!task_under_way_.try_get() && press_cooldown_ == 0)) &&
+        restless_->act(world_, look, say)) {
+        walking_ = false;
+        return true;
+    }
     if (press_cooldown_ > 0) {
         --press_cooldown_;
         return true;
     }
-    // The UI as laid out now, looked at when a button needs it: nothing changes it until a press.
-    bot::UiLook look(world_);
     if (train_.drive(world_, look, [this](const std::string& line) { note(line); })) return true;
     if (press_best_button(look)) {
         if (walking_) {
@@ -462,15 +563,21 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
         }
     } else if (world_.time().real - last_progress_ > goal_.give_up_after) {
         out_ << "stuck: waited " << goal_.give_up_after << " s for " << waiting_for_ << "\n";
+        out_ << "dead end " << place_and_screen() << "\n";
         return 1;
     } else if (max_seconds > 0 && world_.time().real > max_seconds) {
         out_ << "out of time: still waiting for " << waiting_for_ << "\n";
+        out_ << "dead end " << place_and_screen() << "\n";
         return 1;
     }
     // The view the last frame drew: never from inside the scenery.
     if (std::string inside = camera_check_.look(world_); !inside.empty()) remark(inside);
     if (act()) return std::nullopt;
     if (std::string walks = walk_times_.finish(); !walks.empty()) remark(walks);
+    if (failed_) {
+        out_ << "dead end: the level failed " << place_and_screen() << "\n";
+        return 1;
+    }
     if (menu_next_)
         note("reached the end of chapter " + std::to_string(goal_.last_chapter) +
              (goal_.start_chapter > 0 ? ": back at the menu" : ": the whole story played, back at the menu"));

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/bot/camera_check.h"
+#include "app/bot/double_tap.h"
+#include "app/bot/restless.h"
 #include "app/bot/ride.h"
 #include "app/bot/walk_times.h"
 #include "app/bot/train.h"
@@ -47,9 +49,17 @@ struct BotGoal {
     }
 };
 
+// How the bot plays beside the story's way: like a child who taps twice, or
+// one who is restless between the steps. The same seed plays the same way.
+struct BotHabits {
+    bool double_tap = false;
+    std::optional<std::uint64_t> restless;  // the restless child's seed
+    std::uint64_t seed = 1;                 // the second taps' seed
+};
+
 class StoryBot {
   public:
-    StoryBot(Session& session, std::ostream& transcript, BotGoal goal = {});
+    StoryBot(Session& session, std::ostream& transcript, BotGoal goal = {}, BotHabits habits = {});
     // Runs until the goal, a stall or max_seconds. Returns the exit code.
     int run(double max_seconds);
     // One frame's play, before the frame, for a loop of someone else's (the
@@ -66,6 +76,10 @@ class StoryBot {
     void note(const std::string& what);    // a step of the story: progress
     void remark(const std::string& what);  // a line for the transcript only
     void watch();  // objective, task counter, scene
+    // Where the body stands and what the screen shows: how a dead end is told.
+    std::string place_and_screen();
+    // The level-failed screen is up (its Try again, no pause menu): a dead end.
+    bool level_failed(bot::UiLook& look);
 
     Session& session_;
     World& world_;
@@ -100,6 +114,16 @@ class StoryBot {
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     double last_press_at_ = -std::numeric_limits<double>::infinity();  // the latest of them
     float best_distance_ = 1e9f;
+    // Pressed against something on the way: where it stood, how long, and
+    // the step aside it takes (bot/way_out.h).
+    // Within kWaitsWithin metres of the station the body is there, waiting for
+    // its prompt, whatever stands in the way of the trigger's centre.
+    static constexpr int kBlockedFrames = 30, kDetourFrames = 20;
+    static constexpr float kWaitsWithin = 2.0f;
+    vec3 blocked_at_{0};
+    int blocked_frames_ = 0;
+    vec3 detour_{0};
+    int detour_frames_ = 0;
     // The objective panels with the texts under them, active or not, in
     // the order of a walk of the world: gathered again when its shape changes.
     struct Panel {
@@ -130,6 +154,11 @@ class StoryBot {
     bot::CameraCheck camera_check_;
     bot::WalkTimes walk_times_;
     bot::TrainDriver train_;
+    std::optional<bot::DoubleTapper> tapper_;
+    std::optional<bot::RestlessChild> restless_;
+    std::map<std::pair<int, std::string>, int>
+        counted_;  // the tasks completed, by chapter and name
+    bool failed_ = false;
     bool started_ = false;
 };
 

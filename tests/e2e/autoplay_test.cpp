@@ -189,6 +189,67 @@ TEST(Autoplay, PlaysChapterThreeToItsWinScreen) {
     EXPECT_LT(find_line(p, {"Train_Ride.Earn_Time"}), 0) << "rode on for an ad\n" << p.text;
 }
 
+// What a run did of the story: every task completed, with its chapter and
+// name, in order ("chapter 3: task 7 completed: Call the zoo doctor ...").
+std::vector<std::string> task_list(const Played& p) {
+    std::vector<std::string> out;
+    for (auto& l : p.lines) {
+        auto task = l.find("  task ");
+        auto chapter = l.find("chapter ");
+        if (task == std::string::npos || chapter == std::string::npos ||
+            l.find(" completed", task) == std::string::npos)
+            continue;
+        out.push_back(l.substr(chapter, l.find("  ", chapter) - chapter) + ": " +
+                      l.substr(task + 2));
+    }
+    return out;
+}
+
+int count_lines(const Played& p, const std::string& piece) {
+    int n = 0;
+    for (auto& l : p.lines) n += l.find(piece) != std::string::npos;
+    return n;
+}
+
+// The plain story's run, once per test process.
+const Played& plain_story() {
+    static const Played p = autoplay({"--max-time", "1800"});
+    return p;
+}
+
+// A child who taps every button twice plays the same story: the second taps
+// that still find their button (the interact buttons above all) run nothing twice.
+TEST(Autoplay, TappingEveryButtonTwiceFinishesTheStoryWithTheSameTasks) {
+    ASSERT_EQ(plain_story().exit_code, 0) << plain_story().text;
+    Played p = autoplay({"--double-tap", "--max-time", "1800"});
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    // Among them the two that ran their task twice before: the front door's and the train's.
+    EXPECT_GE(find_line(p, {"tap again \"Go in\"", "Door_Station"}), 0) << p.text;
+    EXPECT_GE(find_line(p, {"tap again \"Drive\""}), 0) << p.text;
+    EXPECT_EQ(count_lines(p, "counted twice"), 0) << p.text;
+    EXPECT_EQ(task_list(p), task_list(plain_story())) << p.text;
+    EXPECT_GE(find_line(p, {"reached the end of chapter 4: the whole story played"}), 0) << p.text;
+}
+
+// A restless child (three seeds): off the path, into fences and the water's
+// edge, pause and back, taps off the way, the background and back, between
+// every step; the story still reaches bed with the same tasks, none twice.
+class RestlessAutoplay : public testing::TestWithParam<int> {};
+
+TEST_P(RestlessAutoplay, StillReachesBedWithTheSameTasks) {
+    ASSERT_EQ(plain_story().exit_code, 0) << plain_story().text;
+    Played p = autoplay({"--restless", std::to_string(GetParam()), "--max-time", "1800"});
+    int dead_end = find_line(p, {"dead end"});
+    ASSERT_EQ(p.exit_code, 0) << (dead_end >= 0 ? p.lines[std::size_t(dead_end)] + "\n" : "")
+                              << p.text;
+    EXPECT_GT(count_lines(p, "restless: "), 10) << p.text;
+    EXPECT_EQ(count_lines(p, "counted twice"), 0) << p.text;
+    EXPECT_EQ(task_list(p), task_list(plain_story())) << p.text;
+    EXPECT_GE(find_line(p, {"reached the end of chapter 4: the whole story played"}), 0) << p.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RestlessAutoplay, testing::Values(1, 2, 3));
+
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.
     Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content",
@@ -196,6 +257,8 @@ TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     EXPECT_NE(p.exit_code, 0) << p.text;
     int stuck = find_line(p, {"stuck: waited", "for a button to press"});
     EXPECT_GE(stuck, 0) << p.text;
+    // The dead end says where: the place and what the last screen showed.
+    EXPECT_GE(find_line(p, {"dead end", " in ", "chapter", "on screen:"}, stuck), 0) << p.text;
 }
 
 }  // namespace

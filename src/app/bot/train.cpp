@@ -68,6 +68,9 @@ bool TrainDriver::drive(World& world, UiLook& look, const std::function<void(con
         if (!ui->press(get_off->object())) return true;
         note("press \"" + label_of(get_off->object()) + "\" (" + get_off->object().path() +
              ") -> Train_Ride.End_Ride_Function");
+        if (pressed)
+            pressed(get_off->object(),
+                    "\"" + label_of(get_off->object()) + "\" (" + get_off->object().path() + ")");
         cooldown_ = 3;
         riding_ = false;
         return true;

@@ -11,8 +11,9 @@
 #include "engine/object/handle.h"
 
 namespace zd {
+class Object;
 class World;
-}
+}  // namespace zd
 
 namespace zd::app::bot {
 
@@ -24,6 +25,9 @@ class TrainDriver {
     // on screen: the bot then leaves every other button alone. note writes a
     // line to the transcript. look: the UI as it is now.
     bool drive(World& world, UiLook& look, const std::function<void(const std::string&)>& note);
+    // Told of every button the driver presses (not of a held one), with how the transcript names
+    // it.
+    std::function<void(Object&, const std::string&)> pressed;
 
   private:
     ObjectRef held_;       // the speed-up button while it is held

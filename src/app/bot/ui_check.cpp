@@ -1,0 +1,135 @@
+#include "app/bot/ui_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "engine/object/world.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace zd::app::bot {
+
+namespace {
+
+constexpr float kSlack = 2;         // pixels a rect may stick out by
+constexpr float kCoveredShare = 0.25f;  // of a text's box under a control
+
+float overlap(const ScreenRect& a, const ScreenRect& b) {
+    const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool inside(const ScreenRect& in, const ScreenRect& out) {
+    return in.x >= out.x - kSlack && in.y >= out.y - kSlack && in.x + in.w <= out.x + out.w + kSlack &&
+           in.y + in.h <= out.y + out.h + kSlack;
+}
+
+// The lines a label wraps to at its width, and the widest word's width.
+struct Laid {
+    int lines = 0;
+    float widest_line = 0, widest_word = 0;
+};
+Laid lay_out(const std::string& text, float font, float width) {
+    const float glyph = font * UiCheck::kGlyphEm;
+    Laid l;
+    std::istringstream paragraphs(text);
+    for (std::string para; std::getline(paragraphs, para);) {
+        float line = 0;
+        ++l.lines;
+        std::istringstream words(para);
+        for (std::string w; words >> w;) {
+            const float ww = float(w.size()) * glyph;
+            l.widest_word = std::max(l.widest_word, ww);
+            const float with = line > 0 ? line + glyph + ww : ww;
+            if (line > 0 && width > 0 && with > width) {
+                ++l.lines;
+                l.widest_line = std::max(l.widest_line, line);
+                line = ww;
+            } else {
+                line = with;
+            }
+        }
+        l.widest_line = std::max(l.widest_line, line);
+    }
+    return l;
+}
+
+std::string rect_text(const ScreenRect& r) {
+    std::ostringstream s;
+    s << int(r.x) << "," << int(r.y) << " " << int(r.w) << "x" << int(r.h);
+    return s.str();
+}
+
+// The control an element belongs to: its own object's, or its parent's.
+const Selectable* control_of(const Object* o) {
+    for (int up = 0; o && up < 2; ++up, o = o->parent())
+        if (auto* s = o->get_component<Selectable>(); s && s->active_and_enabled()) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void UiCheck::look(World& world, const std::function<void(const std::string&)>& note) {
+    if (++frame_ % kEveryFrames != 0) return;
+    std::vector<UiDrawItem> items = ui::collect_draw_list(world);
+    auto object_of = [&](const UiDrawItem& it) { return it.path.empty() ? nullptr : world.find(it.path); };
+    auto tell = [&](const std::string& key, const std::string& line) {
+        if (told_.insert(key).second) note("ui: " + line);
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const UiDrawItem& it = items[i];
+        if (it.colour.a < 0.05f) continue;
+        Object* o = object_of(it);
+        if (!o) continue;
+        if (it.kind == UiDrawItem::Label && !it.text.empty()) {
+            const float font = it.font_size > 0 ? it.font_size : 24;
+            const Laid l = lay_out(it.text, font, it.rect.w);
+            const std::string quoted = "\"" + it.text.substr(0, it.text.find('\n')) + "\"";
+            if (float(l.lines) * font > it.rect.h + kSlack)
+                tell("cut:" + it.path, quoted + " (" + it.path + ") is cut off at the bottom: " +
+                                           std::to_string(l.lines) + " lines of " + std::to_string(int(font)) +
+                                           " px in " + rect_text(it.rect));
+            else if (l.widest_word > it.rect.w + kSlack)
+                tell("side:" + it.path, quoted + " (" + it.path + ") is cut off at the side in " + rect_text(it.rect));
+            // The box the text takes, placed as the drawing aligns it.
+            const float tw = std::min(l.widest_line, it.rect.w), th = std::min(float(l.lines) * font, it.rect.h);
+            const int col = int(it.align) % 3, row = int(it.align) / 3;
+            const ScreenRect box{it.rect.x + (it.rect.w - tw) * 0.5f * float(col),
+                                 it.rect.y + (it.rect.h - th) * 0.5f * float(row), tw, th};
+            const float area = std::max(1.0f, box.w * box.h);
+            for (std::size_t j = i + 1; j < items.size(); ++j) {
+                const UiDrawItem& over = items[j];
+                if (over.kind != UiDrawItem::Rect || over.colour.a < 0.5f) continue;
+                Object* oo = object_of(over);
+                const Selectable* control = control_of(oo);
+                if (!control) continue;
+                const Object& co = control->object();
+                if (o == &co || o->is_descendant_of(&co) || co.is_descendant_of(o)) continue;
+                if (overlap(box, over.rect) / area > kCoveredShare)
+                    tell("covered:" + it.path + ":" + co.path(),
+                         quoted + " (" + it.path + ") is covered by the control " + co.path());
+            }
+        }
+        // A button on a panel stays inside it.
+        if (it.kind == UiDrawItem::Rect && o->get_component<Selectable>()) {
+            // Its panel: the nearest drawn picture above it, drawn before it.
+            for (std::size_t j = i; j-- > 0;) {
+                const UiDrawItem& under = items[j];
+                if (under.kind != UiDrawItem::Rect || under.colour.a < 0.05f) continue;
+                Object* po = object_of(under);
+                if (!po || po == o || !o->is_descendant_of(po) || control_of(po)) continue;
+                if (!inside(it.rect, under.rect))
+                    tell("outside:" + it.path, it.path + " sticks out of its panel " + under.path + " (" +
+                                                   rect_text(it.rect) + " on " + rect_text(under.rect) + ")");
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace zd::app::bot
