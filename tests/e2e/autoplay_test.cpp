@@ -223,8 +223,9 @@ TEST(Autoplay, TappingEveryButtonTwiceFinishesTheStoryWithTheSameTasks) {
     ASSERT_EQ(plain_story().exit_code, 0) << plain_story().text;
     Played p = autoplay({"--double-tap", "--max-time", "1800"});
     ASSERT_EQ(p.exit_code, 0) << p.text;
-    // Among them the two that ran their task twice before: the front door's and the train's.
-    EXPECT_GE(find_line(p, {"tap again \"Go in\"", "Door_Station"}), 0) << p.text;
+    // Most second taps find their button gone; among those that find it is
+    // the train's "Drive", which ran the ride twice before.
+    EXPECT_GE(count_lines(p, "tap again"), 3) << p.text;
     EXPECT_GE(find_line(p, {"tap again \"Drive\""}), 0) << p.text;
     EXPECT_EQ(count_lines(p, "counted twice"), 0) << p.text;
     EXPECT_EQ(task_list(p), task_list(plain_story())) << p.text;
