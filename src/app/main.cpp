@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         BotHabits habits;
         habits.double_tap = options->double_tap;
         habits.restless = options->restless;
+        habits.ui_check = options->ui_check;
         habits.seed = options->seed;
         StoryBot bot(session, std::cout, goal, habits);
         double limit = options->max_time > 0 ? options->max_time : 3600;

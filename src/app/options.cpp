@@ -87,6 +87,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     autoplay->add_option("--wav-seconds", o.wav_seconds, "How long the WAV runs")->check(CLI::Range(0.1, 3600.0));
     autoplay->add_flag("--double-tap", o.double_tap,
                        "Tap every press again 1-15 frames later, as a child does");
+    autoplay->add_flag("--ui-check", o.ui_check,
+                       "Look at every screen: text cut off or covered, buttons out of their panel");
     std::uint64_t restless = 0;
     CLI::Option* restless_opt =
         autoplay

@@ -41,6 +41,7 @@ struct Options {
     int chapter = 0;  // autoplay: start at this chapter from the chapter cards (0 = the story from the start)
     bool double_tap = false;                // autoplay: every press tapped again a little later
     std::optional<std::uint64_t> restless;  // autoplay: restless between the steps, with this seed
+    bool ui_check = false;                  // autoplay: every screen looked at for unreadable text
     std::string record;        // write what the player does as a script here
     std::vector<std::string> watch;  // values put into the event stream (app/watch.h)
     std::string script_text;   // the script's text, read once before the run starts

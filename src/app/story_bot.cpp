@@ -135,6 +135,7 @@ StoryBot::StoryBot(Session& session, std::ostream& transcript, BotGoal goal, Bot
         train_.pressed = [this](Object& o, const std::string& what) { tapper_->pressed(o, what); };
     }
     if (habits.restless) restless_.emplace(*habits.restless);
+    if (habits.ui_check) ui_check_.emplace();
 }
 
 void StoryBot::note(const std::string& what) {
@@ -524,6 +525,7 @@ bool StoryBot::act() {
         return false;
     }
     if (tapper_ && tapper_->pending()) tapper_->before_frame(world_, look, say);
+    if (ui_check_) ui_check_->look(world_, say);
     // The restless child's own things wait for the task under way (and for a press to land).
     if (restless_ && (restless_->busy() || (!task_under_way_.try_get() && press_cooldown_ == 0)) &&
         restless_->act(world_, look, say)) {

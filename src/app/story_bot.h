@@ -18,8 +18,9 @@
 #include "app/bot/double_tap.h"
 #include "app/bot/restless.h"
 #include "app/bot/ride.h"
-#include "app/bot/walk_times.h"
 #include "app/bot/train.h"
+#include "app/bot/ui_check.h"
+#include "app/bot/walk_times.h"
 #include "app/session.h"
 #include "engine/object/handle.h"
 #include "engine/ui/draw_list.h"
@@ -54,6 +55,7 @@ struct BotGoal {
 struct BotHabits {
     bool double_tap = false;
     std::optional<std::uint64_t> restless;  // the restless child's seed
+    bool ui_check = false;                  // every screen looked at (bot/ui_check.h)
     std::uint64_t seed = 1;                 // the second taps' seed
 };
 
@@ -156,6 +158,7 @@ class StoryBot {
     bot::TrainDriver train_;
     std::optional<bot::DoubleTapper> tapper_;
     std::optional<bot::RestlessChild> restless_;
+    std::optional<bot::UiCheck> ui_check_;
     std::map<std::pair<int, std::string>, int>
         counted_;  // the tasks completed, by chapter and name
     bool failed_ = false;

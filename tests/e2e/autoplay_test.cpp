@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -250,6 +251,43 @@ TEST_P(RestlessAutoplay, StillReachesBedWithTheSameTasks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RestlessAutoplay, testing::Values(1, 2, 3));
+
+// The UI check on one screen of each fault: a line too long for its box, a
+// button out of its panel, a name under a control; the good panel beside
+// them says nothing.
+TEST(UiCheck, NamesTextCutOffOrCoveredAndAButtonOutOfItsPanel) {
+    Played p = autoplay({"--ui-check", "--content-dir",
+                         std::string(E2E_SCRIPTS) + "/ui_check_content", "--max-time", "2"});
+    EXPECT_GE(find_line(p, {"ui: \"A line far too long for its box\" (/Canvas/Long_Line) is cut "
+                            "off at the bottom"}),
+              0)
+        << p.text;
+    EXPECT_GE(find_line(p, {"ui: /Canvas/Panel/Walk_On sticks out of its panel /Canvas/Panel"}), 0)
+        << p.text;
+    EXPECT_GE(
+        find_line(p, {"ui: \"Mom\" (/Canvas/Speaker_Name) is covered by the control /Canvas/Knob"}),
+        0)
+        << p.text;
+    EXPECT_EQ(count_lines(p, "ui: "), 3) << p.text;
+}
+
+// Every screen of the story looked at in the window's size and a phone's
+// (915 x 412, landscape): the story still plays to bed; what the check finds
+// is listed (content to mend, not this test's verdict).
+TEST(UiCheck, LooksAtEveryScreenOfTheStoryAtTheWindowsSizeAndAPhones) {
+    for (const char* size : {"1280x720", "915x412"}) {
+        SCOPED_TRACE(size);
+        const std::string s = size;
+        Played p = autoplay({"--ui-check", "--width", s.substr(0, s.find('x')), "--height",
+                             s.substr(s.find('x') + 1), "--max-time", "1800"});
+        ASSERT_EQ(p.exit_code, 0) << p.text;
+        EXPECT_GE(find_line(p, {"reached the end of chapter 4: the whole story played"}), 0)
+            << p.text;
+        for (auto& l : p.lines)
+            if (l.find("ui: ") != std::string::npos)
+                std::cout << size << " " << l.substr(l.find("ui: ")) << "\n";
+    }
+}
 
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.

@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kEpisodeChance = 0.75f;  // of a step being followed by some restlessness
 constexpr int kMostAntics = 3;
+constexpr float kWaterReach = 60;  // metres: water this near draws the child's walks
 constexpr int kLongestWait = 600;  // frames the way back waits for the child's controls
 // Buttons off the story's way that a child may tap between its steps, and
 // the one that takes each back (none: the story bot finds its way on).
@@ -74,15 +75,32 @@ Button* RestlessChild::seen(World& world, UiLook& look, const std::string& op) {
     return nullptr;
 }
 
+bool RestlessChild::new_water_near(World& world, const Object& player) {
+    if (water_shape_ != world.shape_version()) {
+        water_.clear();
+        for (Collider* c : world.find_components<Collider>(true))
+            if (is_water(c->object())) water_.push_back(c);
+        water_shape_ = world.shape_version();
+    }
+    bool fresh = false;
+    for (const Collider* c : water_) {
+        if (!c->active_and_enabled() || water_seen_.count(c)) continue;
+        const vec3 d = c->world_center() - player.position();
+        if (glm::length(vec2(d.x, d.z)) < kWaterReach) fresh = water_seen_.insert(c).second;
+    }
+    return fresh;
+}
+
 bool RestlessChild::act(World& world, UiLook& look, const Note& note) {
     if (!busy()) {
         // Free play: the child can walk (the controls, with their pause
         // button, are there) and the game runs.
-        if (!armed_ || !world.time().runs() || !world.find_with_tag("Player") ||
-            !seen(world, look, "pause_Button"))
-            return false;
+        Object* p = world.find_with_tag("Player");
+        if (!p || !world.time().runs()) return false;
+        if (new_water_near(world, *p)) armed_ = to_water_ = true;
+        if (!armed_ || !seen(world, look, "pause_Button")) return false;
         armed_ = false;
-        if (random_.value() > kEpisodeChance) return false;
+        if (!to_water_ && random_.value() > kEpisodeChance) return false;
         antics_left_ = random_.range(1, kMostAntics + 1);
         home_ = world.find_with_tag("Player")->position();
         walked_ = false;
@@ -156,8 +174,18 @@ bool RestlessChild::act(World& world, UiLook& look, const Note& note) {
 void RestlessChild::begin_next(World& world, UiLook& look, const Note& note) {
     Object* player = world.find_with_tag("Player");
     stage_ = 0;
-    const int pick = random_.range(0, 5);
+    int pick = random_.range(0, 5);
     const bool on_bike = player && player->get_component<BicycleController>();
+    // Near water a child is drawn to its edge: every walk goes there.
+    bool water_near = false;
+    if (player && !on_bike)
+        for (Collider* c : world.find_components<Collider>())
+            if (c->active_and_enabled() && is_water(c->object())) {
+                const vec3 d = c->world_center() - player->position();
+                water_near = water_near || glm::length(vec2(d.x, d.z)) < kWaterReach;
+            }
+    if (water_near && (pick == 0 || to_water_)) pick = 1;
+    to_water_ = false;
     if (pick == 0 || (pick == 1 && on_bike)) {
         antic_ = Antic::Wander;
         walked_ = true;
@@ -181,7 +209,7 @@ void RestlessChild::begin_next(World& world, UiLook& look, const Note& note) {
             vec3 d = c->world_center() - at;
             const float flat = glm::length(vec2(d.x, d.z));
             if (is_water(c->object())) {
-                if (flat < 40) water.push_back({flat, c});
+                if (flat < kWaterReach) water.push_back({flat, c});
             } else if (!c->isTrigger && flat > 2 && flat < 20 && std::abs(d.y) < 2.5f) {
                 solid.push_back({flat, c});
             }
@@ -190,7 +218,7 @@ void RestlessChild::begin_next(World& world, UiLook& look, const Note& note) {
         std::sort(solid.begin(), solid.end(), nearest);
         std::sort(water.begin(), water.end(), nearest);
         Collider* to = nullptr;
-        if (!water.empty() && (solid.empty() || random_.value() < 0.5f)) {
+        if (!water.empty()) {
             to = water.front().c;
             target_name_ = "the water's edge at " + to->object().path();
         } else if (!solid.empty()) {
@@ -202,7 +230,10 @@ void RestlessChild::begin_next(World& world, UiLook& look, const Note& note) {
             antic_ = Antic::Charge;
             walked_ = true;
             target_ = to->world_center();
-            frames_ = 240;
+            // Long enough to get there at a walk, and a little more.
+            frames_ = std::clamp(
+                int(glm::length(vec2(target_.x - at.x, target_.z - at.z)) / 3.0f * 60.0f), 240,
+                900);
             stuck_frames_ = 0;
             last_place_ = at;
             note("restless: runs at " + target_name_);

@@ -8,7 +8,9 @@
 // choice comes from the seed, so a seed plays the same way every time.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/bot/ui_look.h"
 #include "engine/object/handle.h"
@@ -17,6 +19,7 @@
 
 namespace zd {
 class Button;
+class Collider;
 class Object;
 class World;
 }  // namespace zd
@@ -49,12 +52,16 @@ class RestlessChild {
     // goes on from a place the story bot walked to itself.
     void go_back(World& world, Object& player, const Note& note);
     void finish(World& world);
+    // Water that has come within reach of the body for the first time: a
+    // child who sees the pond goes to its edge, whatever step it is at.
+    bool new_water_near(World& world, const Object& player);
     // A button a player can see and reach now that is bound to op, or null.
     Button* seen(World& world, UiLook& look, const std::string& op);
 
     Random random_;
     bool armed_ = false;
-    bool episode_ = false;  // between a step's first antic and the way back
+    bool to_water_ = false;  // the episode begins at the water's edge
+    bool episode_ = false;   // between a step's first antic and the way back
     int antics_left_ = 0;
     Antic antic_ = Antic::None;
     int stage_ = 0;
@@ -63,11 +70,14 @@ class RestlessChild {
     vec3 target_{0};   // charge: where it runs
     std::string target_name_;
     vec3 last_place_{0};
-    vec3 home_{0};          // where the episode began
-    bool walked_ = false;   // the episode took the body off somewhere
-    int waited_ = 0;        // frames the way back has waited for the controls
-    int stuck_frames_ = 0;  // charge: frames the body has not moved
-    std::string undo_;      // tap: the operation that takes it back
+    vec3 home_{0};                        // where the episode began
+    bool walked_ = false;                 // the episode took the body off somewhere
+    int waited_ = 0;                      // frames the way back has waited for the controls
+    std::vector<const Collider*> water_;  // every water volume, as found at water_shape_
+    std::uint64_t water_shape_ = ~std::uint64_t{0};
+    std::set<const Collider*> water_seen_;  // those the child has been near
+    int stuck_frames_ = 0;                  // charge: frames the body has not moved
+    std::string undo_;                      // tap: the operation that takes it back
 };
 
 }  // namespace zd::app::bot

@@ -10,12 +10,13 @@
 #include "engine/ui/draw_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/visibility.h"
 
 namespace zd::app::bot {
 
 namespace {
 
-constexpr float kSlack = 2;         // pixels a rect may stick out by
+constexpr float kSlack = 2;             // pixels a rect may stick out by
 constexpr float kCoveredShare = 0.25f;  // of a text's box under a control
 
 float overlap(const ScreenRect& a, const ScreenRect& b) {
@@ -25,8 +26,8 @@ float overlap(const ScreenRect& a, const ScreenRect& b) {
 }
 
 bool inside(const ScreenRect& in, const ScreenRect& out) {
-    return in.x >= out.x - kSlack && in.y >= out.y - kSlack && in.x + in.w <= out.x + out.w + kSlack &&
-           in.y + in.h <= out.y + out.h + kSlack;
+    return in.x >= out.x - kSlack && in.y >= out.y - kSlack &&
+           in.x + in.w <= out.x + out.w + kSlack && in.y + in.h <= out.y + out.h + kSlack;
 }
 
 // The lines a label wraps to at its width, and the widest word's width.
@@ -77,7 +78,10 @@ const Selectable* control_of(const Object* o) {
 void UiCheck::look(World& world, const std::function<void(const std::string&)>& note) {
     if (++frame_ % kEveryFrames != 0) return;
     std::vector<UiDrawItem> items = ui::collect_draw_list(world);
-    auto object_of = [&](const UiDrawItem& it) { return it.path.empty() ? nullptr : world.find(it.path); };
+    const std::vector<UiNode> nodes = collect_ui_nodes(world);
+    auto object_of = [&](const UiDrawItem& it) {
+        return it.path.empty() ? nullptr : world.find(it.path);
+    };
     auto tell = [&](const std::string& key, const std::string& line) {
         if (told_.insert(key).second) note("ui: " + line);
     };
@@ -91,25 +95,31 @@ void UiCheck::look(World& world, const std::function<void(const std::string&)>& 
             const Laid l = lay_out(it.text, font, it.rect.w);
             const std::string quoted = "\"" + it.text.substr(0, it.text.find('\n')) + "\"";
             if (float(l.lines) * font > it.rect.h + kSlack)
-                tell("cut:" + it.path, quoted + " (" + it.path + ") is cut off at the bottom: " +
-                                           std::to_string(l.lines) + " lines of " + std::to_string(int(font)) +
-                                           " px in " + rect_text(it.rect));
+                tell("cut:" + it.path,
+                     quoted + " (" + it.path +
+                         ") is cut off at the bottom: " + std::to_string(l.lines) + " lines of " +
+                         std::to_string(int(font)) + " px in " + rect_text(it.rect));
             else if (l.widest_word > it.rect.w + kSlack)
-                tell("side:" + it.path, quoted + " (" + it.path + ") is cut off at the side in " + rect_text(it.rect));
+                tell("side:" + it.path,
+                     quoted + " (" + it.path + ") is cut off at the side in " + rect_text(it.rect));
             // The box the text takes, placed as the drawing aligns it.
-            const float tw = std::min(l.widest_line, it.rect.w), th = std::min(float(l.lines) * font, it.rect.h);
+            const float tw = std::min(l.widest_line, it.rect.w),
+                        th = std::min(float(l.lines) * font, it.rect.h);
             const int col = int(it.align) % 3, row = int(it.align) / 3;
             const ScreenRect box{it.rect.x + (it.rect.w - tw) * 0.5f * float(col),
                                  it.rect.y + (it.rect.h - th) * 0.5f * float(row), tw, th};
             const float area = std::max(1.0f, box.w * box.h);
-            for (std::size_t j = i + 1; j < items.size(); ++j) {
+            // Any control on it, drawn over or under: a knob under a name hides it as well.
+            for (std::size_t j = 0; j < items.size(); ++j) {
                 const UiDrawItem& over = items[j];
-                if (over.kind != UiDrawItem::Rect || over.colour.a < 0.5f) continue;
+                if (j == i || over.kind != UiDrawItem::Rect || over.colour.a < 0.3f) continue;
                 Object* oo = object_of(over);
                 const Selectable* control = control_of(oo);
                 if (!control) continue;
                 const Object& co = control->object();
                 if (o == &co || o->is_descendant_of(&co) || co.is_descendant_of(o)) continue;
+                // A control itself under a picture (a screen over the last one) hides nothing.
+                if (!ui_visibility(world, co, &nodes)) continue;
                 if (overlap(box, over.rect) / area > kCoveredShare)
                     tell("covered:" + it.path + ":" + co.path(),
                          quoted + " (" + it.path + ") is covered by the control " + co.path());
@@ -124,8 +134,9 @@ void UiCheck::look(World& world, const std::function<void(const std::string&)>& 
                 Object* po = object_of(under);
                 if (!po || po == o || !o->is_descendant_of(po) || control_of(po)) continue;
                 if (!inside(it.rect, under.rect))
-                    tell("outside:" + it.path, it.path + " sticks out of its panel " + under.path + " (" +
-                                                   rect_text(it.rect) + " on " + rect_text(under.rect) + ")");
+                    tell("outside:" + it.path, it.path + " sticks out of its panel " + under.path +
+                                                   " (" + rect_text(it.rect) + " on " +
+                                                   rect_text(under.rect) + ")");
                 break;
             }
         }
