@@ -262,20 +262,37 @@ void RestlessChild::wander(World& world, Object& player, const Note&) {
     if (--frames_ <= 0) finish(world);
 }
 
+float RestlessChild::head_for(World& world, Input& input, Object& player, vec3 target) {
+    const vec3 at = player.position();
+    vec3 to = target - at;
+    to.y = 0;
+    push_stick(input, stick_towards(world, player, to));
+    stuck_frames_ = glm::length(at - last_place_) < 0.01f ? stuck_frames_ + 1 : 0;
+    last_place_ = at;
+    return glm::length(to);
+}
+
 void RestlessChild::charge(World& world, Object& player, const Note& note) {
     Input* input = world.service<Input>();
     if (!input) return finish(world);
-    const vec3 at = player.position();
-    vec3 to = target_ - at;
-    to.y = 0;
-    push_stick(*input, stick_towards(world, player, to));
-    stuck_frames_ = glm::length(at - last_place_) < 0.01f ? stuck_frames_ + 1 : 0;
-    last_place_ = at;
+    const float left = head_for(world, *input, player, target_);
     if (stuck_frames_ >= 15) {
         note("restless: ran into " + target_name_ + " and stopped there");
         return finish(world);
     }
-    if (glm::length(to) < 0.8f || --frames_ <= 0) finish(world);
+    if (left < 0.8f || --frames_ <= 0) finish(world);
+}
+
+void RestlessChild::go_back(World& world, Object& player, const Note& note) {
+    Input* input = world.service<Input>();
+    if (!input) return finish(world);
+    if (player.get_component<BicycleController>())
+        return finish(world);  // the ride finds its own way
+    const float left = head_for(world, *input, player, home_);
+    if (left < 0.5f || stuck_frames_ >= 30 || --frames_ <= 0) {
+        if (left >= 0.5f) note("restless: could not get all the way back; plays on from here");
+        finish(world);
+    }
 }
 
 void RestlessChild::pause(World& world, UiLook& look, const Note& note) {
@@ -366,24 +383,6 @@ void RestlessChild::background(World& world, const Note& note) {
     world.notify_app_state(true);
     note("restless: comes back to the game");
     finish(world);
-}
-
-void RestlessChild::go_back(World& world, Object& player, const Note& note) {
-    Input* input = world.service<Input>();
-    if (!input) return finish(world);
-    const vec3 at = player.position();
-    vec3 to = home_ - at;
-    to.y = 0;
-    if (player.get_component<BicycleController>())
-        return finish(world);  // the ride finds its own way
-    push_stick(*input, stick_towards(world, player, to));
-    stuck_frames_ = glm::length(at - last_place_) < 0.01f ? stuck_frames_ + 1 : 0;
-    last_place_ = at;
-    if (glm::length(to) < 0.5f || stuck_frames_ >= 30 || --frames_ <= 0) {
-        if (glm::length(to) >= 0.5f)
-            note("restless: could not get all the way back; plays on from here");
-        finish(world);
-    }
 }
 
 void RestlessChild::finish(World& world) {

@@ -20,6 +20,7 @@
 namespace zd {
 class Button;
 class Collider;
+class Input;
 class Object;
 class World;
 }  // namespace zd
@@ -51,6 +52,9 @@ class RestlessChild {
     // After the last antic, back to where the episode began: the story's way
     // goes on from a place the story bot walked to itself.
     void go_back(World& world, Object& player, const Note& note);
+    // Pushes the stick from the body towards target and notes whether it
+    // moved (stuck_frames_); the flat distance left.
+    float head_for(World& world, Input& input, Object& player, vec3 target);
     void finish(World& world);
     // Water that has come within reach of the body for the first time: a
     // child who sees the pond goes to its edge, whatever step it is at.
