@@ -61,10 +61,14 @@ struct Svf {
         double low, band, high;
     };
     Out run(double x, double cutoff, double q, int rate) {
-        cutoff = std::clamp(cutoff, 10.0, rate * 0.49);
-        double g = std::tan(std::numbers::pi * cutoff / rate);
-        double k = 1.0 / std::max(q, 0.05);
-        double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        // The coefficients are worked out again only when the filter moves
+        // (most hold still for a whole clip or syllable): the same values.
+        if (cutoff != cutoff_ || q != q_ || rate != rate_) {
+            cutoff_ = cutoff, q_ = q, rate_ = rate;
+            double g = std::tan(std::numbers::pi * std::clamp(cutoff, 10.0, rate * 0.49) / rate);
+            k = 1.0 / std::max(q, 0.05);
+            a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        }
         double v3 = x - ic2;
         double v1 = a1 * ic1 + a2 * v3;
         double v2 = ic2 + a2 * ic1 + a3 * v3;
@@ -72,6 +76,11 @@ struct Svf {
         ic2 = 2 * v2 - ic2;
         return {v2, v1, x - k * v1 - v2};
     }
+
+  private:
+    double cutoff_ = -1, q_ = -1;
+    int rate_ = 0;
+    double k = 0, a1 = 0, a2 = 0, a3 = 0;
 };
 
 // One pole: a gentle low-pass (call with the sample, get the smoothed value).
