@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/controllers/kinematic_motor.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/physics/physics_world.h"
@@ -13,15 +14,6 @@ namespace zd {
 namespace {
 
 constexpr float kSkin = 0.05f;
-
-// Only what stays put: the target, triggers and bodies that move are no walls.
-QueryFilter scenery(const Object& target) {
-    QueryFilter f;
-    f.triggers = false;
-    f.dynamic_bodies = false;
-    f.ignore = &target;
-    return f;
-}
 
 }  // namespace
 
@@ -44,7 +36,7 @@ vec3 FollowCamera::clear_of_scenery(const Object& t, vec3 want) {
     const vec3 way = want - pivot;
     const float len = glm::length(way);
     if (len > 1e-4f) {
-        if (auto hit = pw->sweep_capsule(r, 2 * r, pivot, want, scenery(t))) {
+        if (auto hit = pw->sweep_capsule(r, 2 * r, pivot, want, solid_world(t))) {
             float keep = std::max(std::min(minDistance, len), hit->fraction * len - kSkin);
             want = pivot + way / len * keep;
             pulled_in_ = true;
@@ -53,7 +45,7 @@ vec3 FollowCamera::clear_of_scenery(const Object& t, vec3 want) {
     // Still inside something (the look point itself near a wall, or pulled in
     // no closer than minDistance): step out of it.
     for (int i = 0; i < 3; ++i) {
-        auto pens = pw->capsule_penetrations(r, 2 * r, want, scenery(t));
+        auto pens = pw->capsule_penetrations(r, 2 * r, want, solid_world(t));
         if (pens.empty()) break;
         for (auto& p : pens) want += p.normal * (p.depth + kSkin);
         pulled_in_ = true;

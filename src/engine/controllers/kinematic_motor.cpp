@@ -10,8 +10,6 @@
 
 namespace zd {
 
-namespace {
-
 QueryFilter solid_world(const Object& body) {
     QueryFilter f;
     f.triggers = false;
@@ -19,6 +17,8 @@ QueryFilter solid_world(const Object& body) {
     f.ignore = &body;
     return f;
 }
+
+namespace {
 
 vec3 capsule_offset(const Object& body, const MotorShape& s) {
     return body.rotation() * (s.center * body.lossy_scale());

@@ -4,6 +4,7 @@
 // ground holds it up, triggers and loose (dynamic) bodies do not block it.
 // The character and bicycle controllers share it.
 #include "engine/object/math.h"
+#include "engine/physics/physics_world.h"
 
 namespace zd {
 
@@ -27,6 +28,10 @@ struct MoveResult {
 // Gentler slopes than this (cosine of 50 degrees) are walkable ground.
 inline constexpr float kWalkableNormalY = 0.64f;
 inline constexpr float kMotorSkin = 0.005f;
+
+// What stops a body: solid colliders, not triggers nor loose (dynamic)
+// bodies, leaving out the body itself and whatever it carries.
+QueryFilter solid_world(const Object& body);
 
 // The capsule of the body's CapsuleCollider, or the defaults when it has none.
 MotorShape motor_shape_of(const Object& body);

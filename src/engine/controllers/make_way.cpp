@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/controllers/bicycle_controller.h"
+#include "engine/controllers/kinematic_motor.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/physics/physics_world.h"
@@ -21,12 +22,8 @@ constexpr float kChest = 1.0f;       // where a side step is tested against the 
 bool MakeWay::blocked(vec3 from, vec3 to) {
     auto* pw = world().service<PhysicsWorld>();
     if (!pw) return false;
-    QueryFilter f;
-    f.triggers = false;
-    f.dynamic_bodies = false;
-    f.ignore = &object();
     const vec3 chest{0, kChest, 0};
-    return pw->raycast(from + chest, to + chest, f).has_value();
+    return pw->raycast(from + chest, to + chest, solid_world(object())).has_value();
 }
 
 void MakeWay::on_after_frame() {

@@ -4,15 +4,13 @@
 // chosen girl or boy wears, and the friends wear the same clothes in every
 // chapter.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "common/gameplay_session.h"
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,7 +19,6 @@
 namespace zd::test {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
 constexpr float kView = 30;  // what stands this near a station is in its view
 
 std::string hex(const Colour& c) {
@@ -68,21 +65,10 @@ const Colour kGirlOutfit{1.0f, 0xd2 / 255.0f, 0x3f / 255.0f, 1},
 class Figures : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        app::Options o;
-        o.headless = true;
-        o.scene = "Main_Gameplay";
-        o.data_dir = (std::filesystem::path(::testing::TempDir()) /
-                      ("zd_figures_" + std::to_string(::getpid())))
-                         .string();
-        session_ = new app::Session(o);
-        ASSERT_TRUE(session_->start()) << session_->error();
-        session_->store("Level", "2");
-        session_->store("Player", "1");
+        session_ = open_gameplay("figures", 2).release();
+        ASSERT_TRUE(session_);
         // Into the ride, when the city's crowds have been made.
-        for (int i = 0; i < 60 * 10; ++i) {
-            session_->world().frame(kDt);
-            session_->after_frame();
-        }
+        for (int i = 0; i < 60 * 10; ++i) play_frame(*session_);
     }
     static void TearDownTestSuite() {
         delete session_;

@@ -4,13 +4,11 @@
 // hedge or the garden behind it; stopped head-on, it gets going again by
 // steering alone. A camera backed up to the shops pulls in before the hedge.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
-#include "app/session.h"
+#include "common/gameplay_session.h"
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/follow_camera.h"
 #include "engine/input/input.h"
@@ -20,27 +18,18 @@
 namespace zd::test {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+constexpr float kDt = kGameplayFrame;
 
 class BikeOnTheStreets : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        app::Options o;
-        o.headless = true;
-        o.scene = "Main_Gameplay";
-        o.data_dir = (std::filesystem::path(::testing::TempDir()) /
-                      ("zd_bike_" + std::to_string(::getpid())))
-                         .string();
-        session_ = new app::Session(o);
-        ASSERT_TRUE(session_->start()) << session_->error();
-        session_->store("Level", "2");
-        session_->store("Player", "1");
-        World& w = session_->world();
+        session_ = open_gameplay("bike", 2).release();
+        ASSERT_TRUE(session_);
         // The opening hands the bike over after 7 s.
         for (int i = 0; i < 60 * 12; ++i) {
-            w.frame(kDt);
-            session_->after_frame();
-            if (Object* b = w.find("/Chapter2/Ride/Girl_Bike"); b && b->active_in_hierarchy())
+            play_frame(*session_);
+            if (Object* b = session_->world().find("/Chapter2/Ride/Girl_Bike");
+                b && b->active_in_hierarchy())
                 break;
         }
     }
@@ -59,10 +48,7 @@ class BikeOnTheStreets : public ::testing::Test {
     }
 
     World& world() { return session_->world(); }
-    void frame() {
-        world().frame(kDt);
-        session_->after_frame();
-    }
+    void frame() { play_frame(*session_); }
     void axes(float pedal, float steer) {
         input->set_axis("Vertical", pedal);
         input->set_axis("Horizontal", steer);
