@@ -123,12 +123,14 @@ key F12
 press @Ui_Manager.ContinueGame
 quit" --scene Main_Gameplay
 
-# Chapter two: the ride down the front street and along Zoo Road past the
-# park, then the ticket booth at the zoo gate while the seller talks.
-shoot chapter2 "ride_street ride ticket_booth" 80 "
+# Chapter two: the ride's first view on the drive, the ride down the front
+# street and along Zoo Road past the park, then the ticket booth at the zoo
+# gate while the seller talks.
+shoot chapter2 "ride_start ride_street ride ticket_booth" 80 "
 store Level 2
 store Player 1
-wait 7.5
+wait 8.2
+key F12
 axis Vertical 1
 wait 1.9
 axis Horizontal -1
@@ -153,10 +155,10 @@ key F12
 wait 0.5
 quit" --scene Main_Gameplay
 
-# Chapter three at the zoo: the gate plaza after the arrival, the cheetah's
-# cage view while it eats, the elephant ride, and the gorilla eating the
-# thrown fruit.
-shoot chapter3 "zoo_plaza cage_view elephant_ride gorilla_eating" 150 "
+# Chapter three at the zoo: the gate plaza after the arrival, the stags from
+# their viewpoint, the cheetah's cage view while it eats, the elephant ride,
+# and the gorilla eating the thrown fruit.
+shoot chapter3 "zoo_plaza stags_view cage_view elephant_ride gorilla_eating" 150 "
 store Level 3
 store Player 1
 wait 1
@@ -166,7 +168,9 @@ key F12
 enter /Chapter3/Stations/Stags_View
 frames 2
 press @Visit_Stags.Interact_Function
-wait 5.5
+wait 3.5
+key F12
+wait 2
 press @Visit_Stags.Exit_View_Function
 wait 1
 press @Ui_Manager.ContinueGame
@@ -201,6 +205,20 @@ press @Ui_Manager.ContinueGame
 wait 5
 key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
+quit" --scene Main_Gameplay
+
+# Chapter four: the ride home at dusk, once the task screen that hands over
+# the bike is closed.
+shoot ride_home "ride_home" 40 "
+store Level 4
+store Player 1
+wait 8
+press @Ui_Manager.ContinueGame
+wait 1
+axis Vertical 1
+wait 3
+key F12
+wait 0.5
 quit" --scene Main_Gameplay
 
 # Chapter three's doctor: the first half played, the call from the help
