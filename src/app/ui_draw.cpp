@@ -1,233 +1,166 @@
 #include "app/ui_draw.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "engine/object/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/render/text_mesh.h"
+#include "engine/trace/log.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/gui.h"
-#include "engine/window/gl.h"
 
 namespace zd::app {
 
 namespace {
-
-ImU32 to_imgui(const Colour& c) {
-    auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
-}
 
 // Where along a span of `length` a piece of `size` starts: 0 start, 1 centre, 2 end.
 float place(float start, float length, float size, int where) {
     return where == 0 ? start : where == 1 ? start + (length - size) * 0.5f : start + length - size;
 }
 
-struct TextLine {
-    const char* begin;
-    const char* end;
-};
-
-// The text broken at newlines and, with wrap > 0, between words so that no
-// line is wider than wrap; spaces at a break are dropped.
-std::vector<TextLine> break_lines(const ImFont& font, float size, const std::string& text,
-                                  float wrap) {
-    std::vector<TextLine> lines;
-    const char* s = text.c_str();
-    const char* end = s + text.size();
-    const float scale = size / font.FontSize;
-    for (;;) {
-        const char* eol =
-            static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
-        if (!eol) eol = end;
-        const char* p = s;
-        do {
-            const char* brk = wrap > 0 ? font.CalcWordWrapPositionA(scale, p, eol, wrap) : eol;
-            if (brk <= p && p < eol) {
-                // Not even one character fits: give it a line of its own.
-                brk = p + 1;
-                while (brk < eol && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
-            }
-            const char* line_end = brk;
-            while (line_end > p && line_end[-1] == ' ') --line_end;
-            lines.push_back({p, line_end});
-            p = brk;
-            while (p < eol && *p == ' ') ++p;
-        } while (p < eol);
-        if (eol == end) break;
-        s = eol + 1;
-    }
-    return lines;
-}
-
 Colour tinted(const Colour& a, const Colour& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+paint::Rect to_rect(const ScreenRect& r) {
+    return {r.x, r.y, r.w, r.h};
 }
 
 // Rounded rects and circles are drawn as antialiased shapes at the size they
 // appear, not as their small sprite stretched: corners keep their shape on a
 // square button and their edges stay smooth at any scale. False for other
 // sprites, which are drawn from their pixels.
-bool draw_as_shape(ImDrawList* dl, const SpriteAsset& sprite, ImVec2 a, ImVec2 b,
+bool draw_as_shape(paint::Painter& p, const SpriteAsset& sprite, const paint::Rect& r,
                    const Colour& tint, bool whole) {
-    float w = b.x - a.x, h = b.y - a.y;
-    if (w <= 0 || h <= 0) return true;
-    ImU32 fill = to_imgui(tinted(sprite.colour, tint));
+    if (r.w <= 0 || r.h <= 0) return true;
+    Colour fill = tinted(sprite.colour, tint);
     bool backed = sprite.background.a > 0.001f;
     if (sprite.shape == SpriteShape::RoundedRect) {
-        if (backed) dl->AddRectFilled(a, b, to_imgui(tinted(sprite.background, tint)));
-        float rounding = std::clamp(sprite.radius, 0.0f, 0.5f) * std::min(w, h);
-        dl->AddRectFilled(a, b, fill, rounding);
+        if (backed) p.fill_rect(r, tinted(sprite.background, tint));
+        p.fill_rect(r, fill, std::clamp(sprite.radius, 0.0f, 0.5f) * std::min(r.w, r.h));
         return true;
     }
     if (sprite.shape == SpriteShape::Circle && whole) {
-        if (backed) dl->AddRectFilled(a, b, to_imgui(tinted(sprite.background, tint)));
+        if (backed) p.fill_rect(r, tinted(sprite.background, tint));
         // The circle fills its rect, so a wide rect shows an ellipse, as the sprite would.
-        ImVec2 c{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-        int segments = std::clamp(static_cast<int>(std::max(w, h) * 0.5f), 24, 128);
-        dl->PathClear();
-        for (int i = 0; i < segments; ++i) {
-            float t = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
-            dl->PathLineTo({c.x + std::cos(t) * w * 0.5f, c.y + std::sin(t) * h * 0.5f});
-        }
-        dl->PathFillConvex(fill);
+        p.fill_ellipse(r, fill);
         return true;
     }
     return false;
 }
 
+constexpr std::uint64_t kKeepPictureFrames = 600;
+
 }  // namespace
 
-UiPainter::~UiPainter() {
-    for (auto& [sprite, tex] : textures_) glDeleteTextures(1, &tex.id);
+UiPainter::UiPainter() {
+    std::string file = paint::find_ui_font();
+    if (file.empty())
+        log_error("no TrueType font found (fonts-dejavu-core): the UI shows no text");
+    else if (!font_.load_file(file))
+        log_error("the UI font: " + font_.error());
+    painter_.set_font(&font_);
 }
 
-unsigned UiPainter::texture_for(const SpriteAsset& sprite) {
-    auto it = textures_.find(&sprite);
-    if (it != textures_.end() && it->second.serial == sprite.serial) return it->second.id;
-    if (it != textures_.end()) {
-        // A new sprite where a freed one lived: its picture, not the old one's.
-        glDeleteTextures(1, &it->second.id);
-        textures_.erase(it);
+paint::Image UiPainter::image_of(const SpriteAsset& sprite) {
+    Picture& pic = pictures_[sprite.serial];
+    if (pic.rgba.empty()) {
+        // Clear pixels take the sprite's own colour: linear filtering then blends
+        // an edge towards its fill, not towards black, and no dark rim shows.
+        pic.rgba = sprite.pixels();
+        auto channel = [](float v) {
+            return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+        };
+        const std::uint8_t fill[3] = {channel(sprite.colour.r), channel(sprite.colour.g),
+                                      channel(sprite.colour.b)};
+        for (std::size_t i = 0; i + 3 < pic.rgba.size(); i += 4)
+            if (pic.rgba[i + 3] == 0) std::copy_n(fill, 3, &pic.rgba[i]);
     }
-    // Clear pixels take the sprite's own colour: linear filtering then blends
-    // an edge towards its fill, not towards black, and no dark rim shows.
-    std::vector<std::uint8_t> px = sprite.pixels();
-    auto channel = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    const std::uint8_t fill[3] = {channel(sprite.colour.r), channel(sprite.colour.g),
-                                  channel(sprite.colour.b)};
-    for (std::size_t i = 0; i + 3 < px.size(); i += 4)
-        if (px[i + 3] == 0) std::copy_n(fill, 3, &px[i]);
-    unsigned tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sprite.width, sprite.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, px.data());
-    textures_[&sprite] = {tex, sprite.serial};
-    return tex;
+    pic.used = frame_;
+    return {sprite.serial, sprite.width, sprite.height, pic.rgba.data()};
+}
+
+void UiPainter::draw_text(const UiDrawItem& item) {
+    const ScreenRect& r = item.rect;
+    const float size = paint::Painter::text_px(item.font_size > 0 ? item.font_size : 24);
+    // Each line is placed on its own, so centred text stays centred when it wraps.
+    std::vector<paint::TextLine> lines = font_.break_lines(item.text, size, r.w > 0 ? r.w : 0);
+    int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
+    float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
+    // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
+    const Colour& tc = item.colour;
+    bool shadow = 0.3f * tc.r + 0.59f * tc.g + 0.11f * tc.b > 0.6f && tc.a > 0.05f;
+    Colour shadow_colour{0, 0, 0, std::clamp(tc.a, 0.0f, 1.0f) * 90.0f / 255.0f};
+    float offset = std::max(1.0f, std::round(size / 22.0f));
+    std::string_view text = item.text;
+    for (const paint::TextLine& line : lines) {
+        std::string_view s = text.substr(line.begin, line.end - line.begin);
+        vec2 at{place(r.x, r.w, line.width, col), y};
+        if (!s.empty()) {
+            if (shadow) painter_.text(at + vec2(offset), s, size, shadow_colour);
+            painter_.text(at, s, size, tc);
+        }
+        y += size;
+    }
 }
 
 void UiPainter::draw(const UiDrawItem& item) {
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    // The UI is laid out in framebuffer pixels; ImGui draws in window points,
-    // which are fewer on a high-density screen.
-    ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
-    const float k = fb.x > 0 ? 1.0f / fb.x : 1.0f;
-    auto points = [k](const ScreenRect& p) {
-        return ScreenRect{p.x * k, p.y * k, p.w * k, p.h * k};
-    };
-    const ScreenRect c = points(item.clip);
+    const ScreenRect& c = item.clip;
     bool clipped = c.w > 0 && c.h > 0;
-    if (clipped) dl->PushClipRect({c.x, c.y}, {c.x + c.w, c.y + c.h}, true);
-    const ScreenRect r = points(item.rect);
+    if (clipped) painter_.push_clip(to_rect(c));
     if (item.kind == UiDrawItem::Rect) {
         float fill = std::clamp(item.fill, 0.0f, 1.0f);
-        ImVec2 a{r.x, r.y}, b{r.x + r.w * fill, r.y + r.h};
-        if (item.sprite) {
-            if (!draw_as_shape(dl, *item.sprite, a, b, item.colour, fill >= 1.0f)) {
-                auto tex = static_cast<ImTextureID>(reinterpret_cast<void*>(
-                    static_cast<std::uintptr_t>(texture_for(*item.sprite))));
-                dl->AddImage(tex, a, b, {0, 0}, {fill, 1}, to_imgui(item.colour));
-            }
-        } else {
-            dl->AddRectFilled(a, b, to_imgui(item.colour));
-        }
+        paint::Rect r{item.rect.x, item.rect.y, item.rect.w * fill, item.rect.h};
+        if (!item.sprite)
+            painter_.fill_rect(r, item.colour);
+        else if (!draw_as_shape(painter_, *item.sprite, r, item.colour, fill >= 1.0f))
+            painter_.image(r, image_of(*item.sprite), {0, 0}, {fill, 1}, item.colour);
     } else if (!item.text.empty()) {
-        float pixels = item.font_size > 0 ? item.font_size : 24;
-        // The font is picked by its size in pixels, so its glyphs stay sharp once scaled up.
-        ImFont* font = window_.font_for(pixels);
-        float size = pixels * k;
-        // Each line is placed on its own, so centred text stays centred when it wraps.
-        std::vector<TextLine> lines = break_lines(*font, size, item.text, r.w > 0 ? r.w : 0);
-        int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
-        float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
-        ImU32 colour = to_imgui(item.colour);
-        // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
-        const Colour& tc = item.colour;
-        bool shadow = 0.3f * tc.r + 0.59f * tc.g + 0.11f * tc.b > 0.6f && tc.a > 0.05f;
-        ImU32 shadow_colour =
-            IM_COL32(0, 0, 0, static_cast<int>(std::clamp(tc.a, 0.0f, 1.0f) * 90.0f));
-        float offset = std::max(1.0f, std::round(size / 22.0f));
-        for (const TextLine& line : lines) {
-            float w = font->CalcTextSizeA(size, 1e9f, 0, line.begin, line.end).x;
-            ImVec2 at{place(r.x, r.w, w, col), y};
-            if (line.end > line.begin) {
-                if (shadow)
-                    dl->AddText(font, size, {at.x + offset, at.y + offset}, shadow_colour,
-                                line.begin, line.end);
-                dl->AddText(font, size, at, colour, line.begin, line.end);
-            }
-            y += size;
-        }
+        draw_text(item);
     }
-    if (clipped) dl->PopClipRect();
+    if (clipped) painter_.pop_clip();
 }
 
 void UiPainter::draw_world_text(World& world) {
     const Camera* cam = active_camera(world);
     const Screen* screen = world.service<Screen>();
     if (!cam || !screen) return;
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
-    const float k = fb.x > 0 ? 1.0f / fb.x : 1.0f;
     for (TextMesh* t : world.find_components<TextMesh>()) {
         if (!t->active_and_enabled() || t->text.empty()) continue;
-        auto place = place_text(*t, *cam, screen->width, screen->height);
+        auto at = place_text(*t, *cam, screen->width, screen->height);
         // Too small to read, or so close it would fill the screen.
-        if (!place || place->height < 4 || place->height > screen->height * 0.5f) continue;
-        ImVec2 c{place->centre.x * k, place->centre.y * k};
-        float h = place->height * k, w = place->width * k;
+        if (!at || at->height < 4 || at->height > static_cast<float>(screen->height) * 0.5f)
+            continue;
+        const vec2 c = at->centre;
+        const float h = at->height, w = at->width;
         if (t->backgroundColor.a > 0.001f) {
-            ImVec2 a{c.x - w * 0.5f, c.y - h * 0.65f}, b{c.x + w * 0.5f, c.y + h * 0.65f};
-            dl->AddRectFilled({a.x, a.y + h * 0.08f}, {b.x, b.y + h * 0.08f}, IM_COL32(0, 0, 0, 70), h * 0.65f);
-            dl->AddRectFilled(a, b, to_imgui(t->backgroundColor), h * 0.65f);
-            dl->AddRect(a, b, IM_COL32(255, 255, 255, 230), h * 0.65f, 0, std::max(1.0f, h * 0.08f));
+            paint::Rect badge{c.x - w * 0.5f, c.y - h * 0.65f, w, h * 1.3f};
+            paint::Rect drop = badge;
+            drop.y += h * 0.08f;
+            painter_.fill_rect(drop, {0, 0, 0, 70.0f / 255.0f}, h * 0.65f);
+            painter_.fill_rect(badge, t->backgroundColor, h * 0.65f);
+            float line = std::max(1.0f, h * 0.08f);
+            paint::Rect ring{badge.x + line * 0.5f, badge.y + line * 0.5f, badge.w - line,
+                             badge.h - line};
+            painter_.stroke_rect(ring, {1, 1, 1, 230.0f / 255.0f}, h * 0.65f - line * 0.5f, line);
         }
-        ImFont* font = window_.font_for(place->height);
-        ImVec2 size = font->CalcTextSizeA(h, 1e9f, 0, t->text.c_str());
-        dl->AddText(font, h, {c.x - size.x * 0.5f, c.y - size.y * 0.5f}, to_imgui(t->color), t->text.c_str());
+        const float size = paint::Painter::text_px(h);
+        float tw = font_.measure(t->text, size);
+        painter_.text({c.x - tw * 0.5f, c.y - size * 0.5f}, t->text, size, t->color);
     }
 }
 
-int UiPainter::paint(World& world) {
+void UiPainter::paint(World& world, int width, int height) {
+    ++frame_;
+    painter_.begin_frame(width, height);
     draw_world_text(world);
     for (const UiDrawItem& item : ui::collect_draw_list(world)) draw(item);
     if (Gui* gui = world.service<Gui>())
         for (const UiDrawItem& item : gui->commands()) draw(item);
-    return 1;
+    for (auto it = pictures_.begin(); it != pictures_.end();)
+        it = frame_ - it->second.used > kKeepPictureFrames ? pictures_.erase(it) : std::next(it);
 }
 
 }  // namespace zd::app

@@ -1,39 +1,46 @@
 #pragma once
-// Draws the UI draw list and the immediate GUI with Dear ImGui's draw lists:
-// sprites become GL textures (made once per sprite), texts use the window's
-// TrueType font at the nearest loaded size. Text standing in the world
-// (TextMesh) goes first, under every canvas.
-#include <memory>
+// Paints the UI draw list and the immediate GUI with the 2D painter: round
+// sprites become shapes at the size they are shown, other sprites pictures,
+// texts the game's TrueType font at their own size. Text standing in the
+// world (TextMesh) goes first, under every canvas.
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/object/world.h"
+#include "engine/paint/painter.h"
 #include "engine/ui/ui_types.h"
-#include "engine/window/window.h"
 
 namespace zd::app {
 
 class UiPainter {
   public:
-    explicit UiPainter(gfx::Window& window) : window_(window) {}
-    ~UiPainter();
+    UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    // Between Window::begin_ui and ImGui::Render. Returns the draw lists used.
-    int paint(World& world);
+    // Starts the frame and paints the world's labels, the canvases and the
+    // immediate GUI into canvas(), which more can be painted over.
+    void paint(World& world, int width, int height);
+    paint::Painter& canvas() { return painter_; }
+    const paint::Font& font() const { return font_; }
 
   private:
     void draw(const UiDrawItem& item);
+    void draw_text(const UiDrawItem& item);
     void draw_world_text(World& world);
-    unsigned texture_for(const SpriteAsset& sprite);
+    paint::Image image_of(const SpriteAsset& sprite);
 
-    gfx::Window& window_;
-    // Sprites live as long as the asset cache, so their address names them.
-    struct Texture {
-        unsigned id = 0;
-        std::uint64_t serial = 0;  // of the sprite it was made for
+    paint::Font font_;
+    paint::Painter painter_;
+    // Pictures as drawn: clear pixels take the sprite's colour. Sprites live as
+    // long as the asset cache; one unused for a while is let go.
+    struct Picture {
+        std::vector<std::uint8_t> rgba;
+        std::uint64_t used = 0;
     };
-    std::unordered_map<const SpriteAsset*, Texture> textures_;
+    std::unordered_map<std::uint64_t, Picture> pictures_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace zd::app

@@ -1,9 +1,8 @@
 #include "app/windowed.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -22,29 +21,40 @@
 #include "engine/system/image.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
+#include "engine/window/paint_gl.h"
 #include "engine/window/window.h"
 
 namespace zd::app {
 
 namespace {
 
-void draw_overlay(const FrameStats& s, float frame_ms) {
-    ImGui::SetNextWindowPos({8, 8});
-    ImGui::SetNextWindowBgAlpha(0.6f);
-    ImGui::Begin("##stats", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs);
-    for (const std::string& line : overlay_lines(s, frame_ms)) ImGui::TextUnformatted(line.c_str());
-    ImGui::End();
+// The stats in a pale box at the top left, as small as readable text goes.
+void draw_overlay(paint::Painter& p, const paint::Font& font, const FrameStats& s, int ui_calls,
+                  float frame_ms) {
+    std::vector<std::string> lines = overlay_lines(s, frame_ms);
+    char ui[64];
+    std::snprintf(ui, sizeof ui, "%d of the draw calls for the UI", ui_calls);
+    lines.emplace_back(ui);
+    const float size = 16, pad = 8, gap = 4;
+    float w = 0;
+    for (const std::string& l : lines) w = std::max(w, font.measure(l, size));
+    const float n = static_cast<float>(lines.size());
+    paint::Rect box{8, 8, std::ceil(w) + 2 * pad, n * size + (n - 1) * gap + 2 * pad};
+    p.fill_rect(box, {0.94f, 0.94f, 0.94f, 0.6f}, 12);
+    p.stroke_rect(box, {0, 0, 0, 0.3f}, 12, 1);
+    float y = box.y + pad;
+    for (const std::string& l : lines) {
+        p.text({box.x + pad, y}, l, size, {0, 0, 0, 1});
+        y += size + gap;
+    }
 }
 
 // A small red dot and "REC" at the top centre while a recording runs.
-void draw_record_mark() {
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    float w = ImGui::GetIO().DisplaySize.x;
-    ImVec2 c{w * 0.5f - 22, 20};
-    dl->AddRectFilled({c.x - 14, c.y - 12}, {c.x + 58, c.y + 12}, IM_COL32(0, 0, 0, 140), 12);
-    dl->AddCircleFilled(c, 7, IM_COL32(230, 40, 40, 255));
-    dl->AddText({c.x + 14, c.y - 8}, IM_COL32(255, 255, 255, 255), "REC");
+void draw_record_mark(paint::Painter& p, int width) {
+    vec2 c{static_cast<float>(width) * 0.5f - 22, 20};
+    p.fill_rect({c.x - 14, c.y - 12, 72, 24}, {0, 0, 0, 140.0f / 255.0f}, 12);
+    p.fill_circle(c, 7, {230.0f / 255.0f, 40.0f / 255.0f, 40.0f / 255.0f, 1});
+    p.text({c.x + 14, c.y - 8}, "REC", 16, {1, 1, 1, 1});
 }
 
 }  // namespace
@@ -62,7 +72,12 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
         std::cerr << "zooday: the renderer cannot start\n";
         return 1;
     }
-    UiPainter painter(window);
+    gfx::GlPainter gl_painter;
+    if (!gl_painter.init()) {
+        std::cerr << "zooday: the 2D painter cannot start\n";
+        return 1;
+    }
+    UiPainter painter;
     // Sound through the device now that there is a window to play for.
     if (auto* mixer = world.service<AudioMixer>()) mixer->set_output(open_audio_output(false));
     AudioClip::make_when_described(true);
@@ -104,6 +119,7 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
     gfx::ViewSetup view;
     gfx::SceneLighting light;
     FrameStats stats;
+    int ui_calls = 0;
     bool overlay = false;
     auto last = std::chrono::steady_clock::now();
     // Screenshots in the order they fall due, whatever the order given.
@@ -117,18 +133,18 @@ int run_windowed(Session& session, const Autopilot& autopilot) {
     // The scene and the UI into the back buffer, with or without the F3 stats.
     auto render = [&](bool with_overlay, bool rec_mark = false) {
         scene.prepare(world, window.drawable_width(), window.drawable_height(), view, light);
-        stats.draw_calls = renderer.draw(view, light, scene.list());
+        int scene_calls = renderer.draw(view, light, scene.list());
         stats.drawn = scene.list().drawn();
         stats.in_scene = scene.list().in_scene;
         stats.triangles = renderer.triangles();
         stats.gpu_ms = renderer.gpu_ms();
         if (with_overlay) stats.objects = world.object_count();
-        window.begin_ui();
-        stats.draw_calls += painter.paint(world);
-        if (with_overlay) draw_overlay(stats, frame_ms);
-        if (rec_mark) draw_record_mark();
-        ImGui::Render();
-        window.render_ui();
+        painter.paint(world, window.drawable_width(), window.drawable_height());
+        // The figures of the frame before: this one's UI is still being painted.
+        if (with_overlay) draw_overlay(painter.canvas(), painter.font(), stats, ui_calls, frame_ms);
+        if (rec_mark) draw_record_mark(painter.canvas(), window.drawable_width());
+        ui_calls = gl_painter.draw(painter.canvas());
+        stats.draw_calls = scene_calls + ui_calls;
     };
     // The game's own captures (the selfie) fall due once a frame's updates are
     // done, before the loop draws it: the frame is drawn for them as it stands then,

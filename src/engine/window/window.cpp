@@ -1,12 +1,8 @@
 #include "engine/window/window.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
@@ -51,11 +47,6 @@ std::string key_name(SDL_Keycode k) {
     }
 }
 
-const char* kFontPaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
-
 // The context just made current draws on the CPU (Mesa's llvmpipe and
 // softpipe, SwiftShader).
 bool software_rasteriser() {
@@ -76,11 +67,6 @@ bool display_available() {
 }
 
 Window::~Window() {
-    if (imgui_) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-    }
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || gl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -132,46 +118,7 @@ bool Window::open(const std::string& title, int width, int height) {
     SDL_GL_SetSwapInterval(1);
     SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // no imgui.ini next to the player's files
-    ImGui::StyleColorsLight();
-    ImGui::GetStyle().FrameRounding = 10;
-    ImGui::GetStyle().WindowRounding = 12;
-    const char* font_file = nullptr;
-    for (const char* p : kFontPaths)
-        if (std::filesystem::exists(p)) {
-            font_file = p;
-            break;
-        }
-    // Latin-1 plus the punctuation that story text uses (dashes, curly quotes,
-    // the ellipsis), which would otherwise show as question marks.
-    static const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030,
-                                      0x203A, 0x20AC, 0x20AC, 0};
-    // Sizes up to the largest titles, so big text is drawn from a big font and stays sharp.
-    for (float size : {16.0f, 24.0f, 36.0f, 56.0f, 84.0f}) {
-        ImFont* f = nullptr;
-        if (font_file) f = io.Fonts->AddFontFromFileTTF(font_file, size, nullptr, kRanges);
-        if (!f) {
-            ImFontConfig cfg;
-            cfg.SizePixels = size;
-            f = io.Fonts->AddFontDefault(&cfg);
-        }
-        fonts_.push_back({size, f});
-    }
-    if (!font_file) log_info("no TrueType font found; using the built-in bitmap font");
-    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    imgui_ = true;
     return true;
-}
-
-ImFont* Window::font_for(float pixels) const {
-    ImFont* best = fonts_.empty() ? nullptr : fonts_.front().second;
-    for (auto& [size, f] : fonts_)
-        if (size <= pixels * 1.15f) best = f;
-    return best;
 }
 
 WindowEvents Window::poll(Input& input, Screen& screen) {
@@ -183,7 +130,6 @@ WindowEvents Window::poll(Input& input, Screen& screen) {
     float sy = static_cast<float>(dh_) / static_cast<float>(std::max(wh, 1));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
             case SDL_QUIT:
                 out.quit = true;
@@ -249,17 +195,6 @@ WindowEvents Window::poll(Input& input, Screen& screen) {
     screen.headless = false;
     SDL_DisableScreenSaver();
     return out;
-}
-
-void Window::begin_ui() {
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-}
-
-void Window::render_ui() {
-    glViewport(0, 0, dw_, dh_);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void Window::present() {

@@ -1,12 +1,11 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context, Dear ImGui set up
-// with a TrueType font, and input events turned into zd::Input events.
+// The game's window: SDL2 with an OpenGL 3.3 core context, and input events
+// turned into zd::Input events.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct SDL_Window;
-struct ImFont;
 
 namespace zd {
 class Input;
@@ -35,23 +34,17 @@ class Window {
 
     // Feeds pending events into input, keeps screen's size current.
     WindowEvents poll(Input& input, Screen& screen);
-    void begin_ui();   // starts an ImGui frame
-    void render_ui();  // draws the ImGui frame (after ImGui::Render)
     void present();
     // The back buffer as RGBA rows, top row first.
     std::vector<std::uint8_t> read_pixels(int& width, int& height) const;
 
     int drawable_width() const { return dw_; }
     int drawable_height() const { return dh_; }
-    // A font for UI text of about this many pixels (fonts are loaded at a few sizes).
-    ImFont* font_for(float pixels) const;
 
   private:
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     int dw_ = 0, dh_ = 0;
-    std::vector<std::pair<float, ImFont*>> fonts_;
-    bool imgui_ = false;
     std::string error_;
 };
 
