@@ -15,6 +15,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/io/read_file.h"
 #include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/trace/log.h"
@@ -78,21 +79,20 @@ bool write_nav_cache(const std::filesystem::path& file, std::uint64_t hash,
 }
 
 std::vector<unsigned char> read_nav_cache(const std::filesystem::path& file, std::uint64_t hash) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    char magic[8];
+    // A bake is a few megabytes; whatever else lies under the name is no cache.
+    constexpr std::uint64_t kMaxCacheBytes = 256ull << 20;
+    ReadResult read = read_regular_file(file, kMaxCacheBytes);
+    if (!read) return {};
+    const std::string& bytes = *read.bytes;
+    constexpr std::size_t kHeader = sizeof kMagic + 3 * sizeof(std::uint64_t);
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return {};
     std::uint64_t h = 0, size = 0, sum = 0;
-    in.read(magic, sizeof magic);
-    in.read(reinterpret_cast<char*>(&h), sizeof h);
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
-    in.read(reinterpret_cast<char*>(&sum), sizeof sum);
-    if (!in || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || h != hash) return {};
-    std::error_code ec;
-    auto file_size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0 || file_size != sizeof kMagic + 3 * sizeof(std::uint64_t) + size) return {};
-    std::vector<unsigned char> data(size);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-    if (!in || checksum(data) != sum) return {};
+    std::memcpy(&h, bytes.data() + sizeof kMagic, sizeof h);
+    std::memcpy(&size, bytes.data() + sizeof kMagic + 8, sizeof size);
+    std::memcpy(&sum, bytes.data() + sizeof kMagic + 16, sizeof sum);
+    if (h != hash || size == 0 || bytes.size() != kHeader + size) return {};
+    std::vector<unsigned char> data(bytes.begin() + kHeader, bytes.end());
+    if (checksum(data) != sum) return {};
     return data;
 }
 

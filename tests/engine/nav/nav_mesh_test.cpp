@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/nav/nav_bake.h"
@@ -134,6 +137,25 @@ TEST(NavBake, CacheHitSkipsRecast) {
     EXPECT_FALSE(third.loaded_from_cache());
     EXPECT_EQ(nav_bake_count(), before + 2);
     EXPECT_NE(NavMesh::cache_file(dir.path, g, s), NavMesh::cache_file(dir.path, g, wider));
+}
+
+// A cache entry that is no file (a FIFO nobody writes to, a folder) is a
+// miss: the mesh is baked, nothing waits for a writer.
+TEST(NavBake, ACacheEntryThatIsNoFileIsAMiss) {
+    for (bool fifo : {true, false}) {
+        TempDir dir("odd-cache");
+        const NavGeometry g = small_zoo();
+        NavBakeSettings s;
+        std::filesystem::path entry = NavMesh::cache_file(dir.path, g, s);
+        std::filesystem::create_directories(entry.parent_path());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(entry);
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.build(g, s, dir.path));
+        EXPECT_FALSE(mesh.loaded_from_cache());
+    }
 }
 
 // The content's own bakes are read, never written: a bake of other input goes
