@@ -76,6 +76,29 @@ struct Survey {
         }
     }
     vec3 position(int i) const { return plan::world_point(world[std::size_t(i)], vec3(0)); }
+    // What stands in the world outside trails, stations and the UI, as
+    // boxes: the models' parts, and with solids the colliders too (then
+    // without the doors and drawers a child opens).
+    struct Drawn {
+        Box box;
+        int node;
+    };
+    std::vector<Drawn> drawn(bool solids) const {
+        std::vector<Drawn> out;
+        std::vector<Box> boxes;
+        for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
+            const PlanNode& n = plan.nodes[i];
+            if (under_trail[i] || under_station[i] || (solids && under_openable[i]) ||
+                plan::component(n, "RectTransform"))
+                continue;
+            boxes.clear();
+            plan::model_boxes(n, world[i], boxes);
+            if (auto solid = solids ? plan::solid_box(n, world[i]) : std::nullopt)
+                boxes.push_back(*solid);
+            for (const Box& b : boxes) out.push_back({b, int(i)});
+        }
+        return out;
+    }
     std::string path(int i) const { return plan::path_of(plan, i); }
     // Present while the chapter of `root` plays: in an always-on root or in
     // that chapter, and not switched off below its root.
@@ -108,22 +131,7 @@ int station_of(const Survey& s, int trail, vec3 end) {
 
 void check_trails(const ScenePlan& plan, ContentErrors& errors) {
     Survey s(plan);
-    struct Obstacle {
-        Box box;
-        int node;
-    };
-    std::vector<Obstacle> obstacles;
-    std::vector<Box> boxes;
-    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-        const PlanNode& n = plan.nodes[i];
-        if (s.under_trail[i] || s.under_station[i] || s.under_openable[i] ||
-            plan::component(n, "RectTransform"))
-            continue;
-        boxes.clear();
-        plan::model_boxes(n, s.world[i], boxes);
-        if (auto solid = plan::solid_box(n, s.world[i])) boxes.push_back(*solid);
-        for (const Box& b : boxes) obstacles.push_back({b, int(i)});
-    }
+    const std::vector<Survey::Drawn> obstacles = s.drawn(true);
 
     for (std::size_t t = 0; t < plan.nodes.size(); ++t) {
         if (!s.trail[t]) continue;
@@ -178,7 +186,7 @@ void check_trails(const ScenePlan& plan, ContentErrors& errors) {
         std::set<int> reported;
         for (int p : pieces) {
             const vec3 at_p = s.position(p);
-            for (const Obstacle& o : obstacles) {
+            for (const Survey::Drawn& o : obstacles) {
                 if (reported.count(o.node) || !o.box.contains_xz(at_p, kPieceMargin) ||
                     o.box.max.y < at_p.y + kPieceClear || o.box.min.y > at_p.y + kHeadroom ||
                     !s.present_with(o.node, root))
@@ -338,20 +346,7 @@ void check_objectives(const ScenePlan& plan, ContentErrors& errors) {
 
 void check_markers(const ScenePlan& plan, ContentErrors& errors) {
     Survey s(plan);
-    struct Shape {
-        Box box;
-        int node;
-    };
-    std::vector<Shape> shapes;
-    std::vector<Box> boxes;
-    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-        if (s.under_trail[i] || s.under_station[i] ||
-            plan::component(plan.nodes[i], "RectTransform"))
-            continue;
-        boxes.clear();
-        plan::model_boxes(plan.nodes[i], s.world[i], boxes);
-        for (const Box& b : boxes) shapes.push_back({b, int(i)});
-    }
+    const std::vector<Survey::Drawn> shapes = s.drawn(false);
     for (std::size_t st = 0; st < plan.nodes.size(); ++st) {
         if (!s.station[st]) continue;
         const int root = plan::root_of(plan, int(st));
@@ -360,14 +355,14 @@ void check_markers(const ScenePlan& plan, ContentErrors& errors) {
             const PlanNode& n = plan.nodes[m];
             const bool ring = n.name == "Marker", beacon = n.name == "Beacon";
             if ((!ring && !beacon) || n.parent != int(st)) continue;
-            boxes.clear();
+            std::vector<Box> boxes;
             plan::model_boxes(n, s.world[m], boxes);
             if (boxes.empty()) continue;
             Box own = boxes.front();
             for (const Box& b : boxes)
                 own.min = glm::min(own.min, b.min), own.max = glm::max(own.max, b.max);
             const vec3 centre = (own.min + own.max) * 0.5f;
-            for (const Shape& o : shapes) {
+            for (const Survey::Drawn& o : shapes) {
                 if (!o.box.contains_xz(centre) || !s.present_with(o.node, root)) continue;
                 // The ring is hidden by anything over it; the beacon, which
                 // floats at a child's head, by what stands up to just below it.

@@ -63,6 +63,9 @@ void hide_ground_marker(Object& station) {
     // A trail that leads to a station is of no use once its task is done, and
     // some stations stay in the scene after it (the feeding ones).
     if (Object* trail = station.find_child(kTrailName)) trail->set_active(false);
+    // The beacon floats a child's height over the ring: left up during the
+    // talk that follows, it hangs on the heads of whoever stands there.
+    if (Object* beacon = station.find_child(kBeaconName)) beacon->set_active(false);
 }
 
 void hide_markers(Object& station) {

@@ -21,6 +21,7 @@ namespace zd::game::station {
 
 inline constexpr std::string_view kPlayerTag = "Player";
 inline constexpr std::string_view kTrailName = "Trail";
+inline constexpr std::string_view kBeaconName = "Beacon";
 
 // The body's object carries exactly the tag "Player".
 bool is_player_body(const Collider& body);
@@ -47,8 +48,9 @@ void gated_exit(const Collider& body, const ObjectRef& wait_panel, const ObjectR
 // --- taking the task out of play ---
 // The box trigger on the station's own object stops reacting.
 void disable_trigger(Object& station);
-// The marker on the ground (child 0), with the station's own guide trail
-// (its child named "Trail") where it has one; hide_markers also child 1.
+// The marker on the ground (child 0), with the station's own guide trail and
+// beacon (its children named "Trail" and "Beacon") where it has them;
+// hide_markers also child 1.
 void hide_ground_marker(Object& station);
 void hide_markers(Object& station);
 

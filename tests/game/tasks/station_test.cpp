@@ -104,6 +104,7 @@ TEST_F(StationHelpers, CloseDownSteps) {
     Object* second = world.create_object("Second", s);
     Object* third = world.create_object("Third", s);
     Object* trail = world.create_object("Trail", s);
+    Object* beacon = world.create_object("Beacon", s);
 
     station::disable_trigger(*s);
     EXPECT_FALSE(trigger->enabled());
@@ -113,6 +114,7 @@ TEST_F(StationHelpers, CloseDownSteps) {
     EXPECT_FALSE(marker->active_self());
     EXPECT_TRUE(second->active_self());
     EXPECT_FALSE(trail->active_self()) << "the trail to a station goes with its marker";
+    EXPECT_FALSE(beacon->active_self()) << "and so does the beacon over it";
     station::hide_markers(*s);
     EXPECT_FALSE(second->active_self());
     EXPECT_TRUE(third->active_self());
