@@ -6,6 +6,8 @@
 # the pictures it took and names the ones it could not take.
 #
 #   scripts/screenshots.sh ZOODAY_BIN [OUT_DIR]
+#
+# RUNS="chapter3 chapter4" takes only those runs (by the names after "shoot").
 set -uo pipefail
 
 bin=${1:?usage: scripts/screenshots.sh ZOODAY_BIN [OUT_DIR]}
@@ -27,6 +29,7 @@ taken=()
 shoot() {
   local run=$1 names=($2) max=$3 script=$4
   shift 4
+  if [ -n "${RUNS:-}" ] && [[ " $RUNS " != *" $run "* ]]; then return; fi
   local dir=$tmp/$run
   mkdir -p "$dir/data"
   printf '%s\n' "$script" > "$dir/script.zds"
@@ -268,7 +271,7 @@ quit" --scene Main_Gameplay --ads "$noads"
 # crocodiles' cutscene, and the selfie at a set clock, which the gallery
 # below shows. The press on the win screen proves the selfie was taken.
 pieces=$(as_frames 0.1 ch3_first_half ch3_doctor ch3_train)
-shoot pond "crocodile_pond" 600 "
+shoot pond "crocodile_pond win_screen_chapter3" 600 "
 store Level 3
 store Player 1
 wait 1
@@ -288,6 +291,7 @@ dt 0.1x10
 clock 2024-03-05 14:07:09
 press @TakeScreenshot.TakeAShot
 dt 0.1x40
+key F12
 press @Ui_Manager.Chap3_Next_Button
 quit" --scene Main_Gameplay --ads "$noads"
 
@@ -324,6 +328,64 @@ shoot win "win_screen" 200 "$pieces
 key F12
 press @Ui_Manager.Chap1_Next_Button
 quit" --scene Main_Gameplay
+
+# Chapter two from the ride's end: the tickets, the friends' cutscene (the
+# chosen child with Mia and Leo in their own clothes) and the win screen,
+# proven by the press on its next-chapter button.
+shoot chapter2_end "friends_cutscene win_screen_chapter2" 80 "
+store Level 2
+store Player 1
+wait 7.5
+enter /Chapter2/Stations/Ride_End
+wait 2
+enter #Buy_Tickets
+wait 1
+press @Buy_Tickets.Interact_Functions
+wait 16
+press @Ui_Manager.ContinueGame
+wait 1
+enter #Zoo_Checkpoint
+wait 1
+press @Zoo_Checkpoint.Interact_Function
+wait 5
+key F12
+wait 8
+press @Ui_Manager.ContinueGame
+wait 1
+enter #Final_Checkpoint
+wait 1
+press @Final_Checkpoint.Interact_Functions
+wait 3
+key F12
+press @Ui_Manager.Chap2_Next_Button
+quit" --scene Main_Gameplay --ads "$noads"
+
+# Chapter four home: the front door's prompt with the door standing open, the
+# bed's trail in through the doorway once the child has gone in, and the
+# story's last win screen, proven by the press back to the menu.
+shoot chapter4 "front_door way_into_the_house win_screen_chapter4" 80 "
+store Level 4
+store Player 1
+wait 7.5
+press @Ui_Manager.ContinueGame
+wait 1
+enter /Chapter4/Stations/Ride_End
+wait 2
+enter #Home_Checkpoint
+wait 1
+key F12
+press @Home_Checkpoint.Interact_Function
+wait 2.5
+press @Ui_Manager.ContinueGame
+wait 1.5
+key F12
+enter #Go_To_Sleep
+wait 1
+press @Go_To_Sleep.Interaction
+wait 14
+key F12
+press @Ui_Manager.Chap4_Next_Button
+quit" --scene Main_Gameplay --ads "$noads"
 
 # The house's doors and drawers: the child walks up to the bedroom's door to
 # the hall, the labels stand, "3" and "1" open the desk drawer and one leaf.
@@ -413,5 +475,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "screenshots: not taken (the content does not reach them yet): ${missing[*]}" >&2
 fi
 # The menu pictures need nothing but the window: without them something is broken.
-[ -f "$out/main_menu.png" ] || exit 1
+[ -n "${RUNS:-}" ] || [ -f "$out/main_menu.png" ] || exit 1
 exit 0
