@@ -4,7 +4,7 @@ PRESET   ?= default
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
-.PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots navcache format format-content clean
+.PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots classes navcache format format-content clean
 
 all: build
 
@@ -80,6 +80,10 @@ navcache: build
 	  if $(ZOODAY) autoplay --headless --data-dir $$tmp/data > $$tmp/story.txt 2>&1; then \
 	    mkdir -p content/navcache && cp $$tmp/data/navcache/*.bin content/navcache/ && rm -rf $$tmp && ls content/navcache; \
 	  else cat $$tmp/story.txt; mv $$tmp/shipped content/navcache; exit 1; fi
+
+# The reference of every registered class, for content authors (a test checks it).
+classes: build
+	$(ZOODAY) validate --list-classes > docs/classes.md
 
 screenshots: build
 	@scripts/screenshots.sh $(ZOODAY)

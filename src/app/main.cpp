@@ -8,6 +8,7 @@
 #include "app/content_format.h"
 #include "app/sound_table.h"
 #include "app/audio_check.h"
+#include "app/class_reference.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/screen_layers.h"
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
 
     if (options->mode == Mode::Validate) {
         register_all_classes();
+        if (options->list_classes) {
+            std::cout << class_reference();
+            return 0;
+        }
         std::string dir = resolve_content_dir(*options);
         zd::ContentErrors errors =
             zd::validate_content(dir, {check_screen_layers, check_trails, check_hazards, check_prompts,

@@ -97,6 +97,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
             ->check(kSeed);
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
+    validate->add_flag("--list-classes", o.list_classes,
+                       "Print every registered class with its fields, operations and sequences (Markdown)");
 
     CLI::App* sounds = cli.add_subcommand("sounds", "List every clip of the content: where it sounds, its length and loudness");
     sounds->add_option("--content-dir", o.content_dir, "Folder of the game's content");

@@ -24,6 +24,7 @@ struct Options {
     std::string audio_wav;      // and write a stretch of the mix here
     double wav_from = 0;        // game seconds into the run where it starts
     double wav_seconds = 120;
+    bool list_classes = false;  // validate --list-classes: print the class reference
     bool headless = false;
     std::string data_dir;      // empty: the user's data folder
     std::string content_dir;   // empty: the content folder next to the build
