@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace zd {
 
@@ -31,6 +32,18 @@ constexpr int kMaxGridSide = 4096;
 std::vector<unsigned char> fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return {};
+}
+
+// Recast before 1.6 (the browser build's copy) rasterises without saying
+// whether it could; there it always could.
+template <class... Args>
+bool rasterize_triangles(Args&&... args) {
+    if constexpr (std::is_void_v<decltype(rcRasterizeTriangles(args...))>) {
+        rcRasterizeTriangles(args...);
+        return true;
+    } else {
+        return rcRasterizeTriangles(args...);
+    }
 }
 
 }  // namespace
@@ -83,8 +96,8 @@ std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSett
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
                             ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris,
-                              *solid, cfg.walkableClimb))
+    if (!rasterize_triangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris,
+                             *solid, cfg.walkableClimb))
         return fail(error, "rasterising failed");
 
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);

@@ -1,10 +1,10 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
+#include "engine/compat/bit.h"
 #include "engine/object/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
@@ -360,6 +360,27 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
     }
 };
 
+// A body's place in Bullet's list of moving bodies is kept in its third user
+// index. Bullet 2.88 (the browser build's) has two; there the first one,
+// which nothing else here uses, keeps it.
+namespace {
+#if BT_BULLET_VERSION >= 289
+int listed_at(const btCollisionObject& o) {
+    return o.getUserIndex3();
+}
+void set_listed_at(btCollisionObject& o, int at) {
+    o.setUserIndex3(at);
+}
+#else
+int listed_at(const btCollisionObject& o) {
+    return o.getUserIndex();
+}
+void set_listed_at(btCollisionObject& o, int at) {
+    o.setUserIndex(at);
+}
+#endif
+}  // namespace
+
 // Bullet refreshes the broadphase box of every awake shape at the start of a
 // step. The physics world refreshes a static or kinematic shape's box itself
 // when it places the shape, and nothing else moves those: a shape placed
@@ -370,6 +391,9 @@ struct PhysicsPairFilter : btOverlapFilterCallback {
 struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     int step_stamp = 0;  // goes up by one after each step
+
+    // Bullet's list of moving bodies (2.88 has no public getter for it).
+    btAlignedObjectArray<btRigidBody*>& moving_bodies() { return m_nonStaticRigidBodies; }
 
     // The shape's broadphase box was worked out for its current pose.
     void placed(btCollisionObject& o) const { o.setUserIndex2(step_stamp); }
@@ -475,9 +499,8 @@ struct PhysicsDynamicsWorld : btDiscreteDynamicsWorld {
     int stepSimulation(btScalar dt, int max_steps, btScalar fixed_dt) override {
         if (static_cast<int>(dynamic.size()) == m_nonStaticRigidBodies.size())
             return btDiscreteDynamicsWorld::stepSimulation(dt, max_steps, fixed_dt);
-        std::sort(dynamic.begin(), dynamic.end(), [](btRigidBody* x, btRigidBody* y) {
-            return x->getUserIndex3() < y->getUserIndex3();
-        });
+        std::sort(dynamic.begin(), dynamic.end(),
+                  [](btRigidBody* x, btRigidBody* y) { return listed_at(*x) < listed_at(*y); });
         for (std::size_t i = 0; i < dynamic.size(); ++i) body_of(dynamic[i])->dynamic_at = static_cast<int>(i);
         dynamic_moving.resize(0);
         for (btRigidBody* body : dynamic) dynamic_moving.push_back(body);
@@ -800,8 +823,8 @@ bool PhysicsWorld::update_shape(PhysicsBody& b, vec3 scale) {
 // size: a box's half extents, a sphere's radius, a capsule's radius and
 // height, as make_box, btSphereShape and make_capsule take them.
 std::shared_ptr<btCollisionShape> PhysicsWorld::shared_shape(ColliderShape kind, vec3 size) {
-    const ShapeKey key{static_cast<std::uint32_t>(kind), std::bit_cast<std::uint32_t>(size.x),
-                       std::bit_cast<std::uint32_t>(size.y), std::bit_cast<std::uint32_t>(size.z)};
+    const ShapeKey key{static_cast<std::uint32_t>(kind), zd::bit_cast<std::uint32_t>(size.x),
+                       zd::bit_cast<std::uint32_t>(size.y), zd::bit_cast<std::uint32_t>(size.z)};
     if (auto it = shapes_.find(key); it != shapes_.end())
         if (auto shape = it->second.lock()) return shape;
     btCollisionShape* made = nullptr;
@@ -1005,10 +1028,10 @@ void PhysicsWorld::sync_body(PhysicsBody& b) {
 
 void PhysicsWorld::insert(PhysicsBody& b) {
     ++epoch_;
-    auto& moving = world_->getNonStaticRigidBodies();
+    auto& moving = world_->moving_bodies();
     const int listed = moving.size();
     world_->addRigidBody(b.body.get(), b.group(), b.mask());
-    b.body->setUserIndex3(moving.size() > listed ? listed : -1);
+    set_listed_at(*b.body, moving.size() > listed ? listed : -1);
     b.in_world = true;
     if (b.role == BodyRole::Dynamic) world_->add_dynamic(b);
     world_->placed(*b.body);
@@ -1040,16 +1063,16 @@ void PhysicsWorld::remove(PhysicsBody& b) {
 // Bullet's order (the last one fills the gap).
 void PhysicsWorld::take_out(btRigidBody& body) {
     if (PhysicsBody* b = body_of(&body)) world_->drop_dynamic(*b);
-    auto& moving = world_->getNonStaticRigidBodies();
-    const int at = body.getUserIndex3();
+    auto& moving = world_->moving_bodies();
+    const int at = listed_at(body);
     if (at >= 0 && at < moving.size() && moving[at] == &body) {
         moving[at] = moving[moving.size() - 1];
-        moving[at]->setUserIndex3(at);
+        set_listed_at(*moving[at], at);
         moving.pop_back();
     } else if (at >= 0) {
         moving.remove(&body);
     }
-    body.setUserIndex3(-1);
+    set_listed_at(body, -1);
     world_->btCollisionWorld::removeCollisionObject(&body);
 }
 

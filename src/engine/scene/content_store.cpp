@@ -1,11 +1,11 @@
 #include "engine/scene/content_store.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/compat/charconv.h"
 #include "engine/io/read_file.h"
 
 namespace zd {
@@ -369,7 +369,7 @@ private:
             // Too big for 64 bits: a float, as nlohmann makes it.
         }
         double d;
-        auto r = std::from_chars(start, p_, d);
+        auto r = zd::from_chars(start, p_, d);
         // Out of range either way: the slow way makes 0 of what underflows and refuses what overflows.
         if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
         out = d;

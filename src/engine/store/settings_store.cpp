@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/compat/charconv.h"
 #include "engine/io/read_file.h"
 #include "engine/trace/log.h"
 #include "engine/trace/trace.h"
@@ -783,7 +783,7 @@ bool SettingsStore::set_from_text(std::string_view key, std::string_view text) {
     if (auto r = std::from_chars(b, end, i); r.ec == std::errc() && r.ptr == end && b != end)
         return set_int(key, i);
     float f = 0;
-    if (auto r = std::from_chars(b, end, f);
+    if (auto r = zd::from_chars(b, end, f);
         r.ec == std::errc() && r.ptr == end && b != end && std::isfinite(f))
         return set_float(key, f);
     return set_string(key, text);

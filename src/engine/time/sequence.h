@@ -11,11 +11,11 @@
 //
 // Sequences are started through Component::start_sequence and resumed by the
 // World's scheduler; they never run on their own.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "engine/compat/coroutine.h"
 #include "engine/time/time.h"
 
 namespace zd {
@@ -32,14 +32,14 @@ public:
         std::function<bool()> predicate;
 
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}
