@@ -5,6 +5,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
 .PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots classes navcache format format-content clean
+.PHONY: web-deps web-unit
 
 all: build
 
@@ -59,6 +60,19 @@ clang: deps
 	cmake --build build-clang -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS) -LE 'e2e|window'
 
+# The browser build: Debian's emscripten (deps/web.txt) and the sources pinned
+# in deps/npm.txt, in build-web/. web-unit runs the engine's unit tests under node.
+web-deps:
+	@scripts/deps.sh deps/web.txt
+	@scripts/npm-deps.sh deps/npm.txt
+
+build-web/CMakeCache.txt: | web-deps
+	cmake --preset web
+
+web-unit: web-deps build-web/CMakeCache.txt
+	cmake --build build-web -j $(JOBS)
+	ctest --test-dir build-web --output-on-failure -j $(JOBS)
+
 # ctest runs the e2e scripts with the unit tests.
 test: unit validate
 
@@ -96,4 +110,4 @@ format-content: build
 	$(ZOODAY) format content
 
 clean:
-	rm -rf $(BUILD) build-tsan build-clang
+	rm -rf $(BUILD) build-tsan build-clang build-web

@@ -8,6 +8,7 @@ namespace zd {
 namespace {
 
 TEST(SettingsStoreDurability, KilledWritersLoseNoAcknowledgedWrite) {
+    ZD_NEEDS_PROCESSES();
     test::TempDir dir;
     test::ErrorLog errors;
     test::KillRounds soak(dir.path(), 20261223);

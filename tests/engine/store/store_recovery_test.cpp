@@ -311,6 +311,7 @@ TEST(SettingsStoreRecovery, AStoreFromBeforeValueSumsGetsThemAndStillReadsEveryK
 }
 
 TEST(SettingsStoreRecovery, AStoreThatCannotBeOpenedForAMomentIsKeptWithEveryKey) {
+    ZD_NEEDS_PROCESSES();
     // Out of file handles: the child may open the lock file and then `extra`
     // more. Whatever fails in there, the file stays, and the next start has it all.
     TempDir dir;
@@ -351,6 +352,7 @@ TEST(SettingsStoreRecovery, AStoreThatCannotBeOpenedForAMomentIsKeptWithEveryKey
 }
 
 TEST(SettingsStoreRecovery, AReadOnlyFolderOrFileStartsAndPlaysWithoutSaving) {
+    ZD_NEEDS_PROCESSES();
     struct Case {
         const char* name;
         bool folder_read_only;
@@ -462,6 +464,7 @@ TEST(SettingsStoreRecovery, RepeatedDamageNeverOverwritesAnEarlierCorruptFile) {
 }
 
 TEST(SettingsStoreRecovery, AWriteThatCannotBeSavedIsKeptForTheRunAndHarmsNothing) {
+    ZD_NEEDS_PROCESSES();
     // A full disk, simulated with a file size limit in a child process.
     TempDir dir;
     pid_t pid = fork();
@@ -504,6 +507,7 @@ TEST(SettingsStoreRecovery, AWriteThatCannotBeSavedIsKeptForTheRunAndHarmsNothin
 }
 
 TEST(SettingsStoreLock, ASecondGameOnTheSameFolderIsRefused) {
+    ZD_NEEDS_PROCESSES();
     TempDir dir;
     SettingsStore first;
     ASSERT_TRUE(first.open(dir.path()));

@@ -1,7 +1,6 @@
 #pragma once
 // Shared by the store tests: a scratch data folder and a log catcher.
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,6 +14,18 @@
 #include <vector>
 
 #include "engine/trace/log.h"
+
+#if __has_include(<linux/capability.h>)
+#include <linux/capability.h>
+#endif
+
+// WebAssembly has no child processes and no file locks (one page runs one
+// game in memory): the tests built on them are skipped there, saying so.
+#ifdef __EMSCRIPTEN__
+#define ZD_NEEDS_PROCESSES() GTEST_SKIP() << "WebAssembly has no child processes or file locks"
+#else
+#define ZD_NEEDS_PROCESSES() static_cast<void>(0)
+#endif
 
 namespace zd::test {
 
@@ -93,12 +104,16 @@ inline std::string in_child(const std::function<std::string()>& f) {
 // Makes file permissions bind this process even when it runs as root (CI
 // containers often do), by dropping the capabilities that override them.
 inline bool obey_file_permissions() {
+#if !__has_include(<linux/capability.h>)
+    return false;  // WebAssembly: no capabilities to drop
+#else
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) return false;
     for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
         data[cap / 32].effective &= ~(1u << (cap % 32));
     return syscall(SYS_capset, &header, data) == 0;
+#endif
 }
 
 }  // namespace zd::test
