@@ -63,6 +63,8 @@ TEST(ReadRegularFile, TakesRegularFilesWithinTheLimitAndNamesEverythingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
+        // Under node (the browser build's tests) mkfifo makes a plain file.
+        if (c.path.filename() == "fifo.json" && !fs::is_fifo(c.path)) continue;
         ReadResult r = read_regular_file(c.path, c.limit);
         EXPECT_EQ(r.failure, c.failure) << r.error;
         EXPECT_EQ(r.error, c.error);
