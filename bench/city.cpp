@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/scene_draw.h"
-#include "app/session.h"
+#include "app/draw/scene_draw.h"
+#include "app/run/session.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"

@@ -28,8 +28,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/session.h"
-#include "app/story_bot.h"
+#include "app/run/session.h"
+#include "app/bot/story_bot.h"
 
 namespace {
 

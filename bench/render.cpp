@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/scene_draw.h"
-#include "app/session.h"
+#include "app/draw/scene_draw.h"
+#include "app/run/session.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/window/instance_batch.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/object/world.h"
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_compiler.h"
 

@@ -4,7 +4,7 @@
 // without a display. Two views: the main menu once the start-up dialog is
 // answered, and the busiest HUD of chapter one's play, found by replaying
 // the chapter's e2e scripts and keeping the frame with the most UI to draw.
-#include "app/ui_draw.h"
+#include "app/draw/ui_draw.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/script.h"
-#include "app/session.h"
+#include "app/run/session.h"
+#include "app/script/script.h"
 #include "engine/object/world.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/gui.h"

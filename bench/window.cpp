@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_draw.h"
-#include "app/script.h"
-#include "app/session.h"
+#include "app/draw/scene_draw.h"
+#include "app/run/session.h"
+#include "app/script/script.h"
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
 #include "engine/system/image.h"

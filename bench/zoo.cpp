@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/script.h"
+#include "app/script/script.h"
 #include "engine/input/input.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"

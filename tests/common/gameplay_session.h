@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/session.h"
+#include "app/run/session.h"
 
 namespace zd::test {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_rect.h"
 #include "window/display.h"

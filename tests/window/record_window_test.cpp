@@ -10,7 +10,7 @@
 #include <map>
 #include <thread>
 
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_rect.h"
 #include "window/display.h"

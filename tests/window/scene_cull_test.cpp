@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/scene_draw.h"
+#include "app/draw/scene_draw.h"
 #include "engine/render/camera.h"
 #include "engine/render/culling.h"
 #include "engine/render/mesh_renderer.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/object/object.h"

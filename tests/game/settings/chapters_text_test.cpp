@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/object/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"

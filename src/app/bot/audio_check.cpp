@@ -1,4 +1,4 @@
-#include "app/audio_check.h"
+#include "app/bot/audio_check.h"
 
 #include <fmt/format.h>
 

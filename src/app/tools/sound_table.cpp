@@ -1,4 +1,4 @@
-#include "app/sound_table.h"
+#include "app/tools/sound_table.h"
 
 #include <fmt/format.h>
 

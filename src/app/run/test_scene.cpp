@@ -1,6 +1,6 @@
 #include "engine/reflect/registry.h"
 #include "engine/trace/log.h"
-#include "app/session.h"
+#include "app/run/session.h"
 
 namespace zd::app {
 namespace {

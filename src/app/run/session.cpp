@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "app/run/session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/scene_draw.h"
+#include "app/draw/scene_draw.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/plan_query.h"
+#include "app/validate/plan_query.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/run/session.h"
 
 namespace zd {
 class AudioClip;

@@ -1,4 +1,4 @@
-#include "app/windowed.h"
+#include "app/run/windowed.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,10 +9,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/recorder.h"
-#include "app/scene_draw.h"
-#include "app/stop_signal.h"
-#include "app/ui_draw.h"
+#include "app/script/recorder.h"
+#include "app/draw/scene_draw.h"
+#include "app/run/stop_signal.h"
+#include "app/draw/ui_draw.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_output.h"

@@ -1,4 +1,4 @@
-#include "app/stop_signal.h"
+#include "app/run/stop_signal.h"
 
 #include <signal.h>
 

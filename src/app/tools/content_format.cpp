@@ -1,4 +1,4 @@
-#include "app/content_format.h"
+#include "app/tools/content_format.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/ui_draw.h"
+#include "app/draw/ui_draw.h"
 
 #include <algorithm>
 #include <cmath>

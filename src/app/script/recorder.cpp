@@ -1,10 +1,10 @@
-#include "app/recorder.h"
+#include "app/script/recorder.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "app/options.h"
-#include "app/script.h"
+#include "app/run/options.h"
+#include "app/script/script.h"
 #include "engine/adnet/ad_network.h"
 #include "engine/object/screen.h"
 #include "engine/object/world.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/options.h"
-#include "app/script.h"
-#include "app/watch.h"
+#include "app/run/options.h"
+#include "app/script/script.h"
+#include "app/script/watch.h"
 #include "engine/object/world.h"
 
 namespace zd::app {

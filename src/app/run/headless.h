@@ -1,5 +1,5 @@
 #pragma once
-#include "app/session.h"
+#include "app/run/session.h"
 
 namespace zd::app {
 

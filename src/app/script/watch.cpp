@@ -1,4 +1,4 @@
-#include "app/watch.h"
+#include "app/script/watch.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "app/story_checks.h"
+#include "app/validate/story_checks.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "app/plan_query.h"
+#include "app/validate/plan_query.h"
 
 namespace zd::app {
 

@@ -1,11 +1,11 @@
-#include "app/wiring_checks.h"
+#include "app/validate/wiring_checks.h"
 
 #include <cstdio>
 #include <map>
 #include <set>
 
-#include "app/plan_query.h"
-#include "app/story_checks.h"
+#include "app/validate/plan_query.h"
+#include "app/validate/story_checks.h"
 #include "engine/anim/timeline.h"
 
 namespace zd::app {

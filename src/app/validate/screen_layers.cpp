@@ -1,4 +1,4 @@
-#include "app/screen_layers.h"
+#include "app/validate/screen_layers.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/plan_query.h"
+#include "app/validate/plan_query.h"
 #include "engine/anim/animator_controller.h"
 
 namespace zd::app {

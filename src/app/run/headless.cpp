@@ -1,12 +1,12 @@
-#include "app/headless.h"
+#include "app/run/headless.h"
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <thread>
 
-#include "app/recorder.h"
-#include "app/stop_signal.h"
+#include "app/run/stop_signal.h"
+#include "app/script/recorder.h"
 
 namespace zd::app {
 

@@ -1,4 +1,4 @@
-#include "app/story_bot.h"
+#include "app/bot/story_bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/stop_signal.h"
+#include "app/run/stop_signal.h"
 #include "engine/controllers/third_person_controller.h"
 #include "app/bot/stick.h"
 #include "app/bot/way_out.h"

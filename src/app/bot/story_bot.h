@@ -21,7 +21,7 @@
 #include "app/bot/train.h"
 #include "app/bot/ui_check.h"
 #include "app/bot/walk_times.h"
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/object/handle.h"
 #include "engine/ui/draw_list.h"
 

@@ -1,5 +1,5 @@
 #include "engine/reflect/registry.h"
-#include "app/session.h"
+#include "app/run/session.h"
 #include "engine/audio/register.h"
 #include "engine/controllers/register.h"
 #include "engine/physics/register.h"

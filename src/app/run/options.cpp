@@ -1,12 +1,12 @@
-#include "app/options.h"
+#include "app/run/options.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <iostream>
 
-#include "app/script.h"
-#include "app/watch.h"
+#include "app/script/script.h"
+#include "app/script/watch.h"
 #include "engine/io/read_file.h"
 #include "engine/object/screen.h"
 

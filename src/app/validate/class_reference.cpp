@@ -1,4 +1,4 @@
-#include "app/class_reference.h"
+#include "app/validate/class_reference.h"
 
 #include <fmt/format.h>
 

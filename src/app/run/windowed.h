@@ -2,7 +2,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/session.h"
+#include "app/run/session.h"
 
 namespace zd::app {
 

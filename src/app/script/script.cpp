@@ -1,4 +1,4 @@
-#include "app/script.h"
+#include "app/script/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/recorder.h"
+#include "app/script/recorder.h"
 #include "engine/adnet/ad_network.h"
 #include "engine/input/input.h"
 #include "engine/io/read_file.h"
