@@ -1,7 +1,9 @@
 #pragma once
-// The game's window: SDL2 with an OpenGL 3.3 core context, and input events
-// turned into zd::Input events.
+// The game's window: SDL2 with an OpenGL 3.3 core context on the desktop, the
+// page's canvas with WebGL 2 in a browser; input events turned into zd::Input
+// events.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,25 @@ class Window {
     // The back buffer as RGBA rows, top row first.
     std::vector<std::uint8_t> read_pixels(int& width, int& height) const;
 
+    // The browser's: called at once when the page is hidden or shown again
+    // (false, true), since a hidden page gets no frames to report it in.
+    // Unset, poll() reports it as focus_lost / focus_gained.
+    std::function<void(bool foreground)> on_app_state;
+
     int drawable_width() const { return dw_; }
     int drawable_height() const { return dh_; }
 
+    struct Page;  // the browser's side: its context and the events it handed over
+
   private:
+    void resize();  // the browser's: the canvas's backing store to its size on the page
+
+#if defined(__EMSCRIPTEN__)
+    Page* page_ = nullptr;
+#else
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
+#endif
     int dw_ = 0, dh_ = 0;
     std::string error_;
 };
