@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         habits.double_tap = options->double_tap;
         habits.restless = options->restless;
         habits.ui_check = options->ui_check;
+        habits.touch_check = options->touch_check;
         habits.seed = options->seed;
         StoryBot bot(session, std::cout, goal, habits);
         double limit = options->max_time > 0 ? options->max_time : 3600;

@@ -289,6 +289,25 @@ TEST(UiCheck, LooksAtEveryScreenOfTheStoryAtTheWindowsSizeAndAPhones) {
     }
 }
 
+// The touch check on a phone held sideways: of two small buttons side by
+// side the one under its neighbour's grown rect is named, a small one alone
+// and a big one are not; every button on the story's way takes taps over 48 dp.
+TEST(TouchCheck, NamesAButtonItsNeighbourTakesTheTapsOf) {
+    Played p = autoplay({"--touch-check", "--content-dir",
+                         std::string(E2E_SCRIPTS) + "/touch_check_content", "--max-time", "2"});
+    EXPECT_GE(find_line(p, {"touch: /Canvas/Minus takes taps over 0 x 0 dp", "under 48 dp"}), 0)
+        << p.text;
+    EXPECT_EQ(count_lines(p, "touch: "), 1) << p.text;
+}
+
+TEST(TouchCheck, EveryButtonOnTheStorysWayTakesTapsOver48Dp) {
+    Played p = autoplay({"--touch-check", "--max-time", "1800"});
+    ASSERT_EQ(p.exit_code, 0) << p.text;
+    EXPECT_EQ(count_lines(p, "touch: "), 0) << p.text;
+    EXPECT_GE(find_line(p, {"touch check: ", " buttons, 0 under 48 dp"}), 0) << p.text;
+    EXPECT_EQ(task_list(p), task_list(plain_story())) << p.text;
+}
+
 TEST(Autoplay, AStuckGameEndsNonZeroNamingWhatTheBotWaitedFor) {
     // A scene with a countdown and screens but no button to press or station to reach.
     Played p = autoplay({"--content-dir", std::string(E2E_SCRIPTS) + "/ch1_countdown_content",

@@ -13,6 +13,7 @@
 #include "app/bot/way_out.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/object/screen.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
@@ -136,6 +137,15 @@ StoryBot::StoryBot(Session& session, std::ostream& transcript, BotGoal goal, Bot
     }
     if (habits.restless) restless_.emplace(*habits.restless);
     if (habits.ui_check) ui_check_.emplace();
+    if (habits.touch_check) {
+        touch_check_.emplace();
+        // Headless, the screen is the phone's; in a window it is the window's own.
+        if (auto* screen = world_.service<Screen>(); screen && screen->headless) {
+            screen->width = int(bot::Phone::kWidthDp * bot::Phone::kRatio + 0.5f);
+            screen->height = int(bot::Phone::kHeightDp * bot::Phone::kRatio + 0.5f);
+            screen->dpi_scale = bot::Phone::kRatio;
+        }
+    }
 }
 
 void StoryBot::note(const std::string& what) {
@@ -526,6 +536,7 @@ bool StoryBot::act() {
     }
     if (tapper_ && tapper_->pending()) tapper_->before_frame(world_, look, say);
     if (ui_check_) ui_check_->look(world_, say);
+    if (touch_check_) touch_check_->look(world_, say);
     // The restless child's own things wait for the task under way (and for a press to land).
     if (restless_ && (restless_->busy() || (!task_under_way_.try_get() && press_cooldown_ == 0)) &&
         restless_->act(world_, look, say)) {
@@ -576,6 +587,10 @@ std::optional<int> StoryBot::before_frame(double max_seconds) {
     if (std::string inside = camera_check_.look(world_); !inside.empty()) remark(inside);
     if (act()) return std::nullopt;
     if (std::string walks = walk_times_.finish(); !walks.empty()) remark(walks);
+    if (touch_check_)
+        remark("touch check: " + std::to_string(touch_check_->buttons_seen()) + " buttons, " +
+               std::to_string(touch_check_->findings()) + " under " +
+               std::to_string(int(bot::TouchCheck::kMinDp)) + " dp");
     if (failed_) {
         out_ << "dead end: the level failed " << place_and_screen() << "\n";
         return 1;

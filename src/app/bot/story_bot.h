@@ -19,6 +19,7 @@
 #include "app/bot/restless.h"
 #include "app/bot/ride.h"
 #include "app/bot/train.h"
+#include "app/bot/touch_check.h"
 #include "app/bot/ui_check.h"
 #include "app/bot/walk_times.h"
 #include "app/run/session.h"
@@ -56,6 +57,7 @@ struct BotHabits {
     bool double_tap = false;
     std::optional<std::uint64_t> restless;  // the restless child's seed
     bool ui_check = false;                  // every screen looked at (bot/ui_check.h)
+    bool touch_check = false;               // every button measured for a finger (bot/touch_check.h)
     std::uint64_t seed = 1;                 // the second taps' seed
 };
 
@@ -159,6 +161,7 @@ class StoryBot {
     std::optional<bot::DoubleTapper> tapper_;
     std::optional<bot::RestlessChild> restless_;
     std::optional<bot::UiCheck> ui_check_;
+    std::optional<bot::TouchCheck> touch_check_;
     std::map<std::pair<int, std::string>, int>
         counted_;  // the tasks completed, by chapter and name
     bool failed_ = false;

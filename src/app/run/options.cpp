@@ -89,6 +89,9 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
                        "Tap every press again 1-15 frames later, as a child does");
     autoplay->add_flag("--ui-check", o.ui_check,
                        "Look at every screen: text cut off or covered, buttons out of their panel");
+    autoplay->add_flag("--touch-check", o.touch_check,
+                       "Measure every button on the way as a finger meets it, on a phone held sideways "
+                       "(915 x 412 dp at 2.6 pixels a dp when headless): list any under 48 dp");
     std::uint64_t restless = 0;
     CLI::Option* restless_opt =
         autoplay

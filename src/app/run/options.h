@@ -43,6 +43,7 @@ struct Options {
     bool double_tap = false;                // autoplay: every press tapped again a little later
     std::optional<std::uint64_t> restless;  // autoplay: restless between the steps, with this seed
     bool ui_check = false;                  // autoplay: every screen looked at for unreadable text
+    bool touch_check = false;               // autoplay: every button measured for a finger, on a phone
     std::string record;        // write what the player does as a script here
     std::vector<std::string> watch;  // values put into the event stream (app/watch.h)
     std::string script_text;   // the script's text, read once before the run starts
