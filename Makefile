@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
 .PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots classes navcache format format-content clean
-.PHONY: web-deps web-unit
+.PHONY: web-deps web-unit web web-serve test-web
 
 all: build
 
@@ -62,6 +62,7 @@ clang: deps
 
 # The browser build: Debian's emscripten (deps/web.txt) and the sources pinned
 # in deps/npm.txt, in build-web/. web-unit runs the engine's unit tests under node.
+# Recipes in build-web/ one at a time: web-unit and test-web share the folder.
 web-deps:
 	@scripts/deps.sh deps/web.txt
 	@scripts/npm-deps.sh deps/npm.txt
@@ -73,8 +74,26 @@ web-unit: web-deps build-web/CMakeCache.txt
 	cmake --build build-web -j $(JOBS)
 	ctest --test-dir build-web --output-on-failure -j $(JOBS)
 
+# The browser build's static site in build-web/site/ (our page, the game's
+# .js/.wasm and packed content, the service worker); web-serve serves it on
+# localhost to play (WEB_PORT).
+WEB_SITE ?= build-web/site
+WEB_PORT ?= 8080
+web: web-deps build-web/CMakeCache.txt
+	cmake --build build-web -j $(JOBS) --target zooday
+	scripts/web-site.sh build-web/src/app/zooday $(WEB_SITE)
+
+web-serve: web
+	node tests/page/serve.mjs $(WEB_SITE) $(WEB_PORT)
+
+# The page in headless Chromium on an emulated phone (tests/page/).
+test-web: web-deps build-web/CMakeCache.txt
+	cmake --build build-web -j $(JOBS) --target web_probe
+	scripts/web-site.sh build-web/tests/page/web_probe build-web/probe-site
+	SITE=build-web/probe-site node --test tests/page/probe_test.mjs
+
 # ctest runs the e2e scripts with the unit tests.
-test: unit validate
+test: unit validate test-web
 
 bench: build
 	@scripts/bench.sh $(BUILD)
