@@ -449,6 +449,7 @@ DocumentPtr ContentStore::document(std::string_view name, std::string& error) {
         error = e.what();
         return nullptr;
     }
+    doc->text = std::move(text);
     ++parses_;
     cache_.emplace(doc->name, doc);
     return doc;

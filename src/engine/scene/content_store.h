@@ -21,6 +21,7 @@ constexpr std::size_t kMaxJsonArrayElements = 100000;
 struct Document {
     std::string name;  // relative path, used in every error about this file
     nlohmann::json value;
+    std::string text;  // what value was parsed from, for the line of an error
 };
 using DocumentPtr = std::shared_ptr<const Document>;
 

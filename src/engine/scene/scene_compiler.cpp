@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/expansion.h"
+#include "engine/scene/json_position.h"
 #include "engine/scene/json_values.h"
 
 namespace zd {
@@ -21,6 +23,7 @@ struct ComponentSpec {
     bool enabled = true;
     std::vector<FieldSpec> fields;
     const Document* doc = nullptr;
+    const json* at = nullptr;  // where the component was written
 };
 
 struct ObjectSpec {
@@ -49,10 +52,17 @@ constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxObjects = 250000;
 constexpr std::size_t kMaxPrefabNesting = 16;
 
+// at: the value the error is about, for its line and column in doc.
 void add_error(ContentErrors& errors, const Document* doc, std::string object, std::string component,
-               std::string field, std::string message) {
-    errors.push_back({doc ? doc->name : std::string(), std::move(object), std::move(component), std::move(field),
-                      std::move(message)});
+               std::string field, std::string message, const json* at = nullptr) {
+    ContentError e{doc ? doc->name : std::string(), std::move(object), std::move(component), std::move(field),
+                   std::move(message)};
+    if (doc && at) {
+        TextPosition pos = position_in_text(doc->text, doc->value, at);
+        e.line = pos.line;
+        e.column = pos.column;
+    }
+    errors.push_back(std::move(e));
 }
 
 bool is_comment_key(const std::string& key) { return !key.empty() && key[0] == '_'; }
@@ -67,11 +77,11 @@ public:
 
     bool object(const json& j, const Document* doc, const std::string& parent_path, int depth, ObjectSpec& out) {
         if (!j.is_object()) {
-            add_error(errors_, doc, parent_path, "", "", std::string("an object must be a JSON object, got ") + j.type_name());
+            add_error(errors_, doc, parent_path, "", "", std::string("an object must be a JSON object, got ") + j.type_name(), &j);
             return false;
         }
         if (depth > kMaxDepth) {
-            add_error(errors_, doc, parent_path, "", "", "objects are nested more than 64 levels deep");
+            add_error(errors_, doc, parent_path, "", "", "objects are nested more than 64 levels deep", &j);
             return false;
         }
         auto name_it = j.find("name");
@@ -82,7 +92,7 @@ public:
                                (has_name ? name_it->get<std::string>()
                                          : "(" + (prefab_it->is_string() ? prefab_it->get<std::string>() : "?") + ")");
             if (!prefab_it->is_string()) {
-                add_error(errors_, doc, path, "", "", "\"prefab\" must be a prefab name");
+                add_error(errors_, doc, path, "", "", "\"prefab\" must be a prefab name", &*prefab_it);
                 return false;
             }
             auto pre = c_.prefab_spec(prefab_it->get_ref<const std::string&>(), stack_, errors_, doc ? doc->name : "", path);
@@ -94,7 +104,7 @@ public:
         }
         std::string path = parent_path + "/" + (has_name ? name_it->get<std::string>() : std::string("?"));
         if (!has_name) {
-            add_error(errors_, doc, path, "", "", "an object needs a \"name\" string");
+            add_error(errors_, doc, path, "", "", "an object needs a \"name\" string", &j);
             return false;
         }
         if (!count(1, doc, path)) return false;
@@ -103,6 +113,66 @@ public:
     }
 
     std::size_t objects() const { return objects_; }
+
+    // Writes in what components of the tree expand into (a trail's pieces, a
+    // fence's colliders) once every instance has its final fields, so an
+    // instance that changes a prefab's waypoints gets its own pieces, never
+    // the prefab's as well.
+    void expand(ObjectSpec& o, const std::string& parent_path, int depth) {
+        const std::string path = parent_path + "/" + o.name;
+        for (std::size_t ci = 0; ci < o.components.size(); ++ci) {
+            const ClassInfo* cls = c_.registry_.find(o.components[ci].cls);
+            const Expansion* expansion = cls ? find_expansion(cls->name) : nullptr;
+            if (!expansion || !cls->make) continue;
+            const ComponentSpec cs = o.components[ci];  // the patch may add components
+            std::unique_ptr<Component> copy = cls->make();
+            // Fields that do not read keep their defaults here: the planner
+            // reports them with everything else.
+            for (const FieldSpec& fs : cs.fields) {
+                const FieldInfo* f = cls->field(fs.name);
+                if (!f || !is_plain_kind(f->kind)) continue;
+                void* m = f->access->member(*copy);
+                std::string ignored;
+                if (!f->is_array) {
+                    read_plain(*f, *fs.value, f->access->element(m, 0), ignored);
+                } else if (fs.value->is_array()) {
+                    f->access->resize(m, fs.value->size());
+                    for (std::size_t e = 0; e < fs.value->size(); ++e)
+                        read_plain(*f, (*fs.value)[e], f->access->element(m, e), ignored);
+                }
+            }
+            auto keys = std::make_shared<Document>();
+            keys->name = cs.doc ? cs.doc->name : std::string();
+            keys->value = json::object();
+            ExpansionError error;
+            (*expansion)(*copy, keys->value, error);
+            if (!error.message.empty()) {
+                // At the field as the instance wrote it, where it names one.
+                const Document* doc = cs.doc;
+                const json* at = cs.at;
+                for (const FieldSpec& fs : cs.fields)
+                    if (fs.name == error.field) doc = fs.doc, at = fs.value;
+                add_error(errors_, doc, path, cs.cls, error.field, error.message, at);
+                continue;
+            }
+            docs_.push_back(keys);
+            // What it wrote has no lines of its own: a fault in it is one
+            // fault of the component, reported once at the component.
+            const std::size_t before = errors_.size();
+            patch(keys->value, keys.get(), path, depth, o, true, false);
+            if (errors_.size() > before) {
+                errors_.resize(before + 1);
+                ContentError& e = errors_.back();
+                if (e.line == 0 && cs.doc && cs.at) {
+                    TextPosition pos = position_in_text(cs.doc->text, cs.doc->value, cs.at);
+                    e.file = cs.doc->name;
+                    e.line = pos.line;
+                    e.column = pos.column;
+                }
+            }
+        }
+        for (ObjectSpec& child : o.children) expand(child, path, depth + 1);
+    }
 
     // Applies the keys of j to out. For prefab instances and overrides
     // (merge), a component whose class out already has updates that one.
@@ -117,28 +187,28 @@ public:
             if (key == "prefab" || is_comment_key(key)) continue;
             if (key == "name") {
                 if (v.is_string()) out.name = v.get<std::string>();
-                else add_error(errors_, doc, path, "", "", "\"name\" must be a string");
+                else add_error(errors_, doc, path, "", "", "\"name\" must be a string", &v);
             } else if (key == "tag") {
                 if (v.is_string()) out.tag = v.get<std::string>();
-                else add_error(errors_, doc, path, "", "", "\"tag\" must be a string");
+                else add_error(errors_, doc, path, "", "", "\"tag\" must be a string", &v);
             } else if (key == "active") {
                 if (v.is_boolean()) out.active = v.get<bool>();
-                else add_error(errors_, doc, path, "", "", "\"active\" must be true or false");
+                else add_error(errors_, doc, path, "", "", "\"active\" must be true or false", &v);
             } else if (key == "position") {
-                if (!read_vec(v, &out.position.x, 3, err)) add_error(errors_, doc, path, "", "position", err);
+                if (!read_vec(v, &out.position.x, 3, err)) add_error(errors_, doc, path, "", "position", err, &v);
             } else if (key == "rotation") {
-                if (!read_rotation(v, out.rotation, err)) add_error(errors_, doc, path, "", "rotation", err);
+                if (!read_rotation(v, out.rotation, err)) add_error(errors_, doc, path, "", "rotation", err, &v);
             } else if (key == "scale") {
-                if (!read_scale(v, out.scale, err)) add_error(errors_, doc, path, "", "scale", err);
+                if (!read_scale(v, out.scale, err)) add_error(errors_, doc, path, "", "scale", err, &v);
             } else if (key == "components") {
                 if (!v.is_array()) {
-                    add_error(errors_, doc, path, "", "", "\"components\" must be an array");
+                    add_error(errors_, doc, path, "", "", "\"components\" must be an array", &v);
                     continue;
                 }
                 for (auto& cj : v) component(cj, doc, path, out, merge);
             } else if (key == "children") {
                 if (!v.is_array()) {
-                    add_error(errors_, doc, path, "", "", "\"children\" must be an array");
+                    add_error(errors_, doc, path, "", "", "\"children\" must be an array", &v);
                     continue;
                 }
                 for (auto& chj : v) {
@@ -148,21 +218,21 @@ public:
             } else if (key == "overrides" && allow_overrides) {
                 overrides = &v;
             } else {
-                add_error(errors_, doc, path, "", "", "unknown key '" + key + "'");
+                add_error(errors_, doc, path, "", "", "unknown key '" + key + "'", &v);
             }
         }
         if (overrides) {
-            if (!merge) add_error(errors_, doc, path, "", "", "\"overrides\" is only for prefab instances");
-            else if (!overrides->is_object()) add_error(errors_, doc, path, "", "", "\"overrides\" must be an object");
+            if (!merge) add_error(errors_, doc, path, "", "", "\"overrides\" is only for prefab instances", overrides);
+            else if (!overrides->is_object()) add_error(errors_, doc, path, "", "", "\"overrides\" must be an object", overrides);
             else
                 for (auto it = overrides->begin(); it != overrides->end(); ++it) {
                     ObjectSpec* target = descendant(out, it.key());
                     if (!target) {
-                        add_error(errors_, doc, path, "", "", "override target '" + it.key() + "' is not in the prefab");
+                        add_error(errors_, doc, path, "", "", "override target '" + it.key() + "' is not in the prefab", &it.value());
                         continue;
                     }
                     if (!it.value().is_object()) {
-                        add_error(errors_, doc, path + "/" + it.key(), "", "", "an override must be a JSON object");
+                        add_error(errors_, doc, path + "/" + it.key(), "", "", "an override must be a JSON object", &it.value());
                         continue;
                     }
                     patch(it.value(), doc, path + "/" + it.key(), depth + 1, *target, true, false);
@@ -204,17 +274,18 @@ private:
 
     void component(const json& cj, const Document* doc, const std::string& path, ObjectSpec& out, bool merge) {
         if (!cj.is_object()) {
-            add_error(errors_, doc, path, "", "", std::string("a component must be a JSON object, got ") + cj.type_name());
+            add_error(errors_, doc, path, "", "", std::string("a component must be a JSON object, got ") + cj.type_name(), &cj);
             return;
         }
         auto cls_it = cj.find("class");
         if (cls_it == cj.end() || !cls_it->is_string()) {
-            add_error(errors_, doc, path, "", "", "a component needs a \"class\" string");
+            add_error(errors_, doc, path, "", "", "a component needs a \"class\" string", &cj);
             return;
         }
         ComponentSpec cs;
         cs.cls = cls_it->get<std::string>();
         cs.doc = doc;
+        cs.at = &*cls_it;
         bool has_enabled = false;
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& key = it.key();
@@ -224,16 +295,16 @@ private:
                     cs.enabled = it.value().get<bool>();
                     has_enabled = true;
                 } else {
-                    add_error(errors_, doc, path, cs.cls, "", "\"enabled\" must be true or false");
+                    add_error(errors_, doc, path, cs.cls, "", "\"enabled\" must be true or false", &it.value());
                 }
             } else if (key == "fields") {
                 if (!it.value().is_object()) {
-                    add_error(errors_, doc, path, cs.cls, "", "\"fields\" must be an object of field names");
+                    add_error(errors_, doc, path, cs.cls, "", "\"fields\" must be an object of field names", &it.value());
                     continue;
                 }
                 for (auto f = it.value().begin(); f != it.value().end(); ++f) cs.fields.push_back({f.key(), &f.value(), doc});
             } else {
-                add_error(errors_, doc, path, cs.cls, "", "unknown key '" + key + "' (fields go under \"fields\")");
+                add_error(errors_, doc, path, cs.cls, "", "unknown key '" + key + "' (fields go under \"fields\")", &it.value());
             }
         }
         if (merge)
@@ -287,6 +358,7 @@ private:
         std::string cls;  // component refs: the class asked for; bindings: the component
         const json* binding = nullptr;
         const Document* doc;
+        const json* at = nullptr;  // the reference as written
     };
 
     int add_node(const ObjectSpec& spec, int parent) {
@@ -319,11 +391,11 @@ private:
     void add_component(int node, const ComponentSpec& cs) {
         const ClassInfo* cls = reg_.find(cs.cls);
         if (!cls) {
-            add_error(errors_, cs.doc, path_of(node), cs.cls, "", "unknown component class '" + cs.cls + "'");
+            add_error(errors_, cs.doc, path_of(node), cs.cls, "", "unknown component class '" + cs.cls + "'", cs.at);
             return;
         }
         if (!cls->make) {
-            add_error(errors_, cs.doc, path_of(node), cs.cls, "", "'" + cs.cls + "' cannot be created (abstract class)");
+            add_error(errors_, cs.doc, path_of(node), cs.cls, "", "'" + cs.cls + "' cannot be created (abstract class)", cs.at);
             return;
         }
         auto& comps = plan_.nodes[static_cast<std::size_t>(node)].components;
@@ -337,8 +409,9 @@ private:
     }
 
     void add_value(int node, int ci, const ClassInfo& cls, const FieldSpec& fs) {
+        const json* at = fs.value;  // the element in question, once elements are read
         auto err = [&](const std::string& label, const std::string& msg) {
-            add_error(errors_, fs.doc, path_of(node), cls.name, label, msg);
+            add_error(errors_, fs.doc, path_of(node), cls.name, label, msg, at);
         };
         const FieldInfo* f = cls.field(fs.name);
         if (!f) {
@@ -366,6 +439,7 @@ private:
         std::string msg;
         for (std::size_t i = 0; i < elems.size(); ++i) {
             const json& e = *elems[i];
+            at = &e;
             std::string label = f->is_array ? fs.name + "[" + std::to_string(i) + "]" : fs.name;
             switch (f->kind) {
                 case FieldKind::Asset: {
@@ -397,10 +471,10 @@ private:
     void reference(int node, int ci, int vi, std::size_t elem, const FieldInfo& f, const json& e,
                    const std::string& label, const Document* doc) {
         auto err = [&](const std::string& msg) {
-            add_error(errors_, doc, path_of(node), comp(node, ci).cls->name, label, msg);
+            add_error(errors_, doc, path_of(node), comp(node, ci).cls->name, label, msg, &e);
         };
         if (e.is_null()) return;  // an empty reference
-        Pending p{node, ci, vi, elem, {}, {}, nullptr, doc};
+        Pending p{node, ci, vi, elem, {}, {}, nullptr, doc, &e};
         if (f.kind == FieldKind::ObjectRef) {
             if (!e.is_string()) return err(std::string("expects an object path or null, got ") + e.type_name());
             p.path = e.get<std::string>();
@@ -490,7 +564,7 @@ private:
         const FieldInfo& f = *v.field;
         std::string label = f.is_array ? f.name + "[" + std::to_string(p.elem) + "]" : f.name;
         auto err = [&](const std::string& msg) {
-            add_error(errors_, p.doc, path_of(p.node), comp(p.node, p.comp).cls->name, label, msg);
+            add_error(errors_, p.doc, path_of(p.node), comp(p.node, p.comp).cls->name, label, msg, p.at);
         };
         int target = resolve_path(p.node, p.path);
         if (target < 0) {
@@ -673,6 +747,7 @@ std::shared_ptr<ScenePlan> SceneCompiler::compile_file(std::string_view file, Co
         ObjectSpec spec;
         if (ex.object(oj, doc.get(), "", 0, spec)) roots.push_back(std::move(spec));
     }
+    for (ObjectSpec& r : roots) ex.expand(r, "", 0);
     if (errors.size() != before) return nullptr;
     return plan_roots(registry_, assets_, roots, std::move(docs), doc->name, errors, true);
 }
@@ -681,7 +756,12 @@ ScenePlanPtr SceneCompiler::prefab(std::string_view name, ContentErrors& errors)
     std::vector<std::string> stack;
     auto pre = prefab_spec(name, stack, errors, prefab_file_name(name), "");
     if (!pre) return nullptr;
-    return plan_roots(registry_, assets_, {pre->root}, pre->docs, prefab_file_name(name), errors, false);
+    std::vector<DocumentPtr> docs = pre->docs;
+    ObjectSpec root = pre->root;
+    std::size_t before = errors.size();
+    SpecExpander(*this, errors, docs, stack).expand(root, "", 0);
+    if (errors.size() != before) return nullptr;
+    return plan_roots(registry_, assets_, {root}, std::move(docs), prefab_file_name(name), errors, false);
 }
 
 }  // namespace zd

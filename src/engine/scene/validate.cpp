@@ -68,12 +68,8 @@ ContentErrors validate_content(const fs::path& content_dir, const std::vector<Sc
         errors.push_back({file, "", "", "", err});
     }
 
-    // One message per place: a bad prefab used by three scenes is one fault.
-    ContentErrors unique;
-    for (auto& e : errors)
-        if (std::none_of(unique.begin(), unique.end(), [&](const ContentError& u) { return u.text() == e.text(); }))
-            unique.push_back(e);
-    return unique;
+    // A bad prefab used by three scenes, or placed ten times in one, is one fault.
+    return one_per_fault(errors);
 }
 
 }  // namespace zd

@@ -15,30 +15,30 @@ namespace {
 
 struct BadCase {
     const char* scene;
-    const char* where;    // the start of the message: file and place
+    const char* where;    // the start of the message: file, line and column, and place
     const char* message;  // part of the rest
 };
 
 const BadCase kBad[] = {
     {"bad_json", "scenes/bad_json.json: ", "malformed JSON"},
-    {"bad_class", "scenes/bad_class.json: /A: Nope: ", "unknown component class 'Nope'"},
-    {"bad_field", "scenes/bad_field.json: /A: Holder.speeed: ", "unknown field"},
-    {"bad_type", "scenes/bad_type.json: /A: Holder.count: ", "expects an integer, got string"},
-    {"bad_array", "scenes/bad_array.json: /A: Holder.numbers[1]: ", "expects an integer"},
-    {"bad_child_type", "scenes/bad_child_type.json: /A/C: Holder.flag: ", "expects true or false"},
-    {"bad_enum", "scenes/bad_enum.json: /A: Holder.mode: ", "'Sideways' is not one of: Walk, Run"},
-    {"bad_ref", "scenes/bad_ref.json: /A: Holder.target: ", "dangling reference '/A/Missing'"},
-    {"bad_relative_ref", "scenes/bad_relative_ref.json: /A: Holder.target: ", "dangling reference '../../Up'"},
-    {"bad_comp_ref", "scenes/bad_comp_ref.json: /A: Holder.counter: ", "no Counter component on /A"},
-    {"bad_asset", "scenes/bad_asset.json: /A: Holder.icon: ", "missing asset 'sprites/missing'"},
-    {"bad_asset_kind", "scenes/bad_asset_kind.json: /A: Holder.icon: ", "'models/cube' is a model, not a sprite"},
-    {"bad_binding", "scenes/bad_binding.json: /A: Holder.on_click: ", "no component on /A has the operation 'Nope'"},
-    {"bad_binding_arg", "scenes/bad_binding_arg.json: /A: Holder.on_click: ", "argument of 'Add': expects an integer"},
+    {"bad_class", "scenes/bad_class.json:7:20: /A: Nope: ", "unknown component class 'Nope'"},
+    {"bad_field", "scenes/bad_field.json:9:23: /A: Holder.speeed: ", "unknown field"},
+    {"bad_type", "scenes/bad_type.json:9:22: /A: Holder.count: ", "expects an integer, got string"},
+    {"bad_array", "scenes/bad_array.json:11:15: /A: Holder.numbers[1]: ", "expects an integer"},
+    {"bad_child_type", "scenes/bad_child_type.json:12:25: /A/C: Holder.flag: ", "expects true or false"},
+    {"bad_enum", "scenes/bad_enum.json:9:21: /A: Holder.mode: ", "'Sideways' is not one of: Walk, Run"},
+    {"bad_ref", "scenes/bad_ref.json:9:23: /A: Holder.target: ", "dangling reference '/A/Missing'"},
+    {"bad_relative_ref", "scenes/bad_relative_ref.json:9:23: /A: Holder.target: ", "dangling reference '../../Up'"},
+    {"bad_comp_ref", "scenes/bad_comp_ref.json:9:24: /A: Holder.counter: ", "no Counter component on /A"},
+    {"bad_asset", "scenes/bad_asset.json:9:21: /A: Holder.icon: ", "missing asset 'sprites/missing'"},
+    {"bad_asset_kind", "scenes/bad_asset_kind.json:9:21: /A: Holder.icon: ", "'models/cube' is a model, not a sprite"},
+    {"bad_binding", "scenes/bad_binding.json:9:25: /A: Holder.on_click: ", "no component on /A has the operation 'Nope'"},
+    {"bad_binding_arg", "scenes/bad_binding_arg.json:17:25: /A: Holder.on_click: ", "argument of 'Add': expects an integer"},
     // The cycle is reported where it closes.
     {"bad_cycle", "prefabs/loop_b.json: /B/(loop_a): ", "prefab cycle: loop_a -> loop_b -> loop_a"},
     {"bad_prefab", "scenes/bad_prefab.json: /G: ", "missing prefab 'ghost'"},
-    {"bad_override", "scenes/bad_override.json: /S: ", "override target 'Nothing' is not in the prefab"},
-    {"bad_inside", "prefabs/broken_inside.json: /Inst: Holder.nope: ", "unknown field"},
+    {"bad_override", "scenes/bad_override.json:7:20: /S: ", "override target 'Nothing' is not in the prefab"},
+    {"bad_inside", "prefabs/broken_inside.json:7:17: /Inst: Holder.nope: ", "unknown field"},
 };
 
 class ErrorsTest : public ::testing::TestWithParam<BadCase> {
@@ -93,6 +93,32 @@ TEST(Prefabs, PlacingEachOtherTooOftenIsAnErrorNotAnOutOfMemory) {
     EXPECT_EQ(compiler.scene("Boom", errors), nullptr);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(join_errors(errors).find("more than 250000 objects"), std::string::npos) << join_errors(errors);
+}
+
+// A typo in a prefab is one fault wherever the prefab stands; the same typo
+// written in two places is two.
+TEST(Validate, AMistakeInAPrefabIsReportedOnceForAllItsInstances) {
+    register_test_classes();
+    ContentStore store("/nonexistent");
+    store.put("prefabs/lamp.json", "{\"name\": \"Lamp\",\n \"components\": [{\"class\": \"Holder\", \"fields\": {\"speeed\": 1}}]}");
+    store.put("scenes/Street.json", R"({"objects": [
+        {"prefab": "lamp", "name": "L1"}, {"prefab": "lamp", "name": "L2"}, {"prefab": "lamp", "name": "L3"},
+        {"name": "Own", "components": [{"class": "Holder", "fields": {"speeed": 2}}]}]})");
+    AssetDatabase assets(store);
+    SceneCompiler compiler(store, assets);
+    ContentErrors errors;
+    EXPECT_EQ(compiler.scene("Street", errors), nullptr);
+    ASSERT_EQ(errors.size(), 4u) << join_errors(errors);
+
+    ContentErrors faults = one_per_fault(errors);
+    ASSERT_EQ(faults.size(), 2u) << join_errors(faults);
+    EXPECT_EQ(faults[0].text(),
+              "prefabs/lamp.json:2:58: /L1: Holder.speeed: unknown field (and in 2 more objects made from the same lines)");
+    EXPECT_EQ(faults[1].text(), "scenes/Street.json:3:81: /Own: Holder.speeed: unknown field");
+    // Errors with no place in a file stay apart unless they read the same.
+    ContentErrors placeless = one_per_fault({{"a.json", "/X", "", "", "bad"}, {"a.json", "/Y", "", "", "bad"},
+                                             {"a.json", "/X", "", "", "bad"}});
+    EXPECT_EQ(placeless.size(), 2u) << join_errors(placeless);
 }
 
 TEST(ContentStore, AKeyGivenTwiceOrAnOverlongArrayIsAnErrorSayingWhere) {

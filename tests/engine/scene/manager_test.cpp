@@ -125,7 +125,7 @@ TEST_F(ManagerTest, AFailedLoadKeepsTheCurrentSceneAndLogsWhy) {
     EXPECT_EQ(world.roots().size(), roots);
     EXPECT_EQ(scenes->current_scene(), "First");
     ASSERT_EQ(logged.size(), 3u);
-    EXPECT_NE(logged[0].find("scenes/bad_ref.json: /A: Holder.target: dangling reference"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("scenes/bad_ref.json:9:23: /A: Holder.target: dangling reference"), std::string::npos) << logged[0];
     EXPECT_NE(logged[1].find("cannot load scene 'bad_class'"), std::string::npos) << logged[1];
     EXPECT_NE(logged[2].find("scenes/No_Such_Scene.json: file not found"), std::string::npos) << logged[2];
 }
