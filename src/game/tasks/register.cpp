@@ -7,6 +7,7 @@
 #include "game/tasks/Look_Inside.h"
 #include "game/tasks/Task_Station.h"
 #include "game/tasks/Trail.h"
+#include "game/tasks/Trail_Path.h"
 #include "game/tasks/Water_Detection.h"
 #include "game/tasks/Zoo_Checkpoint.h"
 #include "engine/render/sprite_renderer.h"
@@ -22,6 +23,7 @@ void register_game_tasks(Registry& registry) {
     registry.add<Collider_Script>("Collider_Script");
     registry.add<Look_Inside>("Look_Inside");
     registry.add<Trail>("Trail");
+    registry.add<Trail_Path>("Trail_Path");
     registry.add<Task_Station>("Task_Station");
 }
 

@@ -7,10 +7,12 @@
 #include "game/world/CustomPopulateScript.h"
 #include "game/world/DestroyBlink.h"
 #include "game/world/Door_Shift.h"
+#include "game/world/Fence.h"
 #include "game/world/FigureLook.h"
 #include "game/world/OozeController.h"
 #include "game/world/OozeGUI.h"
 #include "game/world/Panel_Switch.h"
+#include "game/world/Pen.h"
 #include "game/world/Pointer.h"
 #include "game/world/Population_Manager.h"
 #include "game/world/RandomMaterial.h"
@@ -38,6 +40,8 @@ void register_game_world(Registry& registry) {
     registry.add<OozeGUI>("OozeGUI");
     registry.add<Panel_Switch>("Panel_Switch");
     registry.add<RandomMotion>("RandomMotion");
+    registry.add<Fence>("Fence");
+    registry.add<Pen>("Pen");
     registry.add<RandomMaterial>("RandomMaterial");
     registry.add<FigureLook>("FigureLook");
     registry.add<Story_Light>("Story_Light");
