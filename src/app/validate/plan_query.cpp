@@ -114,4 +114,13 @@ void model_boxes(const PlanNode& n, const mat4& world, std::vector<Box>& out) {
                 out.push_back(world_box(world * part.matrix(), vec3(0), vec3(1)));
 }
 
+std::vector<char> stations(const ScenePlan& plan, const std::vector<mat4>& world) {
+    std::vector<char> has_marker(plan.nodes.size()), out(plan.nodes.size());
+    for (const PlanNode& n : plan.nodes)
+        if (n.parent >= 0 && n.name == "Marker") has_marker[std::size_t(n.parent)] = 1;
+    for (std::size_t i = 0; i < plan.nodes.size(); ++i)
+        out[i] = has_marker[i] && trigger_box(plan.nodes[i], world[i]);
+    return out;
+}
+
 }  // namespace zd::app::plan

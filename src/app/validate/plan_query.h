@@ -62,6 +62,10 @@ std::optional<Box> solid_box(const PlanNode& n, const mat4& world);
 // The world box of a node's box trigger, if it has an enabled one.
 std::optional<Box> trigger_box(const PlanNode& n, const mat4& world);
 
+// Which nodes are stations, in plan order: an object with a child named
+// Marker (the ring on the ground) and an enabled box trigger of its own.
+std::vector<char> stations(const ScenePlan& plan, const std::vector<mat4>& world);
+
 // The parts of the models a node's MeshRenderer draws, as world boxes.
 void model_boxes(const PlanNode& n, const mat4& world, std::vector<Box>& out);
 

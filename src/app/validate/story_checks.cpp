@@ -55,17 +55,13 @@ struct Survey {
     explicit Survey(const ScenePlan& p)
         : plan(p),
           world(plan::world_matrices(p)),
-          station(p.nodes.size()),
+          station(plan::stations(p, world)),
           under_station(p.nodes.size()),
           trail(p.nodes.size()),
           under_trail(p.nodes.size()),
           under_openable(p.nodes.size()) {
-        std::vector<char> has_marker(p.nodes.size());
-        for (const PlanNode& n : p.nodes)
-            if (n.parent >= 0 && n.name == "Marker") has_marker[std::size_t(n.parent)] = 1;
         for (std::size_t i = 0; i < p.nodes.size(); ++i) {
             const PlanNode& n = p.nodes[i];
-            station[i] = has_marker[i] && plan::trigger_box(n, world[i]);
             trail[i] = plan::component(n, "Trail") != nullptr;
             const std::size_t up = std::size_t(n.parent);
             under_station[i] = station[i] || (n.parent >= 0 && under_station[up]);

@@ -22,22 +22,16 @@ int gate_of(const ScenePlan& plan, int station) {
     return gate;
 }
 
-bool is_station(const ScenePlan& plan, const std::vector<mat4>& world, const std::vector<char>& has_marker, int i) {
-    return has_marker[std::size_t(i)] && plan::trigger_box(plan.nodes[std::size_t(i)], world[std::size_t(i)]);
-}
-
 }  // namespace
 
 void check_wiring(const ScenePlan& plan, ContentErrors& errors) {
     const std::size_t n = plan.nodes.size();
     const std::vector<mat4> world = plan::world_matrices(plan);
-    std::vector<char> has_marker(n), station(n), entry(n), ends_chapter(n);
-    for (const PlanNode& node : plan.nodes)
-        if (node.parent >= 0 && node.name == "Marker") has_marker[std::size_t(node.parent)] = 1;
+    const std::vector<char> station = plan::stations(plan, world);
+    std::vector<char> entry(n), ends_chapter(n);
     std::set<int> chapters;  // roots whose manager has an objective panel
     for (std::size_t i = 0; i < n; ++i) {
         const PlanNode& node = plan.nodes[i];
-        station[i] = is_station(plan, world, has_marker, int(i));
         entry[i] = node.name.rfind(kObjectivePrefix, 0) == 0;
         if (const PlanComponent* ui = plan::component(node, "Ui_Manager")) {
             ends_chapter[i] = 1;
