@@ -11,7 +11,9 @@ import json, math, os
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content", "prefabs")
 S = "/Chapter3/Stations/Call_Doctor/Train_Task"
-ST = (100.0, 0.0, -115.0)           # the station's place in the zoo
+ST = (-24.0, 0.0, -110.5)           # the station's place in the zoo, at the gate plaza's west side
+PX = ST[0] - 10                     # its platform reaches west of it, along the north side
+HALT = (-30.0, 0.0, -316.5)         # where the ride lets the children off, below the crocodile pond
 def r2(v): return round(v, 2)
 def rt(): return {"class": "RectTransform"}
 def rect(amin, amax, pos, size, pivot=None):
@@ -32,11 +34,10 @@ def model(parts): return {"class": "MeshRenderer", "fields": {"model": {"kind": 
 
 # ---- the loop round the zoo --------------------------------------------
 X0, X1, Z0, Z1, R = -124.5, 124.5, -323.5, -104.5, 14.0
-ZS = -121.0                   # the station's straight, south of the platform
 def _dense():
-    """The loop as close points, clockwise seen from above, from the
-    station's straight heading east: round the east, south and west sides,
-    along the north side past the gate, and down an easy bend to the station."""
+    """The loop as close points, clockwise seen from above, from 20 m before
+    the station on the north side heading east: past the gate, round the
+    east, south and west sides, and along the north side to the station."""
     pts = []
     def line(a, b):
         n = max(2, int(math.dist(a, b) / 0.05))
@@ -46,20 +47,15 @@ def _dense():
         for k in range(n):
             a = math.radians(a0 + (a1 - a0) * k / n)
             pts.append((c[0] + R * math.cos(a), c[1] + R * math.sin(a)))
-    line((80, ZS), (X1 - R, ZS))
-    arc((X1 - R, ZS - R), 90, 0)
-    line((X1, ZS - R), (X1, Z0 + R))
+    line((ST[0] - 20, Z1), (X1 - R, Z1))
+    arc((X1 - R, Z1 - R), 90, 0)
+    line((X1, Z1 - R), (X1, Z0 + R))
     arc((X1 - R, Z0 + R), 0, -90)
     line((X1 - R, Z0), (X0 + R, Z0))
     arc((X0 + R, Z0 + R), -90, -180)
     line((X0, Z0 + R), (X0, Z1 - R))
     arc((X0 + R, Z1 - R), 180, 90)
-    line((X0 + R, Z1), (50, Z1))
-    n = 800
-    for k in range(n):
-        t = k / n
-        e = t * t * (3 - 2 * t)
-        pts.append((50 + 30 * t, Z1 + (ZS - Z1) * e))
+    line((X0 + R, Z1), (ST[0] - 20, Z1))
     return pts
 DENSE = _dense()
 CUM = [0.0]
@@ -187,7 +183,7 @@ def figure(prefab, name, pos, rot=0, scale=None, active=True, anim=None, clothes
 def local(x, y, z): return [r2(x - ST[0]), r2(y - ST[1]), r2(z - ST[2])]
 
 # the guide trail from the cure station to the platform, along the walkways
-route = [(-8.5, -148.5), (-6.0, -155.0), (60.0, -155.0), (104.0, -155.0), (104.5, -150.0), (104.5, -123.0), (101.5, -117.0)]
+route = [(-8.5, -148.5), (-8.0, -128.5), (-11.5, -124.0), (-13.0, -117.5), (-18.5, -112.5), (ST[0] + 1.5, -109.5)]
 trail_pts = []
 for a, b in zip(route, route[1:]):
     L = math.dist(a, b)
@@ -278,14 +274,14 @@ cab_rider = {"name": "Cab_Rider", "active": False, "position": [0, 0.75, -1.45],
                           figure("ch1/boy", "Boy", [0, 0, 0], 0, active=False, anim="animators/ch1/child_ride",
                                  clothes="materials/ch1/outfit_boy")]}
 engine = ride_car("Engine", 3.0, engine_parts(), [cab_rider])
-ride_cam = {"name": "Ride_Cam", "position": local(102, 6, -129.5),
+ride_cam = {"name": "Ride_Cam", "position": local(ST[0] + 2, 6, Z1 - 8.5),
             "components": [{"class": "Camera", "fields": {"fov": 55, "depth": 2, "clear_colour": "#9ed8ff", "far": 300}},
                            {"class": "FollowCamera", "fields": {"target": S + "/Ride/Train/Engine", "offset": [8.5, 6, 5],
                                                                 "lookOffset": [0, 1, -2.5], "smoothing": 3, "followHeading": True}}]}
 coach1 = ride_car("Coach_1", 8.2, coach_parts("#43a047"), [
     # Leo and Mia in their own clothes, as they walk the zoo
     figure("ch1/boy", "Friend_Boy", [0, 0.75, 0.9], 0, anim="animators/ch1/child_ride",
-           clothes="materials/ch3/friend_green"),
+           clothes="materials/ch3/friend_red"),
     figure("ch1/girl", "Friend_Girl", [0, 0.75, -0.9], 0, anim="animators/ch1/child_ride",
            clothes="materials/ch3/friend_purple")])
 coach2 = ride_car("Coach_2", 12.9, coach_parts("#fb8c00", "#fff3e0"))
@@ -309,6 +305,9 @@ ride = {"name": "Ride", "active": False, "children": [
         button("All_Done", "All done", "sprites/ch1/button_orange", rect([1, 0], [1, 0], [-40, 40], [260, 96], [1, 0]),
                {"onClick": [bind("End_Ride_Function")]}, active=False),
      ]},
+    # where the children stand after the ride, on the halt's step facing the pond
+    {"name": "Stop", "position": local(HALT[0], 0.05, HALT[2]), "rotation": [0, 0, 0],
+     "components": [{"class": "Ride_Stop", "fields": {"riders": ["/Chapter3/Gameplay/Girls/Girl", "/Chapter3/Gameplay/Boys/Boy"]}}]},
 ]}
 
 more = {"prefab": "ui/screen", "name": "More_Time",
@@ -333,6 +332,7 @@ fade = {"prefab": "ui/fade", "name": "Fade", "active": True,
                        {"class": "Animator", "fields": {"controller": "animators/ch3/fade_clear"}}]}
 
 DRIVER = "/Zoo/Railway/Station/Driver"
+
 station = {
     "prefab": "ch1/station",
     "name": "Train_Task",
@@ -375,32 +375,43 @@ station = {
 prefab = station                 # a variant of the shared station
 
 # ---- the zoo's railway ---------------------------------------------------------
-def platform():
-    zc = -117.75                 # the platform runs along the station's straight
-    parts = [box([100, 0.08, zc], [24, 0.16, 3.5], "#cfd8dc"),
-             box([100, 0.17, -119.2], [24, 0.03, 0.3], "#ffd23f"),
-             box([100, 0.06, -115.7], [8, 0.12, 0.9], "#b0bec5")]      # step up from the grass
+def platform(cx, track_z, side, hut=True, step_dx=0, shelter_dx=8):
+    """A platform along a straight of the loop at track_z, centred at x = cx,
+    on the side of the track given by side (+1: to the north, -1: south)."""
+    def at(dx, y, dz): return [cx + dx, y, track_z + side * dz]
+    parts = [box(at(0, 0.08, 3.25), [24, 0.16, 3.5], "#cfd8dc"),
+             box(at(0, 0.17, 1.8), [24, 0.03, 0.3], "#ffd23f"),
+             box(at(step_dx, 0.06, 5.3), [8, 0.12, 0.9], "#b0bec5")]      # step up from the grass
     # the shelter
-    for x in (105.5, 110.5):
-        for z in (-116.5, -118.6):
-            parts.append(shape("cylinder", [x, 1.45, z], [0.16, 2.6, 0.16], "#8d6e63"))
-    parts.append(box([108, 2.85, -117.55], [6.4, 0.2, 3.2], "#e53935"))
-    parts.append(box([108, 3.05, -117.55], [5.8, 0.2, 2.6], "#ffffff"))
-    parts.append(box([108, 0.6, -116.6], [3.6, 0.12, 0.6], "#8d6e63"))       # bench
-    parts.append(box([108, 0.32, -116.6], [0.2, 0.45, 0.45], "#6d4c41"))
-    # the little ticket hut
-    parts.append(box([91.5, 1.25, -117.2], [2.4, 2.2, 1.8], "#fff3e0"))
-    parts.append(box([91.5, 2.5, -117.2], [2.8, 0.3, 2.2], "#1e88e5"))
-    parts.append(box([91.5, 1.4, -116.29], [1.2, 0.7, 0.04], "#81d4fa"))
+    for dx in (shelter_dx - 2.5, shelter_dx + 2.5):
+        for dz in (4.5, 2.4):
+            parts.append(shape("cylinder", at(dx, 1.45, dz), [0.16, 2.6, 0.16], "#8d6e63"))
+    parts.append(box(at(shelter_dx, 2.85, 3.45), [6.4, 0.2, 3.2], "#e53935"))
+    parts.append(box(at(shelter_dx, 3.05, 3.45), [5.8, 0.2, 2.6], "#ffffff"))
+    parts.append(box(at(shelter_dx, 0.6, 4.4), [3.6, 0.12, 0.6], "#8d6e63"))       # bench
+    parts.append(box(at(shelter_dx, 0.32, 4.4), [0.2, 0.45, 0.45], "#6d4c41"))
+    if hut:                      # the little ticket hut, its window away from the track
+        parts.append(box(at(-8.5, 1.25, 3.8), [2.4, 2.2, 1.8], "#fff3e0"))
+        parts.append(box(at(-8.5, 2.5, 3.8), [2.8, 0.3, 2.2], "#1e88e5"))
+        parts.append(box(at(-8.5, 1.4, 4.71), [1.2, 0.7, 0.04], "#81d4fa"))
     return parts
 
-sign = {"prefab": "zoo/sign", "name": "Sign", "position": [96, 0.16, -117.6], "rotation": [0, -40, 0],
-        "overrides": {"Board": {"components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
-            box([0, 0, 0], [2.4, 1.0, 0.12], "#1e88e5"), box([0, 0, -0.01], [2.6, 1.2, 0.1], "#ffffff")]}}}]},
-            "Label": {"components": [{"class": "TextMesh", "fields": {"text": "Zoo Train"}}]}}}
+def facing(side, yaw):           # a yaw written for a platform north of its track
+    return yaw if side > 0 else 180 - yaw
 
-driver = {"prefab": "ch1/mom", "name": "Driver", "position": [102.6, 0.16, -117.0], "rotation": [0, -20, 0],
-          "components": [{"class": "Animator", "fields": {"controller": "animators/ch3/keeper"}}],
+def sign(name, text, cx, track_z, side):
+    return {"prefab": "zoo/sign", "name": name, "position": [cx - 4, 0.16, r2(track_z + side * 3.4)],
+            "rotation": [0, facing(side, -40), 0],
+            "overrides": {"Board": {"components": [{"class": "MeshRenderer", "fields": {"model": {"kind": "model", "parts": [
+                box([0, 0, 0], [2.4, 1.0, 0.12], "#1e88e5"), box([0, 0, -0.01], [2.6, 1.2, 0.1], "#ffffff")]}}}]},
+                "Label": {"components": [{"class": "TextMesh", "fields": {"text": text}}]}}}
+
+driver = {"prefab": "people/person", "name": "Driver", "position": [ST[0] - 2.0, 0.16, Z1 - 4.0], "rotation": [0, facing(-1, -20), 0],
+          "components": [{"class": "FigureLook", "fields": {"seed": 302, "tops": ["#1e5fa8"], "trims": ["#ffffff"],
+                                                           "bodies": ["models/people/shirt"],
+                                                           "heads": ["models/people/head_short", "models/people/head_bald",
+                                                                     "models/people/head_curly"]}},
+                         {"class": "Animator", "fields": {"controller": "animators/ch3/keeper"}}],
           "overrides": {"Rig/Head": {"children": [{"name": "Cap", "components": [model([
               shape("cylinder", [0, 0.2, 0], [0.34, 0.14, 0.34], "#1e88e5"),
               shape("cylinder", [0, 0.14, 0.08], [0.36, 0.03, 0.42], "#1565c0")])]}]}}}
@@ -452,12 +463,15 @@ def shuttle(name, origin, yaw, length, colours, seconds):
 
 railway = {
     "name": "Railway",
-    "_": "The zoo train's loop round the zoo (x = +-124.5, z = -104.5 to -323.5, level with the plaza at the gate, z = -121 along the platform), its platform at the north-east corner, and two little shuttle trains in their pens. Written by scripts/railway.py: change it there.",
+    "_": "The zoo train's loop round the zoo (x = +-124.5, z = -104.5 to -323.5, level with the plaza at the gate), its station beside the gate plaza where the ride starts, the halt below the crocodile pond where it lets the children off, and two little shuttle trains in their pens. Written by scripts/railway.py: change it there.",
     "children": [
         {"name": "Loop", "children": rails_objects("Rails", loop, True)},
         {"name": "Station", "children": [
-            {"name": "Platform", "components": [model(platform())]},
-            sign, driver]},
+            {"name": "Platform", "components": [model(platform(PX, Z1, -1, step_dx=6, shelter_dx=1.5))]},
+            sign("Sign", "Zoo Train", PX, Z1, -1), driver]},
+        {"name": "Halt", "children": [
+            {"name": "Platform", "components": [model(platform(HALT[0], Z0, 1, hut=False, shelter_dx=-7))]},
+            sign("Sign", "Crocodiles", HALT[0], Z0, 1)]},
         shuttle("Shuttle_East", [110, 0, -195], 0, 40, [("#8e24aa", "#43a047", "#ffd23f"), ("#ffd23f", "#8e24aa")], 12),
         shuttle("Shuttle_West", [-100, 0, -270], 0, 36, [("#43a047", "#e53935", "#ffffff"), ("#1e88e5", "#ffffff")], 10),
     ]}

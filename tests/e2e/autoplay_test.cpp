@@ -95,9 +95,15 @@ TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
     EXPECT_LT(find_line(p, {"as far as it goes"}), 0) << p.text;
     // The drawing camera never stood inside scenery over the whole run.
     EXPECT_LT(find_line(p, {"camera ", " inside "}), 0) << p.text;
-    // Each chapter's walks between stations are timed and listed.
-    for (int chapter = 1; chapter <= 4; ++chapter)
-        EXPECT_GE(find_line(p, {"walks in chapter " + std::to_string(chapter) + ":", "longest"}), 0) << p.text;
+    // Each chapter's walks between stations are timed and listed, and none
+    // is a long empty trudge (simulated time, at the child's own speed).
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+        int at_walks = find_line(p, {"walks in chapter " + std::to_string(chapter) + ":", "longest"});
+        ASSERT_GE(at_walks, 0) << p.text;
+        const std::string& line = p.lines[std::size_t(at_walks)];
+        double longest = std::stod(line.substr(line.rfind("longest ") + 8));
+        EXPECT_LE(longest, 25.0) << line;
+    }
 
     // The game agrees: each chapter reached and stored once, in order, and
     // no task counted twice within a chapter.

@@ -54,6 +54,14 @@ const std::string& after_the_train() {
         for (auto& child : j["children"])
             if (child["name"] == "Friends_Walk" || child["name"] == "Crocodile_Station")
                 child["active"] = true;
+        // Here the friends set off from the halt as the chapter starts, well
+        // before the script puts the child at the fence; at a stroll they
+        // still come after the child, as they do behind it after the ride.
+        for (auto& child : j["children"][0]["children"])
+            if (child.contains("components"))
+                for (auto& c : child["components"])
+                    if (c["class"] == "MoveOnPathScript")
+                        c["fields"]["speed"] = c["fields"]["speed"].get<double>() / 6;
         std::ofstream(pond) << j.dump(1);
         return to.string();
     }();
@@ -196,18 +204,20 @@ TEST(CrocodilePond, SelfieWritesTheDatedPictureAndZooSelfieThenTheWinScreen) {
 }
 
 // A child who walks on from the station towards the water meets the pond's
-// north fence (z = -245, the station 2 m before it) and never the water:
-// the level does not fail.
+// south fence (z = -285, the station 2 m before it, facing north) and never
+// the water: the level does not fail.
 TEST(CrocodilePond, WalkingOnTowardsTheWaterStopsAtTheFence) {
     const std::string girl = "/Chapter3/Gameplay/Girls/Girl";
-    auto r = play_the_pond(1, "axis Vertical 1\nwait 8\naxis Vertical 0\n", {},
+    // Put there facing the way the chapter began (south), the camera behind:
+    // on towards the water is back towards the camera.
+    auto r = play_the_pond(1, "axis Vertical -1\nwait 8\naxis Vertical 0\n", {},
                            {"--watch", girl + "#position"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    double deepest = 0;
+    double nearest = -1000;
     for (auto& e : r.where("watch", "path", girl))
-        deepest = std::min(deepest, e.at("value")[2].get<double>());
-    EXPECT_LT(deepest, -244.0) << "the child walked up to the fence";
-    EXPECT_GT(deepest, -245.0) << "and no further";
+        if (double z = e.at("value")[2].get<double>(); z < -250) nearest = std::max(nearest, z);
+    EXPECT_GT(nearest, -286.0) << "the child walked up to the fence";
+    EXPECT_LT(nearest, -285.0) << "and no further";
     EXPECT_TRUE(switched(r, "/Chapter3/UI/LevelFailed", true).is_null());
 }
 

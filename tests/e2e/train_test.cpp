@@ -20,6 +20,7 @@ const std::string kStation = "/Chapter3/Stations/Call_Doctor/Train_Task";
 const std::string kRide = kStation + "/Ride";
 const std::string kEngine = kRide + "/Train/Engine";
 const std::string kControls = kRide + "/Controls";
+const std::string kGirl = "/Chapter3/Gameplay/Girls/Girl";
 
 double gt(const json& e) {
     return e.at("gt").get<double>();
@@ -43,7 +44,7 @@ const e2e::Run& ride() {
              "--watch", kRide + "/Track#FollowVertMid.TrainSpeed", "--watch",
              kControls + "#AudioSource.pitch", "--watch",
              "/Zoo/Railway/Shuttle_East/Train#position", "--watch",
-             "/Zoo/Railway/Shuttle_West/Train#position"});
+             "/Zoo/Railway/Shuttle_West/Train#position", "--watch", kGirl + "#position"});
     }();
     return r;
 }
@@ -244,6 +245,27 @@ TEST(TrainRide, LeavingHandsOverToTheCrocodilePond) {
     ASSERT_FALSE(complete.is_null());
     EXPECT_NEAR(gt(complete) - gt(leave), 6.0, kSlack);
     EXPECT_FALSE(r.first("destroy", "path", kStation).is_null());
+}
+
+// The train carries the children on: the child boards at the gate plaza and,
+// when the ride's dark fade clears, stands at the halt below the crocodile
+// pond, where the short walk to the pond begins.
+TEST(TrainRide, TheChildStepsOffAtTheHaltByThePond) {
+    const auto& r = ride();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const long leave = frame(called(r, "Train_Ride.End_Ride_Function"));
+    const std::vector<json> where = watched(r, kGirl, "position");
+    ASSERT_FALSE(where.empty());
+    auto flat = [](const json& e, double x, double z) {
+        const json& v = e.at("value");
+        return std::hypot(v[0].get<double>() - x, v[2].get<double>() - z);
+    };
+    json boarded, off;
+    for (const json& e : where) (frame(e) < leave ? boarded : off) = e;
+    ASSERT_FALSE(boarded.is_null());
+    ASSERT_FALSE(off.is_null()) << "the child never moved after the ride";
+    EXPECT_LT(flat(boarded, -24, -110.5), 3.0) << boarded.dump();
+    EXPECT_LT(flat(off, -30, -316.5), 1.0) << off.dump();
 }
 
 // The shuttles in their pens: at each buffer the train halts and runs back

@@ -5,6 +5,15 @@
 
 namespace zd::app::bot {
 
+namespace {
+
+// A press at a station, not on the game's own cards (task done, chapter won).
+bool station_press(const std::string& line) {
+    return line.rfind("press ", 0) == 0 && line.find("-> Ui_Manager.") == std::string::npos;
+}
+
+}  // namespace
+
 std::string WalkTimes::saw(const std::string& line, int chapter, double now) {
     std::string out;
     if (chapter != chapter_) {
@@ -18,7 +27,10 @@ std::string WalkTimes::saw(const std::string& line, int chapter, double now) {
         going_to_ = line.substr(8);
         since_ = now;
     } else if (!going_to_.empty() &&
-               (line.rfind("press ", 0) == 0 || line.find(" completed") != std::string::npos)) {
+               (station_press(line) || line.find(", walked into)") != std::string::npos)) {
+        // Only what the walk itself led to ends it: the task before often
+        // completes, and its card is dismissed, after the next walk has begun
+        // (a ride fading out).
         walks_[chapter].push_back({going_to_, now - since_});
         going_to_.clear();
     }

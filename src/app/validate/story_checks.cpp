@@ -51,6 +51,7 @@ struct Survey {
     const ScenePlan& plan;
     std::vector<mat4> world;
     std::vector<char> station, under_station, trail, under_trail, under_openable;
+    std::vector<char> drop_off;  // where a ride lets the player off (its Ride_Stop)
 
     explicit Survey(const ScenePlan& p)
         : plan(p),
@@ -59,7 +60,8 @@ struct Survey {
           under_station(p.nodes.size()),
           trail(p.nodes.size()),
           under_trail(p.nodes.size()),
-          under_openable(p.nodes.size()) {
+          under_openable(p.nodes.size()),
+          drop_off(p.nodes.size()) {
         for (std::size_t i = 0; i < p.nodes.size(); ++i) {
             const PlanNode& n = p.nodes[i];
             trail[i] = plan::component(n, "Trail") != nullptr;
@@ -69,6 +71,7 @@ struct Survey {
             bool openable = false;
             for (std::string_view cls : kOpenable) openable = openable || plan::component(n, cls);
             under_openable[i] = openable || (n.parent >= 0 && under_openable[up]);
+            drop_off[i] = plan::component(n, "Ride_Stop") != nullptr;
         }
     }
     vec3 position(int i) const { return plan::world_point(world[std::size_t(i)], vec3(0)); }
@@ -161,23 +164,25 @@ void check_trails(const ScenePlan& plan, ContentErrors& errors) {
         }
 
         // Where the player stands when the trail shows: at a station the
-        // story handed over from, or where a chapter puts the player.
+        // story handed over from, where a chapter puts the player, or where
+        // a ride lets the player off.
         int from = -1;
         float from_d = 0;
         for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
-            bool handover = (s.station[i] && int(i) != station) || plan.nodes[i].tag == "Player";
+            bool handover = (s.station[i] && int(i) != station) || plan.nodes[i].tag == "Player" ||
+                            s.drop_off[i];
             if (!handover || plan::root_of(plan, int(i)) != root) continue;
             float d = flat_distance(s.position(int(i)), first);
             if (from < 0 || d < from_d) from = int(i), from_d = d;
         }
         if (from < 0 || from_d > kTrailStartReach)
-            fault(
-                pieces.front(),
-                "(the first) at " + at(first) + " starts " +
-                    (from < 0
-                         ? std::string("where nothing hands over")
-                         : metres(from_d) + " m from the nearest hand-over point " + s.path(from)) +
-                    " (a station or a player's start, at most " + metres(kTrailStartReach) + " m)");
+            fault(pieces.front(),
+                  "(the first) at " + at(first) + " starts " +
+                      (from < 0 ? std::string("where nothing hands over")
+                                : metres(from_d) + " m from the nearest hand-over point " +
+                                      s.path(from)) +
+                      " (a station, a player's start or a ride's stop, at most " +
+                      metres(kTrailStartReach) + " m)");
 
         std::set<int> reported;
         for (int p : pieces) {

@@ -7,6 +7,7 @@
 #include "game/rides/Force.h"
 #include "game/rides/MoveOnPathScript.h"
 #include "game/rides/PathFollower.h"
+#include "game/rides/Ride_Stop.h"
 #include "game/rides/TrainCollider.h"
 #include "game/rides/TrainManager.h"
 #include "game/rides/Train_Ride.h"
@@ -28,6 +29,7 @@ void register_game_rides(Registry& registry) {
     registry.add<Train_Ride>("Train_Ride");
     registry.add<TrainManager>("TrainManager");
     registry.add<TrainCollider>("TrainCollider");
+    registry.add<Ride_Stop>("Ride_Stop");
 }
 
 }  // namespace zd::game
