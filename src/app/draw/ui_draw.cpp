@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object/object.h"
 #include "engine/object/screen.h"
+#include "engine/paint/text_block.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/render/text_mesh.h"
@@ -14,11 +16,6 @@
 namespace zd::app {
 
 namespace {
-
-// Where along a span of `length` a piece of `size` starts: 0 start, 1 centre, 2 end.
-float place(float start, float length, float size, int where) {
-    return where == 0 ? start : where == 1 ? start + (length - size) * 0.5f : start + length - size;
-}
 
 Colour tinted(const Colour& a, const Colour& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -83,26 +80,24 @@ paint::Image UiPainter::image_of(const SpriteAsset& sprite) {
 }
 
 void UiPainter::draw_text(const UiDrawItem& item) {
-    const ScreenRect& r = item.rect;
-    const float size = paint::Painter::text_px(item.font_size > 0 ? item.font_size : 24);
-    // Each line is placed on its own, so centred text stays centred when it wraps.
-    std::vector<paint::TextLine> lines = font_.break_lines(item.text, size, r.w > 0 ? r.w : 0);
-    int col = static_cast<int>(item.align) % 3, row = static_cast<int>(item.align) / 3;
-    float y = place(r.y, r.h, size * static_cast<float>(lines.size()), row);
+    const paint::TextBlock block =
+        paint::lay_out_text(font_, item.text, item.font_size > 0 ? item.font_size : 24,
+                            to_rect(item.rect), static_cast<int>(item.align));
+    const float size = block.px;
     // Light text gets a soft shadow so that it reads over a bright sky or lawn too.
     const Colour& tc = item.colour;
     bool shadow = 0.3f * tc.r + 0.59f * tc.g + 0.11f * tc.b > 0.6f && tc.a > 0.05f;
     Colour shadow_colour{0, 0, 0, std::clamp(tc.a, 0.0f, 1.0f) * 90.0f / 255.0f};
     float offset = std::max(1.0f, std::round(size / 22.0f));
     std::string_view text = item.text;
-    for (const paint::TextLine& line : lines) {
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const paint::TextLine& line = block.lines[i];
         std::string_view s = text.substr(line.begin, line.end - line.begin);
-        vec2 at{place(r.x, r.w, line.width, col), y};
+        const vec2 at = block.line_at[i];
         if (!s.empty()) {
             if (shadow) painter_.text(at + vec2(offset), s, size, shadow_colour);
             painter_.text(at, s, size, tc);
         }
-        y += size;
     }
 }
 
@@ -126,16 +121,39 @@ void UiPainter::draw(const UiDrawItem& item) {
 void UiPainter::draw_world_text(World& world) {
     const Camera* cam = active_camera(world);
     const Screen* screen = world.service<Screen>();
-    if (!cam || !screen) return;
+    if (!cam || !screen || screen->width <= 0 || screen->height <= 0) return;
+    const float width = static_cast<float>(screen->width),
+                height = static_cast<float>(screen->height);
+    const mat4 to_clip = cam->projection_matrix(width / height) * cam->view_matrix();
+    const vec3 eye = cam->object().position();
+    auto depth_of = [&](vec3 p) {
+        const vec4 c = to_clip * vec4(p, 1);
+        return std::clamp(c.z / c.w, -1.0f, 1.0f);
+    };
     for (TextMesh* t : world.find_components<TextMesh>()) {
         if (!t->active_and_enabled() || t->text.empty()) continue;
+        const Object& o = t->object();
+        const vec3 anchor = o.position();
+        // One-sided, as a board is: from behind there is nothing to read.
+        if (glm::dot(o.forward(), anchor - eye) <= 0) continue;
         auto at = place_text(*t, *cam, screen->width, screen->height);
         // Too small to read, or so close it would fill the screen.
-        if (!at || at->height < 4 || at->height > static_cast<float>(screen->height) * 0.5f)
-            continue;
+        if (!at || at->height < 4 || at->height > height * 0.5f) continue;
+        // Tested against the scene a line's height nearer the eye than it
+        // stands: the board or door it is on never hides it, a roof or a
+        // wall in front does.
+        const float pull = std::max(0.0f, t->characterSize);
+        auto pulled = [&](vec3 p) {
+            const vec3 to_eye = eye - p;
+            const float d = glm::length(to_eye);
+            return d > pull ? p + to_eye * (pull / d) : eye;
+        };
         const vec2 c = at->centre;
         const float h = at->height, w = at->width;
         if (t->backgroundColor.a > 0.001f) {
+            // The badge is drawn square to the screen: the labels that have
+            // one are kept square to the camera.
+            painter_.set_depth(depth_of(pulled(anchor)));
             paint::Rect badge{c.x - w * 0.5f, c.y - h * 0.65f, w, h * 1.3f};
             paint::Rect drop = badge;
             drop.y += h * 0.08f;
@@ -145,10 +163,23 @@ void UiPainter::draw_world_text(World& world) {
             paint::Rect ring{badge.x + line * 0.5f, badge.y + line * 0.5f, badge.w - line,
                              badge.h - line};
             painter_.stroke_rect(ring, {1, 1, 1, 230.0f / 255.0f}, h * 0.65f - line * 0.5f, line);
+            painter_.set_depth(paint::kFrontDepth);
         }
+        // The line lies on its object's plane, read along its right, centred
+        // on its position: on a board seen at a slant it narrows with the board.
         const float size = paint::Painter::text_px(h);
-        float tw = font_.measure(t->text, size);
-        painter_.text({c.x - tw * 0.5f, c.y - size * 0.5f}, t->text, size, t->color);
+        const float metres = std::max(0.0f, t->characterSize) / size;
+        const float tw = font_.measure(t->text, size);
+        const vec3 right = o.right() * metres, up = o.up() * metres;
+        const vec3 top_left = anchor - right * (tw * 0.5f) + up * (size * 0.5f);
+        painter_.placed_text(t->text, size, t->color, [&](vec2 local, vec3& out) {
+            const vec3 p = top_left + right * local.x - up * local.y;
+            const vec4 clip = to_clip * vec4(p, 1);
+            if (clip.w <= cam->near * 0.5f) return false;
+            out = {(clip.x / clip.w + 1) * 0.5f * width, (1 - clip.y / clip.w) * 0.5f * height,
+                   depth_of(pulled(p))};
+            return true;
+        });
     }
 }
 

@@ -2,7 +2,8 @@
 // Paints the UI draw list and the immediate GUI with the 2D painter: round
 // sprites become shapes at the size they are shown, other sprites pictures,
 // texts the game's TrueType font at their own size. Text standing in the
-// world (TextMesh) goes first, under every canvas.
+// world (TextMesh) goes first, under every canvas, and only where the scene
+// does not stand in front of it.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -53,6 +53,7 @@ void Painter::begin_frame(int width, int height) {
     clips_.clear();
     clips_.push_back({0, 0, static_cast<float>(width), static_cast<float>(height)});
     set_clip_edges();
+    depth_ = kFrontDepth;
     if (atlas_.begin_frame()) glyphs_.clear();
 }
 
@@ -103,9 +104,14 @@ void Painter::use_texture(std::uint64_t texture, int w, int h) {
 }
 
 std::uint32_t Painter::vertex(vec2 p, vec2 uv, const std::uint8_t* rgba) {
+    return vertex(vec3(p, depth_), uv, rgba);
+}
+
+std::uint32_t Painter::vertex(vec3 p, vec2 uv, const std::uint8_t* rgba) {
     Vertex& v = vertices_.emplace_back();
     v.x = p.x;
     v.y = p.y;
+    v.z = p.z;
     v.u = uv.x;
     v.v = uv.y;
     std::copy_n(rgba, 4, v.rgba);
@@ -369,15 +375,10 @@ const Painter::Glyph* Painter::glyph(char32_t cp, float px) {
     return &(glyphs_[key] = g);
 }
 
-float Painter::text(vec2 top_left, std::string_view line, float px, Colour c) {
-    if (!font_ || !font_->loaded() || line.empty()) return 0;
-    px = text_px(px);
-    const float width = font_->measure(line, px);
-    const float baseline = std::round(top_left.y) + font_->ascent(px);
-    if (c.a <= 0 || outside(top_left.x, top_left.y, top_left.x + width, top_left.y + px))
-        return width;
-    use_texture(0, atlas_.width(), atlas_.height());
-    float pen = std::round(top_left.x);
+template <class Emit>
+void Painter::each_glyph(std::string_view line, float px, Emit&& emit) {
+    const float baseline = font_->ascent(px);
+    float pen = 0;
     char32_t prev = 0;
     for (std::size_t i = 0; i < line.size();) {
         char32_t cp = font_->drawable(next_code_point(line, i));
@@ -391,10 +392,51 @@ float Painter::text(vec2 top_left, std::string_view line, float px, Colour c) {
                    baseline + static_cast<float>(g->y0)};
             vec2 size{static_cast<float>(g->piece.w), static_cast<float>(g->piece.h)};
             vec2 uv{static_cast<float>(g->piece.x), static_cast<float>(g->piece.y)};
-            if (!outside(a.x, a.y, a.x + size.x, a.y + size.y)) quad(a, a + size, uv, uv + size, c);
+            emit(a, size, uv);
         }
         pen += font_->advance(cp, px);
     }
+}
+
+float Painter::text(vec2 top_left, std::string_view line, float px, Colour c) {
+    if (!font_ || !font_->loaded() || line.empty()) return 0;
+    px = text_px(px);
+    const float width = font_->measure(line, px);
+    if (c.a <= 0 || outside(top_left.x, top_left.y, top_left.x + width, top_left.y + px))
+        return width;
+    use_texture(0, atlas_.width(), atlas_.height());
+    const vec2 origin{std::round(top_left.x), std::round(top_left.y)};
+    each_glyph(line, px, [&](vec2 a, vec2 size, vec2 uv) {
+        a += origin;
+        if (!outside(a.x, a.y, a.x + size.x, a.y + size.y)) quad(a, a + size, uv, uv + size, c);
+    });
+    return width;
+}
+
+float Painter::placed_text(std::string_view line, float px, Colour c, const PlaceFn& place) {
+    if (!font_ || !font_->loaded() || line.empty()) return 0;
+    px = text_px(px);
+    const float width = font_->measure(line, px);
+    if (c.a <= 0) return width;
+    use_texture(0, atlas_.width(), atlas_.height());
+    const std::uint8_t rgba[4] = {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+    each_glyph(line, px, [&](vec2 a, vec2 size, vec2 uv) {
+        const vec2 corner[4] = {a, {a.x + size.x, a.y}, a + size, {a.x, a.y + size.y}};
+        const vec2 tex[4] = {uv, {uv.x + size.x, uv.y}, uv + size, {uv.x, uv.y + size.y}};
+        vec3 at[4];
+        for (int k = 0; k < 4; ++k)
+            if (!place(corner[k], at[k])) return;
+        float x0 = at[0].x, y0 = at[0].y, x1 = x0, y1 = y0;
+        for (const vec3& p : at) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        if (outside(x0, y0, x1, y1)) return;
+        std::uint32_t i = vertex(at[0], tex[0], rgba);
+        for (int k = 1; k < 4; ++k) vertex(at[k], tex[k], rgba);
+        triangles({i, i + 1, i + 2, i, i + 2, i + 3});
+        cmds_.back().count += 6;
+    });
     return width;
 }
 

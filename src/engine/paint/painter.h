@@ -7,8 +7,11 @@
 // vertex (the shader drops what falls outside), so they cost no draw call;
 // only a picture too big for the atlas starts a draw call of its own.
 //
-// Coordinates are framebuffer pixels, origin top-left, y down.
+// Coordinates are framebuffer pixels, origin top-left, y down. Every vertex
+// also carries a depth for the scene's depth test: the UI's stands in front
+// of everything, text standing in the world where the world has it.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <unordered_map>
@@ -24,8 +27,12 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// The depth of the UI: in front of all the scene (clip space, -1 near .. 1 far).
+inline constexpr float kFrontDepth = -1.0f;
+
 struct Vertex {
     float x, y;
+    float z;     // clip-space depth, tested against the scene's
     float u, v;  // texels of the command's texture
     std::uint8_t rgba[4];
     float clip[4];  // x0 y0 x1 y1: pixels outside are dropped
@@ -69,6 +76,11 @@ class Painter {
     void pop_clip();
     Rect clip() const;
 
+    // The depth what is painted next is tested at; kFrontDepth (where each
+    // frame starts) shows it over the whole scene.
+    void set_depth(float z) { depth_ = z; }
+    float depth() const { return depth_; }
+
     void fill_rect(const Rect& r, Colour c, float rounding = 0);
     void stroke_rect(const Rect& r, Colour c, float rounding, float thickness);
     // An ellipse filling r (a circle when r is square).
@@ -88,6 +100,13 @@ class Painter {
     static float text_px(float px);
     // One line of text with the top of its line at top_left; returns its width.
     float text(vec2 top_left, std::string_view line, float px, Colour c);
+    // Where a point of a line laid out from the origin (its own pixels, y
+    // down) lands on the target: x, y in pixels and its depth. False drops
+    // the glyph it belongs to (behind the eye).
+    using PlaceFn = std::function<bool(vec2 local, vec3& on_target)>;
+    // One line of text whose glyphs' corners are placed one by one (text on a
+    // board in the world, seen at a slant); returns its width in its own pixels.
+    float placed_text(std::string_view line, float px, Colour c, const PlaceFn& place);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -108,6 +127,11 @@ class Painter {
     void use_texture(std::uint64_t texture, int w, int h);
     std::uint32_t vertex(vec2 p, vec2 uv, Colour c);
     std::uint32_t vertex(vec2 p, vec2 uv, const std::uint8_t* rgba);
+    std::uint32_t vertex(vec3 p, vec2 uv, const std::uint8_t* rgba);
+    // Calls emit(top_left, size, uv) for each glyph of line with its top at y 0
+    // and its pen from x 0, in whole pixels.
+    template <class Emit>
+    void each_glyph(std::string_view line, float px, Emit&& emit);
     void quad(vec2 a, vec2 b, vec2 uv_a, vec2 uv_b, Colour c);
     bool outside(float x0, float y0, float x1, float y1) const;
     // The path (clockwise on the screen) as a filled shape with soft edges.
@@ -127,6 +151,7 @@ class Painter {
     std::vector<LargeImage> large_;
     std::vector<Rect> clips_;
     float clip_edges_[4] = {0, 0, 0, 0};  // the innermost clip, as vertices carry it
+    float depth_ = kFrontDepth;
     std::vector<vec2> path_;
     std::vector<vec2> normals_;
     std::vector<std::uint8_t> scratch_;

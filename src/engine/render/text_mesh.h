@@ -1,8 +1,11 @@
 #pragma once
-// Text standing in the world (the number labels over doors and drawers). The
-// window draws it where its object's position falls on the screen, upright and
-// square to the view, a line characterSize metres tall at that distance, on a
-// round badge of backgroundColor when that is not clear.
+// Text standing in the world (signs, and the number labels over doors and
+// drawers). The window draws one line of it centred on its object's position
+// in its object's plane, characterSize metres tall whatever the object's
+// scale, read by an eye looking along the object's forward (from behind it
+// shows nothing), behind whatever of the scene stands in front of it. A clear
+// backgroundColor draws no badge; any other a round badge square to the
+// screen, for labels kept square to the camera.
 #include <optional>
 #include <string>
 

@@ -14,6 +14,7 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
 layout(location = 3) in vec4 a_clip;
+layout(location = 4) in float a_depth;
 uniform vec2 u_target;
 uniform vec2 u_tex_size;
 out vec2 v_uv;
@@ -23,7 +24,7 @@ void main() {
     v_uv = a_uv / u_tex_size;
     v_colour = a_colour;
     v_clip = a_clip;
-    gl_Position = vec4(a_pos.x / u_target.x * 2.0 - 1.0, 1.0 - a_pos.y / u_target.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4(a_pos.x / u_target.x * 2.0 - 1.0, 1.0 - a_pos.y / u_target.y * 2.0, a_depth, 1.0);
 }
 )";
 
@@ -91,6 +92,9 @@ bool GlPainter::init() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, clip)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, z)));
     glBindVertexArray(0);
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -152,7 +156,11 @@ int GlPainter::draw(paint::Painter& painter) {
 
     const int w = painter.target_width(), h = painter.target_height();
     glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
+    // Tested against the scene just drawn, never written: the UI's depth is
+    // the nearest there is, so only text standing in the world can be hidden.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
@@ -188,6 +196,10 @@ int GlPainter::draw(paint::Painter& painter) {
     }
     glBindVertexArray(0);
     glUseProgram(0);
+    // As the scene expects them: its clear needs depth writes on.
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
     return calls;
 }
 

@@ -221,6 +221,52 @@ TEST(PainterBatches, AFrameOfShapesTextAndSmallPicturesIsOneDrawCall) {
     EXPECT_EQ(total, p.indices().size());
 }
 
+// Text placed corner by corner (on a board in the world): each corner where
+// the placing puts it, with its depth; a glyph with a corner it cannot place
+// (behind the eye) is left out whole; the UI around it keeps the front depth.
+TEST(PainterDepth, PlacedTextCarriesEachCornersDepthAndTheUiStaysInFront) {
+    Painter p;
+    p.set_font(&ui_font());
+    p.begin_frame(800, 600);
+    const Colour w{1, 1, 1, 1};
+    p.fill_rect({0, 0, 50, 50}, w);
+    // A slanted board: x squeezed to half and depth rising along the line.
+    auto slant = [](vec2 l, zd::vec3& out) {
+        out = {100 + l.x * 0.5f, 200 + l.y, 0.25f + l.x * 0.001f};
+        return true;
+    };
+    std::size_t before = p.vertices().size();
+    const float width = p.placed_text("Zoo", 40, w, slant);
+    EXPECT_NEAR(width, ui_font().measure("Zoo", 40), 0.01f);
+    ASSERT_EQ(p.vertices().size() - before, 12u);  // three glyphs, four corners each
+    Box b = bounds(p, before);
+    EXPECT_GE(b.x0, 100);
+    EXPECT_LE(b.x1, 100 + width * 0.5f + 1);
+    for (std::size_t i = before; i < p.vertices().size(); ++i) {
+        const auto& v = p.vertices()[i];
+        EXPECT_NEAR(v.z, 0.25f + (v.x - 100) * 2 * 0.001f, 1e-4f);
+    }
+    // The last glyph, reaching past three quarters of the line, is dropped; the others stay.
+    before = p.vertices().size();
+    p.placed_text("Zoo", 40, w,
+                  [&](vec2 l, zd::vec3& out) { return l.x < width * 0.75f && slant(l, out); });
+    EXPECT_EQ(p.vertices().size() - before, 8u);
+
+    p.set_depth(0.5f);
+    p.fill_rect({60, 0, 50, 50}, w);
+    EXPECT_EQ(p.vertices().back().z, 0.5f);
+    p.set_depth(zd::paint::kFrontDepth);
+    p.text({10, 300}, "Back", 30, w);
+    EXPECT_EQ(p.vertices().back().z, zd::paint::kFrontDepth);
+    EXPECT_EQ(p.vertices().front().z, zd::paint::kFrontDepth);
+    // A new frame starts in front again.
+    p.set_depth(0.5f);
+    p.begin_frame(800, 600);
+    p.fill_rect({0, 0, 10, 10}, w);
+    EXPECT_EQ(p.vertices().back().z, zd::paint::kFrontDepth);
+    EXPECT_EQ(p.commands().size(), 1u);
+}
+
 // Texels of a picture in the atlas are the picture's, edge texels repeated
 // around it so that filtering at its edge does not pull in a neighbour.
 TEST(PainterBatches, APictureInTheAtlasKeepsItsTexelsAndItsEdge) {
