@@ -7,6 +7,8 @@
 
 #include "engine/object/object.h"
 #include "engine/object/world.h"
+#include "engine/paint/text_block.h"
+#include "engine/trace/log.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -30,36 +32,6 @@ bool inside(const ScreenRect& in, const ScreenRect& out) {
            in.x + in.w <= out.x + out.w + kSlack && in.y + in.h <= out.y + out.h + kSlack;
 }
 
-// The lines a label wraps to at its width, and the widest word's width.
-struct Laid {
-    int lines = 0;
-    float widest_line = 0, widest_word = 0;
-};
-Laid lay_out(const std::string& text, float font, float width) {
-    const float glyph = font * UiCheck::kGlyphEm;
-    Laid l;
-    std::istringstream paragraphs(text);
-    for (std::string para; std::getline(paragraphs, para);) {
-        float line = 0;
-        ++l.lines;
-        std::istringstream words(para);
-        for (std::string w; words >> w;) {
-            const float ww = float(w.size()) * glyph;
-            l.widest_word = std::max(l.widest_word, ww);
-            const float with = line > 0 ? line + glyph + ww : ww;
-            if (line > 0 && width > 0 && with > width) {
-                ++l.lines;
-                l.widest_line = std::max(l.widest_line, line);
-                line = ww;
-            } else {
-                line = with;
-            }
-        }
-        l.widest_line = std::max(l.widest_line, line);
-    }
-    return l;
-}
-
 std::string rect_text(const ScreenRect& r) {
     std::ostringstream s;
     s << int(r.x) << "," << int(r.y) << " " << int(r.w) << "x" << int(r.h);
@@ -74,6 +46,17 @@ const Selectable* control_of(const Object* o) {
 }
 
 }  // namespace
+
+UiCheck::UiCheck() {
+    const std::string file = paint::find_ui_font();
+    auto font = std::make_unique<paint::Font>();
+    if (file.empty())
+        log_error("ui check: no TrueType font found (fonts-dejavu-core): texts are not measured");
+    else if (!font->load_file(file))
+        log_error("ui check: the UI font: " + font->error() + ": texts are not measured");
+    else
+        font_ = std::move(font);
+}
 
 void UiCheck::look(World& world, const std::function<void(const std::string&)>& note) {
     if (++frame_ % kEveryFrames != 0) return;
@@ -90,24 +73,23 @@ void UiCheck::look(World& world, const std::function<void(const std::string&)>& 
         if (it.colour.a < 0.05f) continue;
         Object* o = object_of(it);
         if (!o) continue;
-        if (it.kind == UiDrawItem::Label && !it.text.empty()) {
-            const float font = it.font_size > 0 ? it.font_size : 24;
-            const Laid l = lay_out(it.text, font, it.rect.w);
+        if (it.kind == UiDrawItem::Label && !it.text.empty() && font_) {
+            const paint::TextBlock b =
+                paint::lay_out_text(*font_, it.text, it.font_size > 0 ? it.font_size : 24,
+                                    {it.rect.x, it.rect.y, it.rect.w, it.rect.h}, int(it.align));
             const std::string quoted = "\"" + it.text.substr(0, it.text.find('\n')) + "\"";
-            if (float(l.lines) * font > it.rect.h + kSlack)
+            if (b.box.h > it.rect.h + kSlack)
                 tell("cut:" + it.path,
                      quoted + " (" + it.path +
-                         ") is cut off at the bottom: " + std::to_string(l.lines) + " lines of " +
-                         std::to_string(int(font)) + " px in " + rect_text(it.rect));
-            else if (l.widest_word > it.rect.w + kSlack)
+                         ") is cut off at the bottom: " + std::to_string(b.lines.size()) +
+                         " lines of " + std::to_string(int(b.px)) + " px in " + rect_text(it.rect));
+            else if (b.broken_word || b.box.w > it.rect.w + kSlack)
                 tell("side:" + it.path,
                      quoted + " (" + it.path + ") is cut off at the side in " + rect_text(it.rect));
-            // The box the text takes, placed as the drawing aligns it.
-            const float tw = std::min(l.widest_line, it.rect.w),
-                        th = std::min(float(l.lines) * font, it.rect.h);
-            const int col = int(it.align) % 3, row = int(it.align) / 3;
-            const ScreenRect box{it.rect.x + (it.rect.w - tw) * 0.5f * float(col),
-                                 it.rect.y + (it.rect.h - th) * 0.5f * float(row), tw, th};
+            // The box the text takes, as far as its rect goes.
+            const float x0 = std::max(b.box.x, it.rect.x), y0 = std::max(b.box.y, it.rect.y);
+            const ScreenRect box{x0, y0, std::min(b.box.x + b.box.w, it.rect.x + it.rect.w) - x0,
+                                 std::min(b.box.y + b.box.h, it.rect.y + it.rect.h) - y0};
             const float area = std::max(1.0f, box.w * box.h);
             // Any control on it, drawn over or under: a knob under a name hides it as well.
             for (std::size_t j = 0; j < items.size(); ++j) {

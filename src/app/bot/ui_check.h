@@ -1,13 +1,15 @@
 #pragma once
 // The story bot's look over every screen the story shows: text a child cannot
 // read whole (cut off at its rect's bottom or side) or that a control covers,
-// and buttons that stick out of the panel they sit on. Text is measured as
-// the drawing lays it out (wrapped at its rect's width, a line a font size
-// high) with an average glyph of kGlyphEm font sizes, so a finding is an
-// estimate on the side of the text fitting. Each finding is told once.
+// and buttons that stick out of the panel they sit on. Text is laid out with
+// the UI's own font and layout (paint/text_block.h), as it is drawn. Each
+// finding is told once.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+
+#include "engine/paint/font.h"
 
 namespace zd {
 class World;
@@ -17,7 +19,7 @@ namespace zd::app::bot {
 
 class UiCheck {
   public:
-    static constexpr float kGlyphEm = 0.55f;
+    UiCheck();
     static constexpr int kEveryFrames = 6;  // the UI is looked at this often
 
     // Before a frame: tells each new finding of the UI as drawn now.
@@ -25,6 +27,7 @@ class UiCheck {
     int findings() const { return int(told_.size()); }
 
   private:
+    std::unique_ptr<paint::Font> font_;  // null when the UI's font cannot be had
     std::set<std::string> told_;
     int frame_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/paint/font.h"
+#include "engine/paint/text_block.h"
 #include "engine/paint/utf8.h"
 
 namespace {
@@ -183,6 +184,51 @@ TEST(TextBreaking, EllipsisCutsToTheWidth) {
         EXPECT_EQ(cut.substr(cut.size() - 3), "\xE2\x80\xA6") << cut;
         EXPECT_TRUE(valid_utf8(cut)) << cut;
         EXPECT_EQ(title.rfind(cut.substr(0, cut.size() - 3), 0), 0u) << cut;
+    }
+}
+
+// A label in its rect as the UI lays it out: lines and the box they take,
+// placed by the alignment, and whether a word had to be broken.
+TEST(TextBlock, LinesBoxAndBrokenWordsByAlignment) {
+    const Font& f = ui_font();
+    using zd::paint::lay_out_text;
+    using zd::paint::Rect;
+    const Rect r{100, 50, 250, 80};
+    const float one = f.measure("Play again", zd::paint::Painter::text_px(46));
+    struct Case {
+        const char* text;
+        float size;
+        Rect rect;
+        int align;
+        std::size_t lines;
+        bool broken;
+        float x, y;  // the box's top left
+    } cases[] = {
+        // Wide enough in one line at 46 px (an average-glyph guess had it on two).
+        {"Play again", 46, r, 4, 1, false, 100 + (250 - one) * 0.5f, 50 + (80 - 46) * 0.5f},
+        {"Play again", 46, r, 0, 1, false, 100, 50},
+        {"Play again", 46, r, 8, 1, false, 350 - one, 130 - 46},
+        // Too narrow: broken between the words, taller than its rect, centred on it.
+        {"Play again", 46, {100, 50, 180, 80}, 4, 2, false, -1, 50 + (80 - 92) * 0.5f},
+        // A word alone wider than the rect is broken between its letters.
+        {"Crocodiles", 46, {100, 50, 120, 80}, 0, 3, true, 100, 50},
+        {"One\nTwo", 30, r, 1, 2, false, -1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " align " + std::to_string(c.align));
+        const zd::paint::TextBlock b = lay_out_text(f, c.text, c.size, c.rect, c.align);
+        EXPECT_EQ(b.lines.size(), c.lines);
+        EXPECT_EQ(b.line_at.size(), c.lines);
+        EXPECT_EQ(b.broken_word, c.broken);
+        EXPECT_FLOAT_EQ(b.box.h, b.px * static_cast<float>(c.lines));
+        if (c.x >= 0) {
+            EXPECT_NEAR(b.box.x, c.x, 0.01f);
+        }
+        EXPECT_NEAR(b.box.y, c.y, 0.01f);
+        for (std::size_t i = 0; i < b.lines.size(); ++i) {
+            EXPECT_LE(b.lines[i].width, b.box.w + 0.01f);
+            EXPECT_NEAR(b.line_at[i].y, b.box.y + b.px * static_cast<float>(i), 0.01f);
+        }
     }
 }
 
