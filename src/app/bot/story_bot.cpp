@@ -431,12 +431,9 @@ void StoryBot::walk_to_station() {
         stop();
         return;
     }
-    // Pushing on without getting anywhere for half a second: pressed against
-    // something, the body steps aside to where the way on is open.
-    if (detour_frames_ > 0) {
-        --detour_frames_;
-        dir = detour_;
-    } else if (world_.time().runs() && best > kWaitsWithin) {
+    // Pushing on without getting anywhere for half a second: a shut door is
+    // opened; anything else is told, where it stands and what it pushes against.
+    if (world_.time().runs() && best > kWaitsWithin) {
         vec3 moved = from - blocked_at_;
         moved.y = 0;
         if (glm::length(moved) > 0.05f) {
@@ -449,13 +446,9 @@ void StoryBot::walk_to_station() {
                 const std::string outcome = session_.press(*label);
                 remark("a shut door on the way to " + name + ": tap its label " + label->path() +
                      (outcome.empty() ? std::string() : " (" + outcome + ")"));
-            } else if (std::optional<vec3> out = bot::way_out(world_, *player, centre, dir)) {
-                detour_ = *out;
-                detour_frames_ = kDetourFrames;
-                dir = detour_;
+            } else {
                 const std::string where = place_and_screen();
-                remark("blocked on the way to " + name + " " + where.substr(0, where.find(" in ")) +
-                     ": steps aside");
+                remark("blocked on the way to " + name + " " + where.substr(0, where.find(" in ")));
             }
         }
     }

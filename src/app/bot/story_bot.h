@@ -118,16 +118,13 @@ class StoryBot {
     std::map<std::string, double> pressed_at_;  // a button pressed lately is left alone
     double last_press_at_ = -std::numeric_limits<double>::infinity();  // the latest of them
     float best_distance_ = 1e9f;
-    // Pressed against something on the way: where it stood, how long, and
-    // the step aside it takes (bot/way_out.h).
+    // Pressed against something on the way: where it stood and how long.
     // Within kWaitsWithin metres of the station the body is there, waiting for
     // its prompt, whatever stands in the way of the trigger's centre.
-    static constexpr int kBlockedFrames = 30, kDetourFrames = 20;
+    static constexpr int kBlockedFrames = 30;
     static constexpr float kWaitsWithin = 2.0f;
     vec3 blocked_at_{0};
     int blocked_frames_ = 0;
-    vec3 detour_{0};
-    int detour_frames_ = 0;
     // The objective panels with the texts under them, active or not, in
     // the order of a walk of the world: gathered again when its shape changes.
     struct Panel {

@@ -4,8 +4,10 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -44,6 +46,35 @@ bool rasterize_triangles(Args&&... args) {
     } else {
         return rcRasterizeTriangles(args...);
     }
+}
+
+// Carving looks at cell centres only: a wall thinner than a cell can fall
+// between two rows of them and leave no mark, and the mesh runs through it.
+// Each footprint is stretched about its middle, across each of its edges, to
+// at least a cell and a little: a band that wide holds a line of centres,
+// unbroken, at any angle. Stretching keeps it convex; what is that wide
+// already stays as it is.
+std::vector<float> carved_outline(const std::vector<vec2>& footprint, float cell) {
+    std::vector<vec2> poly = footprint;
+    const float least = cell * 1.05f;
+    for (std::size_t e = 0; e < poly.size(); ++e) {
+        const vec2 d = poly[(e + 1) % poly.size()] - poly[e];
+        const float len = glm::length(d);
+        if (len < 1e-6f) continue;
+        const vec2 n{-d.y / len, d.x / len};
+        float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+        for (vec2 p : poly) {
+            lo = std::min(lo, glm::dot(p, n));
+            hi = std::max(hi, glm::dot(p, n));
+        }
+        const float width = hi - lo;
+        if (width >= least || width < 1e-6f) continue;
+        const float mid = (lo + hi) * 0.5f, stretch = least / width - 1;
+        for (vec2& p : poly) p += n * ((glm::dot(p, n) - mid) * stretch);
+    }
+    std::vector<float> out;
+    for (vec2 p : poly) out.insert(out.end(), {p.x, 0.0f, p.y});
+    return out;
 }
 
 }  // namespace
@@ -112,8 +143,7 @@ std::vector<unsigned char> bake_nav_data(const NavGeometry& g, const NavBakeSett
 
     // Carve before eroding, so agents keep their radius away from obstacles too.
     for (auto& o : g.obstacles) {
-        std::vector<float> poly;
-        for (vec2 p : o.footprint) poly.insert(poly.end(), {p.x, 0.0f, p.y});
+        std::vector<float> poly = carved_outline(o.footprint, cfg.cs);
         rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(o.footprint.size()),
                              o.y_min - s.agent_max_climb, o.y_max + s.agent_height, RC_NULL_AREA,
                              *chf);

@@ -123,7 +123,7 @@ struct Fnv {
 std::uint64_t nav_input_hash(const NavGeometry& g, const NavBakeSettings& s) {
     Fnv h;
     // Bump when the bake itself changes, so old cache files stop matching.
-    h.i(3);
+    h.i(4);
     for (float v : {s.cell_size, s.cell_height, s.agent_height, s.agent_radius, s.agent_max_climb,
                     s.agent_max_slope, s.region_min_size, s.region_merge_size, s.edge_max_len,
                     s.edge_max_error, s.detail_sample_dist, s.detail_sample_max_error})

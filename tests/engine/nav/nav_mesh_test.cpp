@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/nav/nav_bake.h"
 #include "nav_fixture.h"
@@ -102,6 +103,57 @@ TEST_F(NavMeshTest, ObstacleCarvesTheGround) {
     ASSERT_TRUE(mesh->sample_position({0, 0, 0.2f}, 2.0f, hit));
     EXPECT_GE(std::abs(hit.position.z), 0.9f);
     EXPECT_FALSE(mesh->sample_position({0, 0, 0.2f}, 0.5f, hit));
+}
+
+// A room split by a wall thinner than a cell, wherever it stands against the
+// cells and however it is turned: no path leads through it. Before, a wall
+// between two rows of cell centres left no mark on the mesh.
+TEST(NavBake, AWallThinnerThanACellSplitsTheGround) {
+    const NavBakeSettings s;
+    struct Case {
+        float thickness, x, turn;  // metres, metres off the middle, degrees
+    } cases[] = {
+        // The floor's cells have their centres at x = 0.05 + 0.3 k: these
+        // walls stand between two of them.
+        {0.2f, 0.2f, 0},
+        {0.1f, 0.2f, 0},
+        {0.05f, 0, 0},
+        {0.2f, -0.1f, 0},
+        // Over a centre, and turned.
+        {0.2f, 0, 0},
+        {0.1f, 0.05f, 0},
+        {0.2f, 0, 30},
+        {0.2f, 0.1f, 45},
+        {0.15f, 0.2f, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.thickness) + " m thick at x " + std::to_string(c.x) +
+                     ", turned " + std::to_string(c.turn));
+        NavGeometry g;
+        g.add_box(mat4(1), {20, 0.4f, 20}, {0, -0.2f, 0});
+        // Long enough to cut the floor from side to side at any of these turns.
+        mat4 m = glm::translate(mat4(1), vec3(c.x, 0, 0)) *
+                 glm::rotate(mat4(1), glm::radians(c.turn), vec3(0, 1, 0));
+        g.add_obstacle(m, {c.thickness, 2.4f, 60}, {0, 1.2f, 0});
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.build(g, s));
+        NavPath p;
+        EXPECT_NE(mesh.find_path({-7, 0, 0}, {7, 0, 0}, p), NavPathStatus::Complete);
+        // Each side stays walkable.
+        EXPECT_EQ(mesh.find_path({-7, 0, -3}, {-7, 0, 3}, p), NavPathStatus::Complete);
+        EXPECT_EQ(mesh.find_path({7, 0, -3}, {7, 0, 3}, p), NavPathStatus::Complete);
+    }
+    // A wall a cell thick or more carves no wider than before: the ground
+    // beside a 1 m wall starts within a cell and the agent's radius of it.
+    NavGeometry g;
+    g.add_box(mat4(1), {20, 0.4f, 20}, {0, -0.2f, 0});
+    g.add_obstacle(mat4(1), {1, 2.4f, 60}, {0, 1.2f, 0});
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.build(g, s));
+    NavHit hit;
+    ASSERT_TRUE(mesh.raycast({-7, 0, 0}, {7, 0, 0}, hit));
+    EXPECT_TRUE(hit.hit);
+    EXPECT_GT(hit.position.x, -0.5f - s.agent_radius - 2 * s.cell_size);
 }
 
 TEST(NavBake, CacheHitSkipsRecast) {
