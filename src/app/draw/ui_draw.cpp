@@ -50,6 +50,16 @@ bool draw_as_shape(paint::Painter& p, const SpriteAsset& sprite, const paint::Re
 
 constexpr std::uint64_t kKeepPictureFrames = 600;
 
+// Writing on the world is drawn from glyphs made at sizes an eighth apart,
+// scaled to the size it shows at: a sign the camera moves past would else
+// have its glyphs made again at every pixel size it passes through, and fill
+// the atlas.
+float raster_size(float px) {
+    constexpr float kFrom = 12, kStep = 1.125f;
+    if (px <= kFrom) return px;
+    return kFrom * std::pow(kStep, std::round(std::log(px / kFrom) / std::log(kStep)));
+}
+
 }  // namespace
 
 UiPainter::UiPainter() {
@@ -139,21 +149,23 @@ void UiPainter::draw_world_text(World& world) {
         auto at = place_text(*t, *cam, screen->width, screen->height);
         // Too small to read, or so close it would fill the screen.
         if (!at || at->height < 4 || at->height > height * 0.5f) continue;
-        // Tested against the scene a line's height nearer the eye than it
-        // stands: the board or door it is on never hides it, a roof or a
-        // wall in front does.
+        // A label on a badge is a control (a door's number to tap): it shows
+        // over everything, as the rest of the UI does. Writing on the world
+        // is tested against the scene a line's height nearer the eye than it
+        // stands: the board it is on never hides it, a roof or a wall in front does.
+        const bool control = t->backgroundColor.a > 0.001f;
         const float pull = std::max(0.0f, t->characterSize);
-        auto pulled = [&](vec3 p) {
+        auto depth_at = [&](vec3 p) {
+            if (control) return paint::kFrontDepth;
             const vec3 to_eye = eye - p;
             const float d = glm::length(to_eye);
-            return d > pull ? p + to_eye * (pull / d) : eye;
+            return depth_of(d > pull ? p + to_eye * (pull / d) : eye);
         };
         const vec2 c = at->centre;
         const float h = at->height, w = at->width;
-        if (t->backgroundColor.a > 0.001f) {
+        if (control) {
             // The badge is drawn square to the screen: the labels that have
             // one are kept square to the camera.
-            painter_.set_depth(depth_of(pulled(anchor)));
             paint::Rect badge{c.x - w * 0.5f, c.y - h * 0.65f, w, h * 1.3f};
             paint::Rect drop = badge;
             drop.y += h * 0.08f;
@@ -163,11 +175,10 @@ void UiPainter::draw_world_text(World& world) {
             paint::Rect ring{badge.x + line * 0.5f, badge.y + line * 0.5f, badge.w - line,
                              badge.h - line};
             painter_.stroke_rect(ring, {1, 1, 1, 230.0f / 255.0f}, h * 0.65f - line * 0.5f, line);
-            painter_.set_depth(paint::kFrontDepth);
         }
         // The line lies on its object's plane, read along its right, centred
         // on its position: on a board seen at a slant it narrows with the board.
-        const float size = paint::Painter::text_px(h);
+        const float size = paint::Painter::text_px(control ? h : raster_size(h));
         const float metres = std::max(0.0f, t->characterSize) / size;
         const float tw = font_.measure(t->text, size);
         const vec3 right = o.right() * metres, up = o.up() * metres;
@@ -177,7 +188,7 @@ void UiPainter::draw_world_text(World& world) {
             const vec4 clip = to_clip * vec4(p, 1);
             if (clip.w <= cam->near * 0.5f) return false;
             out = {(clip.x / clip.w + 1) * 0.5f * width, (1 - clip.y / clip.w) * 0.5f * height,
-                   depth_of(pulled(p))};
+                   depth_at(p)};
             return true;
         });
     }

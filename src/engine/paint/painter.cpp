@@ -53,7 +53,6 @@ void Painter::begin_frame(int width, int height) {
     clips_.clear();
     clips_.push_back({0, 0, static_cast<float>(width), static_cast<float>(height)});
     set_clip_edges();
-    depth_ = kFrontDepth;
     if (atlas_.begin_frame()) glyphs_.clear();
 }
 
@@ -104,7 +103,7 @@ void Painter::use_texture(std::uint64_t texture, int w, int h) {
 }
 
 std::uint32_t Painter::vertex(vec2 p, vec2 uv, const std::uint8_t* rgba) {
-    return vertex(vec3(p, depth_), uv, rgba);
+    return vertex(vec3(p, kFrontDepth), uv, rgba);
 }
 
 std::uint32_t Painter::vertex(vec3 p, vec2 uv, const std::uint8_t* rgba) {

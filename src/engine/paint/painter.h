@@ -9,7 +9,7 @@
 //
 // Coordinates are framebuffer pixels, origin top-left, y down. Every vertex
 // also carries a depth for the scene's depth test: the UI's stands in front
-// of everything, text standing in the world where the world has it.
+// of everything, placed text where its placing puts it.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -75,11 +75,6 @@ class Painter {
     void push_clip(const Rect& r);
     void pop_clip();
     Rect clip() const;
-
-    // The depth what is painted next is tested at; kFrontDepth (where each
-    // frame starts) shows it over the whole scene.
-    void set_depth(float z) { depth_ = z; }
-    float depth() const { return depth_; }
 
     void fill_rect(const Rect& r, Colour c, float rounding = 0);
     void stroke_rect(const Rect& r, Colour c, float rounding, float thickness);
@@ -151,7 +146,6 @@ class Painter {
     std::vector<LargeImage> large_;
     std::vector<Rect> clips_;
     float clip_edges_[4] = {0, 0, 0, 0};  // the innermost clip, as vertices carry it
-    float depth_ = kFrontDepth;
     std::vector<vec2> path_;
     std::vector<vec2> normals_;
     std::vector<std::uint8_t> scratch_;

@@ -3,9 +3,10 @@
 // drawers). The window draws one line of it centred on its object's position
 // in its object's plane, characterSize metres tall whatever the object's
 // scale, read by an eye looking along the object's forward (from behind it
-// shows nothing), behind whatever of the scene stands in front of it. A clear
-// backgroundColor draws no badge; any other a round badge square to the
-// screen, for labels kept square to the camera.
+// shows nothing), behind whatever of the scene stands in front of it. A
+// backgroundColor that is not clear makes it a control: a round badge square
+// to the screen (for labels kept square to the camera), shown over the scene
+// as the rest of the UI is.
 #include <optional>
 #include <string>
 

@@ -252,18 +252,9 @@ TEST(PainterDepth, PlacedTextCarriesEachCornersDepthAndTheUiStaysInFront) {
                   [&](vec2 l, zd::vec3& out) { return l.x < width * 0.75f && slant(l, out); });
     EXPECT_EQ(p.vertices().size() - before, 8u);
 
-    p.set_depth(0.5f);
-    p.fill_rect({60, 0, 50, 50}, w);
-    EXPECT_EQ(p.vertices().back().z, 0.5f);
-    p.set_depth(zd::paint::kFrontDepth);
     p.text({10, 300}, "Back", 30, w);
     EXPECT_EQ(p.vertices().back().z, zd::paint::kFrontDepth);
     EXPECT_EQ(p.vertices().front().z, zd::paint::kFrontDepth);
-    // A new frame starts in front again.
-    p.set_depth(0.5f);
-    p.begin_frame(800, 600);
-    p.fill_rect({0, 0, 10, 10}, w);
-    EXPECT_EQ(p.vertices().back().z, zd::paint::kFrontDepth);
     EXPECT_EQ(p.commands().size(), 1u);
 }
 
