@@ -278,8 +278,8 @@ TEST(UiCheck, NamesTextCutOffOrCoveredAndAButtonOutOfItsPanel) {
 }
 
 // Every screen of the story looked at in the window's size and a phone's
-// (915 x 412, landscape): the story still plays to bed; what the check finds
-// is listed (content to mend, not this test's verdict).
+// (915 x 412, landscape), text measured as it is drawn: the story still plays
+// to bed, and nothing on any screen is cut off, covered or out of its panel.
 TEST(UiCheck, LooksAtEveryScreenOfTheStoryAtTheWindowsSizeAndAPhones) {
     for (const char* size : {"1280x720", "915x412"}) {
         SCOPED_TRACE(size);
@@ -290,8 +290,7 @@ TEST(UiCheck, LooksAtEveryScreenOfTheStoryAtTheWindowsSizeAndAPhones) {
         EXPECT_GE(find_line(p, {"reached the end of chapter 4: the whole story played"}), 0)
             << p.text;
         for (auto& l : p.lines)
-            if (l.find("ui: ") != std::string::npos)
-                std::cout << size << " " << l.substr(l.find("ui: ")) << "\n";
+            EXPECT_EQ(l.find("ui: "), std::string::npos) << size << " " << l;
     }
 }
 
