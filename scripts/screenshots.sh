@@ -210,6 +210,36 @@ key F12
 enter /Chapter3/Stations/Feed_Animals/Stags/Feed_Stags
 quit" --scene Main_Gameplay
 
+# autoshots NAME "SHOT1 SHOT2 ..." "SECONDS1 SECONDS2 ..." MAX_SECONDS [autoplay args...]:
+# the story bot in the window (real time, no ads), a picture at each time.
+autoshots() {
+  local run=$1 names=($2) times=($3) max=$4
+  shift 4
+  if [ -n "${RUNS:-}" ] && [[ " $RUNS " != *" $run "* ]]; then return; fi
+  local dir=$tmp/$run args=() i
+  mkdir -p "$dir/data"
+  for i in "${!names[@]}"; do args+=(--screenshot-at "${times[$i]}" "$dir/${names[$i]}.png"); done
+  xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
+    "$bin" autoplay --data-dir "$dir/data" --ads "$noads" --max-time "$max" "${args[@]}" "$@" \
+    > "$dir/stdout.txt" 2> "$dir/stderr.txt"
+  local code=$?
+  for i in "${!names[@]}"; do
+    if [ "$code" -eq 0 ] && [ -f "$dir/${names[$i]}.png" ]; then
+      cp "$dir/${names[$i]}.png" "$out/${names[$i]}.png"
+      taken+=("${names[$i]}")
+    else
+      missing+=("${names[$i]}")
+    fi
+  done
+  [ "$code" -eq 0 ] || echo "screenshots: the $run run stopped (exit $code)" >&2
+}
+
+# Chapter three's trails as the story bot walks them, a few seconds into each
+# walk from one station to the next: the trail leading on ahead of the child
+# (the stags' from the plaza is zoo_plaza). The times follow the story's walks.
+autoshots trails "trail_to_cheetah trail_to_elephant trail_to_fruit_stall trail_to_gorilla trail_to_stags_feeding" \
+  "48.8 58.7 96 116 139" 150 --chapter 3
+
 # Chapter four: the ride home at dusk, once the task screen that hands over
 # the bike is closed.
 shoot ride_home "ride_home" 40 "
