@@ -236,9 +236,10 @@ autoshots() {
 
 # Chapter three's trails as the story bot walks them, a few seconds into each
 # walk from one station to the next: the trail leading on ahead of the child
-# (the stags' from the plaza is zoo_plaza). The times follow the story's walks.
+# (the stags' from the plaza is zoo_plaza). The times are the story's walks (headless
+# with no ads: "walk to" lines) and a few seconds; renew them when the walks move.
 autoshots trails "trail_to_cheetah trail_to_elephant trail_to_fruit_stall trail_to_gorilla trail_to_stags_feeding" \
-  "48.8 58.7 96 116 139" 150 --chapter 3
+  "46.8 57 91 113 135.5" 150 --chapter 3
 
 # Chapter four: the ride home at dusk, once the task screen that hands over
 # the bike is closed.
