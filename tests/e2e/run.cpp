@@ -54,6 +54,22 @@ Validated validate(const std::string& content_dir) {
                        "' 2>&1");
 }
 
+bool reported_at(const std::string& text, const std::string& file, const std::string& rest) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(file + ":", 0) != 0) continue;
+        std::size_t p = file.size() + 1;
+        auto number = [&] {
+            const std::size_t from = p;
+            while (p < line.size() && std::isdigit(static_cast<unsigned char>(line[p]))) ++p;
+            return p > from && p < line.size() && line[p++] == ':';
+        };
+        if (number() && number() && line.compare(p, rest.size() + 1, " " + rest) == 0)
+            return true;
+    }
+    return false;
+}
+
 Validated run_command(const std::string& cmd) {
     Validated v;
     std::FILE* f = popen(cmd.c_str(), "r");

@@ -36,6 +36,9 @@ struct Validated {
     std::string text;
 };
 Validated validate(const std::string& content_dir);
+// Whether text has a line "FILE:LINE:COLUMN: REST..." (LINE and COLUMN numbers):
+// a fault named with the place in its file where it was written.
+bool reported_at(const std::string& text, const std::string& file, const std::string& rest);
 // Runs a shell command: its exit code and what it printed to standard output.
 Validated run_command(const std::string& command);
 

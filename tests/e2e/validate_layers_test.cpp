@@ -60,10 +60,10 @@ TEST(ValidateLayers, AScreenBeneathAFadeOfItsOwnChapterIsReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         e2e::Validated v = e2e::validate(content_with(c.ui_canvas, c.screen).string());
-        const std::string fault = "scenes/Layers.json: /Chapter1/UI/YouWin: Canvas.sortOrder: the screen draws "
-                                  "beneath the fade /Chapter1/Fades/Fade_Bike";
+        const std::string fault =
+            "/Chapter1/UI/YouWin: Canvas.sortOrder: the screen draws beneath the fade /Chapter1/Fades/Fade_Bike";
         EXPECT_EQ(v.exit_code, c.reported ? 1 : 0) << v.text;
-        EXPECT_EQ(v.text.find(fault) != std::string::npos, c.reported) << v.text;
+        EXPECT_EQ(e2e::reported_at(v.text, "scenes/Layers.json", fault), c.reported) << v.text;
         EXPECT_EQ(v.text.find("Chapter2"), std::string::npos) << v.text;
     }
 }

@@ -131,7 +131,8 @@ fs::path content(const Layout& l) {
 }
 
 TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
-    const std::string file = "scenes/Story.json: ";
+    // Each fault is named at the file and line its object is written at.
+    const std::string file;
     struct Case {
         const char* what;
         Layout layout;
@@ -202,8 +203,7 @@ TEST(ValidateStory, FindsTheFaultsAChildTripsOver) {
         e2e::Validated v = e2e::validate(content(c.layout).string());
         EXPECT_EQ(v.exit_code, c.reported.empty() ? 0 : 1) << v.text;
         for (const std::string& line : c.reported)
-            EXPECT_NE(("\n" + v.text).find("\n" + line), std::string::npos) << line << "\n"
-                                                                            << v.text;
+            EXPECT_TRUE(e2e::reported_at(v.text, "scenes/Story.json", line)) << line << "\n" << v.text;
         const std::string count = std::to_string(c.reported.size()) + " problem(s)";
         EXPECT_NE(v.text.find(count), std::string::npos) << v.text;
     }

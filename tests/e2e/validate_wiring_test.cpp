@@ -85,8 +85,9 @@ TEST(ValidateWiring, EachMistakeIsNamedByTheStationItLeavesStranded) {
             EXPECT_TRUE(wiring_lines.empty()) << c.what << ":\n" << v.text;
             continue;
         }
-        const std::string line = std::string("scenes/Story.json: ") + c.object + ": " + c.message;
-        EXPECT_NE(v.text.find(line), std::string::npos) << c.what << ":\n" << v.text;
+        // at the line where the station is written
+        EXPECT_TRUE(e2e::reported_at(v.text, "scenes/Story.json", std::string(c.object) + ": " + c.message))
+            << c.what << ":\n" << v.text;
         EXPECT_EQ(v.exit_code, 1) << c.what;
     }
 }

@@ -35,7 +35,8 @@ struct ObjectSpec {
     vec3 scale{1};
     std::vector<ComponentSpec> components;
     std::vector<ObjectSpec> children;
-    const Document* doc = nullptr;
+    const Document* doc = nullptr;  // where the object (or its prefab instance) was written
+    const json* at = nullptr;
 };
 
 struct PrefabSpec {
@@ -98,6 +99,8 @@ public:
             auto pre = c_.prefab_spec(prefab_it->get_ref<const std::string&>(), stack_, errors_, doc ? doc->name : "", path);
             if (!pre || !count(pre->objects, doc, path)) return false;
             out = pre->root;
+            out.doc = doc;
+            out.at = &j;
             docs_.insert(docs_.end(), pre->docs.begin(), pre->docs.end());
             if (!has_name) path = parent_path + "/" + out.name;
             return patch(j, doc, path, depth, out, true);
@@ -109,6 +112,7 @@ public:
         }
         if (!count(1, doc, path)) return false;
         out.doc = doc;
+        out.at = &j;
         return patch(j, doc, path, depth, out, false);
     }
 
@@ -375,6 +379,8 @@ private:
             n.rotation = spec.rotation;
             n.scale = spec.scale;
             n.parent = parent;
+            n.doc = spec.doc;
+            n.at = spec.at;
         }
         for (auto& cs : spec.components) add_component(idx, cs);
         for (auto& ch : spec.children) add_node(ch, idx);

@@ -56,6 +56,10 @@ struct PlanNode {
     vec3 scale{1};
     int parent = -1;
     std::vector<PlanComponent> components;
+    // Where the object was written (a prefab instance: where it was placed),
+    // for the line of a fault a check finds in it; points into documents.
+    const Document* doc = nullptr;
+    const nlohmann::json* at = nullptr;
 };
 
 struct ScenePlan {

@@ -1,7 +1,9 @@
 #include "engine/scene/validate.h"
 
 #include <algorithm>
+#include <map>
 
+#include "engine/scene/json_position.h"
 #include "engine/scene/scene_manager.h"
 
 namespace zd {
@@ -27,6 +29,32 @@ std::vector<std::string> json_files(const fs::path& root, const fs::path& dir) {
 }
 
 std::string strip_json(const std::string& name) { return name.substr(0, name.size() - 5); }
+
+// A check names the object it found a fault in by its path in the scene:
+// name the file and line that object was written at instead (a prefab's, for
+// what a prefab holds), so the fault is found where it can be mended.
+void place_in_files(const ScenePlan& plan, ContentErrors& errors, std::size_t from) {
+    if (from >= errors.size()) return;
+    std::map<std::string, std::size_t> by_path;
+    std::vector<std::string> paths(plan.nodes.size());
+    for (std::size_t i = 0; i < plan.nodes.size(); ++i) {
+        const PlanNode& n = plan.nodes[i];
+        paths[i] = (n.parent >= 0 ? paths[std::size_t(n.parent)] : std::string()) + "/" + n.name;
+        by_path.emplace(paths[i], i);
+    }
+    for (std::size_t e = from; e < errors.size(); ++e) {
+        ContentError& err = errors[e];
+        auto it = by_path.find(err.object);
+        if (err.line > 0 || err.file != plan.file || it == by_path.end()) continue;
+        const PlanNode& n = plan.nodes[it->second];
+        if (!n.doc || !n.at) continue;
+        TextPosition pos = position_in_text(n.doc->text, n.doc->value, n.at);
+        if (pos.line == 0) continue;
+        err.file = n.doc->name;
+        err.line = pos.line;
+        err.column = pos.column;
+    }
+}
 
 }  // namespace
 
@@ -54,8 +82,11 @@ ContentErrors validate_content(const fs::path& content_dir, const std::vector<Sc
             errors.push_back({file, "", "", "", "scenes live directly in scenes/, not in sub-folders"});
             continue;
         }
-        if (ScenePlanPtr plan = compiler.scene(name, errors))
+        if (ScenePlanPtr plan = compiler.scene(name, errors)) {
+            const std::size_t before = errors.size();
             for (const SceneCheck& check : checks) check(*plan, errors);
+            place_in_files(*plan, errors, before);
+        }
     }
     for (auto& file : json_files(content_dir, content_dir / "prefabs")) compiler.prefab(strip_json(file.substr(8)), errors);
 
