@@ -50,22 +50,22 @@ TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
     ASSERT_EQ(p.exit_code, 0) << p.text;
     // Every step a player takes, in the order of the day: the way in through
     // the menu and the character, then each chapter's tasks (the press that
-    // starts a task, or the walk into a station, then its count), each
+    // starts a task, or the walk into a station, then its completion), each
     // chapter's win, and back to the menu after bed.
     const std::vector<std::vector<std::string>> steps = {
         {"scene Main_Menu"}, {"Main_Menu.Story_Button"}, {"scene Main_Gameplay"},
         {"Target.Select_Button"},
         // Chapter one: the morning at home.
-        {"press", "Mom_Subtitles.Interact_Function"}, {"TAsk 1", "completed", "Mom_Subtitles"},
-        {"press", "Inform_Mom.Interaction"}, {"TAsk 2", "completed", "Inform_Mom"},
-        {"press", "Change_Clothes.Interact_Function"}, {"TAsk 3", "completed", "Change_Clothes"},
-        {"press", "Eat_Breakfast.Interact_button"}, {"TAsk 4", "completed", "Eat_Breakfast"},
+        {"press", "Mom_Subtitles.Interact_Function"}, {"completed", "Mom_Subtitles"},
+        {"press", "Inform_Mom.Interaction"}, {"completed", "Inform_Mom"},
+        {"press", "Change_Clothes.Interact_Function"}, {"completed", "Change_Clothes"},
+        {"press", "Eat_Breakfast.Interact_button"}, {"completed", "Eat_Breakfast"},
         {"press", "Take_Bike.Interact_button"}, {"chapter won by", "Take_Bike"},
         {"press", "Ui_Manager.Chap1_Next_Button"},
         // Chapter two: the ride to the zoo, the tickets, the friends, the turnstile.
         {"walk to /Chapter2/Stations/Ride_End"},
-        {"press", "Buy_Tickets.Interact_Functions"}, {"TAsk 5", "completed", "Buy_Tickets"},
-        {"press", "Zoo_Checkpoint.Interact_Function"}, {"TAsk 6", "completed", "Zoo_Checkpoint"},
+        {"press", "Buy_Tickets.Interact_Functions"}, {"completed", "Buy_Tickets"},
+        {"press", "Zoo_Checkpoint.Interact_Function"}, {"completed", "Zoo_Checkpoint"},
         {"chapter won by", "Final_Checkpoint.Interact_Functions"},
         {"press", "Ui_Manager.Chap2_Next_Button"},
         // Chapter three: the zoo.
@@ -115,6 +115,16 @@ TEST(Autoplay, PlaysTheWholeStoryFromAFreshInstallAndListsEveryTaskInOrder) {
         if (e["key"] == "Level") levels.push_back(e["value"]);
     }
     EXPECT_EQ(levels, (std::vector<nlohmann::json>{1, 2, 3, 4}));
+    // The task counter counts every task once, however many the content has:
+    // from 1 at the first, one up at each, on through chapter two.
+    int expected = 1;
+    for (auto& l : p.lines) {
+        auto at_task = l.find("  task ");
+        if (at_task == std::string::npos || l.find(" completed", at_task) == std::string::npos) continue;
+        if (l.find("chapter 3") != std::string::npos) break;
+        EXPECT_NE(l.find("  task " + std::to_string(expected++) + " completed"), std::string::npos) << l;
+    }
+    EXPECT_GT(expected, 2) << p.text;
     std::set<std::string> counted;
     for (auto& l : p.lines) {
         auto at_task = l.find("  task ");
