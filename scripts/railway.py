@@ -3,9 +3,10 @@
 platform and shuttle pens (content/prefabs/zoo/railway.json) and chapter
 three's train station with the ride (content/prefabs/ch3/train_station.json).
 The loop's rails and the ride's track vertices come from one description of
-the loop, so change them here and run it again:
+the loop, so change them here and run it again, then put them in the house
+style:
 
-    scripts/railway.py
+    scripts/railway.py && build/src/app/zooday format content/prefabs/ch3/train_station.json content/prefabs/zoo/railway.json
 """
 import json, math, os
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -183,17 +184,11 @@ def figure(prefab, name, pos, rot=0, scale=None, active=True, anim=None, clothes
 def local(x, y, z): return [r2(x - ST[0]), r2(y - ST[1]), r2(z - ST[2])]
 
 # the guide trail from the cure station to the platform, along the walkways
-route = [(-8.5, -148.5), (-8.0, -128.5), (-11.5, -124.0), (-13.0, -117.5), (-18.5, -112.5), (ST[0] + 1.5, -109.5)]
-trail_pts = []
-for a, b in zip(route, route[1:]):
-    L = math.dist(a, b)
-    n = max(1, round(L / 2.2))
-    for k in range(n):
-        t = k / n
-        trail_pts.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
-trail = {"name": "Trail", "components": [{"class": "Trail"}],
-         "children": [{"prefab": "ch1/trail_piece", "name": f"P{i:02d}", "position": local(x, 0.07, z)}
-                      for i, (x, z) in enumerate(trail_pts)]}
+route = [(-8.5, -148.5), (-8.0, -128.5), (-11.5, -124.0), (-13.0, -117.5), (-18.5, -112.5), (ST[0] + 3.5, -111.0)]
+# laid along the route's corners by Trail_Path when the scene is compiled
+trail = {"name": "Trail", "components": [{"class": "Trail"},
+                                         {"class": "Trail_Path", "fields": {"Spacing": 2.501, "Waypoints": [
+                                             local(x, 0.07, z) for (x, z) in route]}}]}
 
 def arrow(name, who):
     # the rig keeps right over the child; the arrow on it turns to the station
@@ -478,4 +473,4 @@ railway = {
 
 dump(prefab, os.path.join(CONTENT, "ch3", "train_station.json"))
 dump(railway, os.path.join(CONTENT, "zoo", "railway.json"))
-print(f"railway: a loop of {TOTAL:.0f} m, {len(track_vertices)} track vertices, {len(trail_pts)} trail pieces")
+print(f"railway: a loop of {TOTAL:.0f} m, {len(track_vertices)} track vertices, {len(route)} trail waypoints")
