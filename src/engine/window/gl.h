@@ -3,8 +3,9 @@
 // so we declare the prototypes and link it directly instead of carrying a
 // loader; in the browser emscripten maps OpenGL ES 3.0 onto WebGL 2.
 #if defined(__EMSCRIPTEN__)
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extensions' names after the core's types (not to be sorted above them).
+#include <GLES2/gl2ext.h>
 // WebGL 2 answers every query, the timer extension's too, through ES 3.0's
 // one call, in 32 bits (a frame's nanoseconds fit).
 inline void glGetQueryObjectiv(GLuint query, GLenum name, GLint* value) {
