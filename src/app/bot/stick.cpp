@@ -2,6 +2,7 @@
 
 #include "engine/controllers/third_person_controller.h"
 #include "engine/input/input.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/object/object.h"
 #include "engine/object/world.h"
 #include "engine/render/camera.h"
@@ -22,6 +23,22 @@ vec2 stick_towards(World& world, Object& player, vec3 dir) {
     fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : kForward;
     vec3 right = glm::cross(vec3(0, 1, 0), fwd);
     return {glm::dot(dir, right), glm::dot(dir, fwd)};
+}
+
+// Where the body should head next: the first turn of the navigation path
+// that is not already underfoot (the path starts, and may turn, right at
+// the body), or the goal itself without a usable path.
+vec3 next_waypoint(World& world, vec3 from, vec3 goal) {
+    auto* nav = world.service<NavMesh>();
+    if (!nav || !nav->ready()) return goal;
+    NavPath path;
+    if (nav->find_path(from, goal, path) == NavPathStatus::Invalid) return goal;
+    for (std::size_t i = 1; i < path.corners.size(); ++i) {
+        vec3 d = path.corners[i] - from;
+        d.y = 0;
+        if (glm::length(d) > 0.3f) return path.corners[i];
+    }
+    return goal;
 }
 
 void push_stick(Input& input, vec2 stick) {

@@ -15,6 +15,9 @@ namespace zd::app::bot {
 // Horizontal (x) and vertical (y) stick values that walk player along dir
 // (flattened; need not be of unit length, zero gives zero).
 vec2 stick_towards(World& world, Object& player, vec3 dir);
+// Where the body should head next on its way from from to goal: the first
+// turn of the walking mesh's path not already underfoot, or the goal itself.
+vec3 next_waypoint(World& world, vec3 from, vec3 goal);
 // Holds the stick there (zero lets it go).
 void push_stick(Input& input, vec2 stick);
 

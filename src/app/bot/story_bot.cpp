@@ -88,22 +88,6 @@ std::string bound_name(const Button& b) {
     return {};
 }
 
-// Where the body should head next: the first turn of the navigation path
-// that is not already underfoot (the path starts, and may turn, right at
-// the body), or the goal itself without a usable path.
-vec3 next_waypoint(World& world, vec3 from, vec3 goal) {
-    auto* nav = world.service<NavMesh>();
-    if (!nav || !nav->ready()) return goal;
-    NavPath path;
-    if (nav->find_path(from, goal, path) == NavPathStatus::Invalid) return goal;
-    for (std::size_t i = 1; i < path.corners.size(); ++i) {
-        vec3 d = path.corners[i] - from;
-        d.y = 0;
-        if (glm::length(d) > 0.3f) return path.corners[i];
-    }
-    return goal;
-}
-
 int score(const Button& b, const std::string& label, const BotGoal& goal) {
     std::string op = first_op(b);
     if (label == "Later") return 100;  // the rating dialog: not now
@@ -423,7 +407,7 @@ void StoryBot::walk_to_station() {
     if (!waypoint_.filled || waypoint_.nav_version != nav_version ||
         std::memcmp(&waypoint_.from, &from, sizeof from) != 0 ||
         std::memcmp(&waypoint_.goal, &centre, sizeof centre) != 0)
-        waypoint_ = {true, nav_version, from, centre, next_waypoint(world_, from, centre)};
+        waypoint_ = {true, nav_version, from, centre, bot::next_waypoint(world_, from, centre)};
     vec3 goal = waypoint_.next;
     vec3 dir = goal - from;
     dir.y = 0;
@@ -509,13 +493,33 @@ bool StoryBot::level_failed(bot::UiLook& look) {
     return again;
 }
 
+void StoryBot::close_ad_card() {
+    auto* ui = world_.service<UiSystem>();
+    if (!ui) return;
+    for (Button* b : world_.find_components<Button>()) {
+        Object& o = b->object();
+        if (o.name() != "Close" || !o.path().starts_with("/AdNet/") || !b->is_interactable()) continue;
+        if (!ui_visibility(world_, o)) continue;
+        // The ad stood in for the menu: once it is closed the win screen's
+        // button is pressed again.
+        if (ui->press(o)) {
+            note("press  (" + o.path() + ")");
+            menu_next_ = false;
+        }
+        return;
+    }
+}
+
 bool StoryBot::act() {
     watch();
     if (menu_next_) {
         // The story is over once the menu has loaded; nothing more to press.
         auto* scenes = world_.service<SceneManager>();
         if (scenes && scenes->current_scene() == "Main_Menu" && finish_in_ == 0) finish_in_ = 3;
-        if (finish_in_ == 0) return true;
+        if (finish_in_ == 0) {
+            close_ad_card();  // in a window a full-screen ad may stand in front of the menu
+            return true;
+        }
     }
     if (finish_in_ > 0 && --finish_in_ == 0) return false;
     if (finish_in_ > 0) return true;

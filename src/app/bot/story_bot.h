@@ -72,6 +72,7 @@ class StoryBot {
 
   private:
     bool act();  // before each frame; false when finished
+    void close_ad_card();  // a full-screen ad's X, where a window shows one
     bool press_best_button(bot::UiLook& look);
     // The task station a button belongs to: the object its binding targets,
     // when that object carries a trigger volume. nullptr for screens and menus.
