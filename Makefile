@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
 .PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots classes navcache format format-content clean
-.PHONY: web-deps web-unit web web-serve test-web
+.PHONY: web-deps web-unit web web-serve test-web screenshots-web
 
 all: build
 
@@ -80,17 +80,24 @@ web-unit: web-deps build-web/CMakeCache.txt
 WEB_SITE ?= build-web/site
 WEB_PORT ?= 8080
 web: web-deps build-web/CMakeCache.txt
-	cmake --build build-web -j $(JOBS) --target zooday
-	scripts/web-site.sh build-web/src/app/zooday $(WEB_SITE)
+	cmake --build build-web -j $(JOBS) --target zooday_page
+	scripts/web-site.sh build-web/src/app/zooday_page $(WEB_SITE)
 
 web-serve: web
 	node tests/page/serve.mjs $(WEB_SITE) $(WEB_PORT)
 
-# The page in headless Chromium on an emulated phone (tests/page/).
-test-web: web-deps build-web/CMakeCache.txt
-	cmake --build build-web -j $(JOBS) --target web_probe
+# The page in headless Chromium on an emulated phone (tests/page/): the
+# window alone, then the game by touch and its story bot against the desktop's.
+test-web: build web-deps build-web/CMakeCache.txt
+	cmake --build build-web -j $(JOBS) --target web_probe zooday_page
 	scripts/web-site.sh build-web/tests/page/web_probe build-web/probe-site
+	scripts/web-site.sh build-web/src/app/zooday_page $(WEB_SITE)
 	SITE=build-web/probe-site node --test tests/page/probe_test.mjs
+	SITE=$(WEB_SITE) ZOODAY=$(ZOODAY) node --test tests/page/story_test.mjs
+
+# The browser's menu, a gameplay view and the phone held upright, into docs/screenshots/.
+screenshots-web: test-web
+	SITE=$(WEB_SITE) ZOODAY=$(ZOODAY) SHOTS=docs/screenshots node --test --test-name-pattern "first task" tests/page/story_test.mjs
 
 # ctest runs the e2e scripts with the unit tests.
 test: unit validate test-web

@@ -11,6 +11,9 @@
 #include "app/validate/class_reference.h"
 #include "app/run/headless.h"
 #include "app/run/options.h"
+#if ZD_PAGE
+#include "app/run/page_loop.h"
+#endif
 #include "app/validate/screen_layers.h"
 #include "app/run/session.h"
 #include "app/run/stop_signal.h"
@@ -82,6 +85,10 @@ int main(int argc, char** argv) {
 
     // From here on a stop request ends the run between frames, store closed.
     catch_stop_signals();
+#if ZD_PAGE
+    // In a browser page main() returns to the browser, which runs the frames.
+    if (!options->headless) return run_in_page(std::move(*options));
+#endif
 
     if (options->mode == Mode::Autoplay) {
         // The bot plays a fresh install, never the player's own progress.
