@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -53,14 +53,14 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/register.h"
 #include "engine/controllers/kinematic_motor.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/register.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/reflect/registry.h"
 
 namespace {
 

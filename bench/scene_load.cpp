@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/object/world.h"
 #include "app/run/session.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_compiler.h"
 

@@ -18,7 +18,7 @@
 
 #include "app/run/session.h"
 #include "app/script/script.h"
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/gui.h"
 

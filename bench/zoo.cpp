@@ -16,10 +16,10 @@
 
 #include "app/run/session.h"
 #include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 #include "game/world/RandomMotion.h"
 
 namespace {

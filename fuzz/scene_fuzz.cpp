@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/render/register.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/scene/scene_builder.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "app/script/script.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
 #include "engine/trace/log.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
 #include "engine/paint/painter.h"
 #include "engine/window/gl.h"
 #include "engine/window/paint_gl.h"

@@ -10,7 +10,7 @@
 #include "engine/audio/audio_meter.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/scene/scene_manager.h"
 
 namespace zd::app {

@@ -4,8 +4,8 @@
 // would see as the inside of a box.
 #include <string>
 
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class World;

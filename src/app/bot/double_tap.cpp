@@ -1,7 +1,7 @@
 #include "app/bot/double_tap.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/visibility.h"

@@ -7,10 +7,10 @@
 
 #include "app/bot/stick.h"
 #include "engine/controllers/bicycle_controller.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/bot/ui_look.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/object/random.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
 
 namespace zd {
 class Button;

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/controllers/bicycle_controller.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 
 namespace zd::app::bot {
 

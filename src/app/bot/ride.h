@@ -2,7 +2,7 @@
 // How the story bot rides a bike: along the walking mesh's path to a goal,
 // through the same axes a player's keys or joystick move (vertical pedals
 // and brakes, horizontal steers), slowing for turns and backing off walls.
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class Input;

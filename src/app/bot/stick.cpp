@@ -1,10 +1,10 @@
 #include "app/bot/stick.h"
 
 #include "engine/controllers/third_person_controller.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 #include "engine/render/camera.h"
 
 namespace zd::app::bot {

@@ -2,7 +2,7 @@
 // The on-screen stick a player pushes to walk the body a way in the world:
 // the walking controller turns the stick by its camera's heading (the world's
 // axes without one), so the wish is turned into the same axes.
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class Input;

@@ -7,13 +7,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/run/stop_signal.h"
-#include "engine/controllers/third_person_controller.h"
 #include "app/bot/stick.h"
 #include "app/bot/way_out.h"
+#include "app/run/stop_signal.h"
+#include "engine/controllers/third_person_controller.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/screen.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"

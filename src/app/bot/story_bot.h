@@ -23,7 +23,7 @@
 #include "app/bot/ui_check.h"
 #include "app/bot/walk_times.h"
 #include "app/run/session.h"
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 #include "engine/ui/draw_list.h"
 
 namespace zd {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"

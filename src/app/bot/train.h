@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/bot/ui_look.h"
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 
 namespace zd {
 class Object;

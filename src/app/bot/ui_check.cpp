@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/paint/text_block.h"
 #include "engine/trace/log.h"
 #include "engine/ui/draw_list.h"

@@ -1,7 +1,7 @@
 #include "app/bot/way_out.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/world/h004_openDoor_S.h"

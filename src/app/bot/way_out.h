@@ -1,7 +1,7 @@
 #pragma once
 // The way out for a body pushing on without getting anywhere: in the house
 // that is a shut door, which only a tap on its number opens.
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class Object;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/render/culling.h"
 #include "engine/window/mesh_renderer_gl.h"
 

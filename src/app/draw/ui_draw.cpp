@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
 #include "engine/paint/text_block.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_asset.h"

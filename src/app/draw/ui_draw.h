@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/paint/painter.h"
 #include "engine/ui/ui_types.h"
 

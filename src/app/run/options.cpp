@@ -7,8 +7,8 @@
 
 #include "app/script/script.h"
 #include "app/script/watch.h"
+#include "engine/core/screen.h"
 #include "engine/io/read_file.h"
-#include "engine/object/screen.h"
 
 namespace zd::app {
 

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bot/stick.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/joystick.h"

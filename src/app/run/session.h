@@ -9,7 +9,7 @@
 #include "app/run/options.h"
 #include "app/script/script.h"
 #include "app/script/watch.h"
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::app {
 

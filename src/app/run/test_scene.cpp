@@ -1,6 +1,6 @@
-#include "engine/reflect/registry.h"
-#include "engine/trace/log.h"
 #include "app/run/session.h"
+#include "engine/core/registry.h"
+#include "engine/trace/log.h"
 
 namespace zd::app {
 namespace {

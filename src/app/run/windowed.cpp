@@ -8,15 +8,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/script/recorder.h"
 #include "app/draw/scene_draw.h"
-#include "app/run/stop_signal.h"
 #include "app/draw/ui_draw.h"
+#include "app/run/stop_signal.h"
+#include "app/script/recorder.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_output.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
 #include "engine/system/image.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"

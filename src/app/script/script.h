@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class World;

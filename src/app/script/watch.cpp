@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 namespace zd::app {
 

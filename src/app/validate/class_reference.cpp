@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 
 namespace zd::app {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/scene/scene_plan.h"
 
 namespace zd::app::plan {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/object/screen.h"
+#include "engine/core/screen.h"
 
 namespace zd::adnet {
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "engine/adnet/ad_config.h"
-#include "engine/object/random.h"
-#include "engine/object/world.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
 
 namespace zd::adnet {
 

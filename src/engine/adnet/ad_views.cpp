@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"

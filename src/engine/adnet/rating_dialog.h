@@ -6,7 +6,7 @@
 //
 //   press /RatingDialog/Modal/Panel/Later
 #include "engine/adnet/rating_prompt.h"
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/trace/log.h"
 
 namespace zd {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/object/object.h"
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace zd {
 

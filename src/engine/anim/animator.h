@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

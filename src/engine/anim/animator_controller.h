@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/anim/anim_value.h"
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
 
 namespace zd {
 

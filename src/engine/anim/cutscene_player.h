@@ -11,9 +11,9 @@
 
 #include "engine/anim/anim_value.h"
 #include "engine/anim/timeline.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

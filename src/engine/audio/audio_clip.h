@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
 
 namespace zd {
 

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/trace/log.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "engine/audio/audio_output.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/object/world.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

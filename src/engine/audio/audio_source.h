@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

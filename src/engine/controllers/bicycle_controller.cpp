@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/controllers/kinematic_motor.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/controllers/kinematic_motor.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
-#include "engine/time/time.h"
 
 namespace zd {
 

@@ -5,8 +5,8 @@
 // Solid scenery never comes between: a sphere cast from the point looked at
 // out to the camera pulls it in, at once, in front of whatever is in the way,
 // and a camera that finds itself inside a collider steps out of it.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

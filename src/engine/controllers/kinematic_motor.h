@@ -3,7 +3,7 @@
 // rather than by simulation: walls stop it and it slides along them, walkable
 // ground holds it up, triggers and loose (dynamic) bodies do not block it.
 // The character and bicycle controllers share it.
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/physics/physics_world.h"
 
 namespace zd {

@@ -5,8 +5,8 @@
 
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/kinematic_motor.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace zd {

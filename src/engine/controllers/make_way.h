@@ -4,8 +4,8 @@
 // it to the nearer side, at once when the bike is upon it; scenery on that
 // side keeps it where it is. Whatever moves the walker (a path, an agent)
 // goes on from where it stepped to.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

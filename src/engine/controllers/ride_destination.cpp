@@ -1,6 +1,6 @@
 #include "engine/controllers/ride_destination.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 
 namespace zd {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

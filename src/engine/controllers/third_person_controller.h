@@ -4,8 +4,8 @@
 // to the camera's heading. Walls stop it and it slides along them; gravity
 // pulls it onto walkable ground.
 #include "engine/controllers/kinematic_motor.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

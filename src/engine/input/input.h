@@ -12,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/object/math.h"
-#include "engine/object/world.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

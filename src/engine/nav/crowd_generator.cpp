@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
 #include "engine/trace/log.h"
 
 namespace zd {

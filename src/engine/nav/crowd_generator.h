@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

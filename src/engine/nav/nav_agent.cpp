@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
 
 namespace zd {
 

@@ -3,9 +3,9 @@
 // speeds up by acceleration, turns by angularSpeed, and brakes so that it
 // comes to rest stoppingDistance short of the path's end. Paths are computed
 // at once, so a path is never pending.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/nav/nav_types.h"
-#include "engine/object/component.h"
-#include "engine/object/math.h"
 
 namespace zd {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/nav/nav_types.h"
-#include "engine/object/world.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;

@@ -1,8 +1,8 @@
 #include "engine/nav/nav_surface.h"
 
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
 
 namespace zd {
 

@@ -3,9 +3,9 @@
 // in the object's space) whose upward faces become walkable, or with obstacle
 // set a box that removes walkable ground under and around it (enclosure
 // fences, buildings, rocks).
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/nav/nav_types.h"
-#include "engine/object/component.h"
-#include "engine/object/math.h"
 
 namespace zd {
 

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/paint/atlas.h"
 #include "engine/paint/font.h"
 

@@ -5,9 +5,9 @@
 // the simulation, in queries and in trigger / collision events.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

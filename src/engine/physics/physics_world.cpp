@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/compat/bit.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/rigidbody.h"

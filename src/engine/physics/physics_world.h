@@ -28,8 +28,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/math.h"
-#include "engine/object/world.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
 
 class btBroadphaseInterface;
 class btCapsuleShape;

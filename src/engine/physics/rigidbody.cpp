@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 
 namespace zd {

@@ -2,9 +2,9 @@
 // A simulated body on the object of its collider (the first collider of the
 // object that is not a trigger). Dynamic bodies move their object; kinematic
 // bodies are moved by their object and push dynamic bodies out of the way.
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

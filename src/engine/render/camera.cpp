@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

@@ -2,9 +2,9 @@
 // A view into the scene. The one that renders is the active camera: the
 // enabled camera on an active object with the highest depth; among equals,
 // the one enabled last (switching cameras is done by activating objects).
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

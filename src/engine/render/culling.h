@@ -4,7 +4,7 @@
 // small props with distance. No GL here: tests and benchmarks use it headless.
 #include <array>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

@@ -1,6 +1,6 @@
 #include "engine/render/light.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The scene's light: a directional light shining along its object's forward
 // axis, with an ambient term. The renderer uses the first active one.
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

@@ -3,8 +3,8 @@
 // lighting applies.
 #include <memory>
 
-#include "engine/object/math.h"
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
 #include "engine/render/sprite_asset.h"
 
 namespace zd {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/render/material_asset.h"
 #include "engine/render/model_asset.h"
 

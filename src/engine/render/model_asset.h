@@ -4,8 +4,8 @@
 // (the plane lies in XZ), so scale gives the size.
 #include <vector>
 
-#include "engine/object/math.h"
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

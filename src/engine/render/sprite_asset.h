@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/math.h"
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

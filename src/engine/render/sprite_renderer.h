@@ -3,9 +3,9 @@
 // tinted by a colour. The renderer lays it flat in its object's XZ plane.
 #include <memory>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "engine/render/sprite_asset.h"
 
 namespace zd {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/camera.h"
 
 namespace zd {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/reflect/asset.h"
+#include "engine/core/asset.h"
 #include "engine/scene/content_store.h"
 
 namespace zd {

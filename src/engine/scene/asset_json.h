@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/component.h"
+#include "engine/core/component.h"
 
 namespace zd {
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

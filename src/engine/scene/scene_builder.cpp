@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/json_values.h"
 
 namespace zd {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_plan.h"
 
 namespace zd {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/content_error.h"
 #include "engine/scene/content_store.h"

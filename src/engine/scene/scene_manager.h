@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/scene/asset_database.h"
 #include "engine/scene/content_error.h"
 #include "engine/scene/content_store.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/math.h"
-#include "engine/reflect/arg.h"
-#include "engine/reflect/asset.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/arg.h"
+#include "engine/core/asset.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "engine/scene/content_store.h"
 
 namespace zd {

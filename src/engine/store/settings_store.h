@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "engine/object/screen.h"
+#include "engine/core/screen.h"
 #include "engine/trace/log.h"
 
 namespace zd {

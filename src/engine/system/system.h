@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/system/clock.h"
 #include "engine/system/image.h"
 #include "engine/system/links.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/button.h"
 
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/trace/trace.h"
 #include "engine/ui/ui_system.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/reflect/binding.h"
+#include "engine/core/binding.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/signal.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/screen.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 

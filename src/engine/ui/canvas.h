@@ -3,8 +3,8 @@
 // pixels and scaled to the screen, so that one layout fits every window size.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/object.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

@@ -2,7 +2,7 @@
 // Fades a whole UI subtree at once: everything at or under its object draws
 // with its alpha multiplied by the group's (nested groups multiply). A group
 // at alpha 0 leaves its subtree unseen, though still laid out.
-#include "engine/object/component.h"
+#include "engine/core/component.h"
 
 namespace zd {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The axis and sense along which a slider or scrollbar grows.
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 
 namespace zd {

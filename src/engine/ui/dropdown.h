@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/binding.h"
+#include "engine/core/binding.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/signal.h"
 

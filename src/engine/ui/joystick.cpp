@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
 
 namespace zd {
 

@@ -4,7 +4,7 @@
 // follows the finger. Letting go centres it and releases the axes.
 #include <string>
 
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 #include "engine/ui/selectable.h"
 
 namespace zd {

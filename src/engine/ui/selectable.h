@@ -4,9 +4,9 @@
 // interactable takes no down, drag or click, but still covers what is under it.
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/binding.h"
+#include "engine/core/binding.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/reflect/binding.h"
+#include "engine/core/binding.h"
 #include "engine/ui/direction.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/signal.h"

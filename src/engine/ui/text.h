@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {

@@ -1,6 +1,6 @@
 #include "engine/ui/toggle.h"
 
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

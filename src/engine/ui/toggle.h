@@ -2,7 +2,7 @@
 // An on / off switch: a click flips isOn and calls onValueChanged with it.
 #include <vector>
 
-#include "engine/reflect/binding.h"
+#include "engine/core/binding.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/signal.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/ui_build.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/ui/ui_types.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_image.h"
 
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 

@@ -4,8 +4,8 @@
 // image is switched this way).
 #include <memory>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/ui/ui_types.h"
 

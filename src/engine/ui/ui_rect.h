@@ -14,8 +14,8 @@
 // The object's local position (x, y) adds to anchoredPosition and its local
 // scale (x, y) scales the element and its children around the pivot, so that
 // animated transforms move and pulse UI elements too.
-#include "engine/object/component.h"
-#include "engine/object/math.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_types.h"
 
 namespace zd {

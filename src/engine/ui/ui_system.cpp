@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"

@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/handle.h"
-#include "engine/object/world.h"
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/signal.h"
 #include "engine/ui/ui_types.h"

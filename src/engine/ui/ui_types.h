@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd {
 

@@ -1,8 +1,8 @@
 #include "engine/ui/virtual_button.h"
 
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/world.h"
-#include "engine/reflect/registry.h"
 
 namespace zd {
 

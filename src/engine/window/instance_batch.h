@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/window/primitives.h"
 
 namespace zd::gfx {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 #include "engine/window/instance_batch.h"
 #include "engine/window/primitives.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/math.h"
+#include "engine/core/math.h"
 
 namespace zd::gfx {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
 #include "engine/trace/log.h"
 #include "engine/window/gl.h"
 

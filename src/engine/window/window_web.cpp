@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
 #include "engine/trace/log.h"
 #include "engine/window/gl.h"
 #include "engine/window/window.h"

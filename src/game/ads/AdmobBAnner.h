@@ -1,8 +1,8 @@
 #pragma once
 // Puts the build's top banner on screen while the object it sits on is
 // shown, and hides it again when the object goes.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/io/read_file.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/adnet/ad_network.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/text.h"
 
 namespace zd::game {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/adnet/rating_prompt.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "game/ads/AdmobScript.h"
 
 namespace zd::game {

@@ -1,6 +1,6 @@
 #include "game/ads/Ads_Forward.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/trace/log.h"
 #include "game/ads/Ads.h"
 

@@ -4,8 +4,8 @@
 // facade operation (a privacy button names "ShowPrivacyDocument").
 #include <string>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The ad test panel: dropdown lists that fire every ad operation on demand,
 // and the store the build is made for. A development screen.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 

@@ -1,6 +1,6 @@
 #include "game/ads/GDPRScript.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"
 #include "game/ads/main_thread.h"

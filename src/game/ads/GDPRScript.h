@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/adnet/ad_network.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/adnet/ad_network.h"
-#include "engine/object/component.h"
+#include "engine/core/component.h"
 
 namespace zd::game {
 

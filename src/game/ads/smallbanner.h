@@ -1,7 +1,7 @@
 #pragma once
 // A standard banner at the top while the object it sits on is shown.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

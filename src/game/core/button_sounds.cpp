@@ -3,7 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/trace/log.h"
 #include "engine/ui/joystick.h"

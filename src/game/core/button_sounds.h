@@ -6,7 +6,7 @@
 // held, not pressed, and stays quiet.
 #include <memory>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd {
 class AudioClip;

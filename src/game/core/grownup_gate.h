@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

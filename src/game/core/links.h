@@ -2,7 +2,7 @@
 // Opening the store, more-games and privacy links from game code.
 #include <string>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

@@ -4,7 +4,7 @@
 // here, so that a chapter built later honours them without knowing the keys.
 #include <cstdint>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

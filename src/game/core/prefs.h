@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "game/core/keys.h"
 
 namespace zd::game {

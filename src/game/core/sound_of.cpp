@@ -1,7 +1,7 @@
 #include "game/core/sound_of.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

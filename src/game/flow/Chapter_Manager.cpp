@@ -1,6 +1,6 @@
 #include "game/flow/Chapter_Manager.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/core/prefs.h"
 
 namespace zd::game {

@@ -1,8 +1,8 @@
 #pragma once
 // The chapter cards: chapter 1 is always open; the others open up to the
 // chapter stored in "Level" the first time the panel shows in a visit.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/button.h"
 
 namespace zd::game {

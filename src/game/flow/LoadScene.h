@@ -2,8 +2,8 @@
 // Loads the scene it is given, from a button.
 #include <string>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

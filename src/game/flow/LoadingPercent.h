@@ -3,8 +3,8 @@
 // ("Loading 45%"), so the player sees the load move.
 #include <string>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 

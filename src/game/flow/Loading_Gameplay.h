@@ -1,8 +1,8 @@
 #pragma once
 // The loading screen: loads the gameplay scene in the background and shows
 // its progress; the new scene takes over the moment it is ready.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/slider.h"
 
 namespace zd::game {

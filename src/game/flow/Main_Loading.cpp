@@ -1,6 +1,6 @@
 #include "game/flow/Main_Loading.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

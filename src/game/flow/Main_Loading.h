@@ -2,8 +2,8 @@
 // The menu's loading bar: it fills a little every physics step, then hands
 // over to mode selection. Nothing loads meanwhile; it gives the interstitial
 // requested with Play its moment.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/slider.h"
 
 namespace zd::game {

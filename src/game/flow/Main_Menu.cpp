@@ -1,9 +1,9 @@
 #include "game/flow/Main_Menu.h"
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_image.h"
 #include "game/ads/Ads.h"
 #include "game/core/player_settings.h"

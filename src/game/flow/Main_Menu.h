@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/ui/button.h"
 

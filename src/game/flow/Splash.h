@@ -1,7 +1,7 @@
 #pragma once
 // The first scene's timer: the main menu follows the splash after 8 s.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Development shortcuts: straight into a chapter, without menus or loading bar.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -2,7 +2,7 @@
 // The scenes the flow moves between, and loading one by name.
 #include <string_view>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

@@ -4,9 +4,9 @@
 // its own object, in hierarchy order, when it is created.
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -4,9 +4,9 @@
 // on asks for an interstitial, leaving fades back to walking play and opens
 // the fruit stall.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

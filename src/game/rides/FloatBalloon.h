@@ -2,9 +2,9 @@
 // Keeps a balloon afloat: each physics step its rigid body is pushed along
 // its own up by one more than its weight, so it rises gently and tilts with
 // the body.
-#include "engine/object/component.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/reflect/registry.h"
 
 namespace zd::game {
 

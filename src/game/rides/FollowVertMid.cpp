@@ -1,6 +1,6 @@
 #include "game/rides/FollowVertMid.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/trace/log.h"
 

@@ -1,7 +1,7 @@
 #include "game/rides/Force.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/tasks/station.h"
 

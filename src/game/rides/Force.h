@@ -1,9 +1,9 @@
 #pragma once
 // A one-off launch: a freshly made physics object (the thrown fruit) flies up
 // and away in the direction the player faces.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 class Rigidbody;

@@ -1,6 +1,6 @@
 #include "game/rides/MoveOnPathScript.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/trace/log.h"
 
 namespace zd::game {

@@ -5,9 +5,9 @@
 // waypoint across a stop.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "game/rides/EditorPathScript.h"
 
 namespace zd::game {

@@ -1,6 +1,6 @@
 #include "game/rides/PathFollower.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/rides/FollowVertMid.h"
 
 namespace zd::game {

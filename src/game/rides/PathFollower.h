@@ -4,8 +4,8 @@
 // its facing at the track's current speed, each physics step.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

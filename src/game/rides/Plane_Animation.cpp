@@ -1,6 +1,6 @@
 #include "game/rides/Plane_Animation.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/rides/Ride_Stop.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

@@ -5,9 +5,9 @@
 // children from the gate to the halt by the crocodile pond).
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

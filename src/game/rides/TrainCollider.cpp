@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "game/story/story_util.h"
 

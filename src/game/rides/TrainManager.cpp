@@ -1,6 +1,6 @@
 #include "game/rides/TrainManager.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/core/keys.h"
 #include "game/core/prefs.h"
 #include "game/rides/FollowVertMid.h"

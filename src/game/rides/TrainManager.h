@@ -3,9 +3,9 @@
 // step every frame (so the rate follows the frame rate); the speed scroll bar
 // sets the track's speed directly; the engine sound's pitch follows the speed.
 #include "engine/audio/audio_source.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

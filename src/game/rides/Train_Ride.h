@@ -5,9 +5,9 @@
 // on asks for an interstitial, leaving fades back to walking play, sends the
 // friends on to the crocodile pond and completes the task.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

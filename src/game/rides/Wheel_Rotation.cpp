@@ -1,6 +1,6 @@
 #include "game/rides/Wheel_Rotation.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

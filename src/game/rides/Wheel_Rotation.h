@@ -1,8 +1,8 @@
 #pragma once
 // Spins its object about its own x axis at a steady 250 degrees a second of
 // game time, whatever the frame rate.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Shows the group of objects that belongs to the character chosen on the
 // selection screen.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // A second controls overlay that its own pause and resume buttons hide and
 // show alongside the in-game screens.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

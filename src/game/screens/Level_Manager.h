@@ -2,9 +2,9 @@
 // Activates the chosen chapter's root when the gameplay scene starts and
 // switches chapters when a win screen goes on to the next one. Lives on the
 // object tagged "Level Manager".
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

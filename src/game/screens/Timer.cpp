@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/screens/Ui_Manager.h"
 
 namespace zd::game {

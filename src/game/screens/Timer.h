@@ -4,9 +4,9 @@
 // game time, so it stands still behind every frozen screen.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "engine/ui/text.h"
 
 namespace zd::game {

@@ -1,7 +1,7 @@
 #include "game/screens/Ui_Manager.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/trace/log.h"
 #include "game/ads/Ads.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "game/ads/AdIds.h"
 #include "game/core/grownup_gate.h"
 #include "game/core/player_settings.h"

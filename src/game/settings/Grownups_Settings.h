@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/flow/Main_Menu.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/text.h"
 #include "game/core/grownup_gate.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/player_settings.h"

@@ -1,9 +1,9 @@
 #include "game/story/Buy_Tickets.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
-#include "game/core/sound_of.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/core/prefs.h"
+#include "game/core/sound_of.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
 

@@ -3,9 +3,9 @@
 // lines of talk, the tickets change hands with a sparkle at the chosen child,
 // then the way on to the gate opens.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,7 +1,7 @@
 #include "game/story/Call_Doctor.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/core/prefs.h"
 #include "game/story/arrival.h"
 #include "game/story/story_util.h"

@@ -3,9 +3,9 @@
 // doctor sets off for the enclosure and the task is complete.
 // Call_Doctor2: the longer telling, three lines, no task-complete screen.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

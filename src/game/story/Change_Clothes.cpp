@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/trace/log.h"
 #include "game/core/prefs.h"

@@ -1,7 +1,7 @@
 #include "game/story/Crocodile_Task.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/story/Stop_Docotr.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"

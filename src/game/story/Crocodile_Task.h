@@ -4,9 +4,9 @@
 // cutscene's end hook (Ending_timeline) brings play back and opens the selfie.
 #include "engine/anim/animator.h"
 #include "engine/anim/cutscene_player.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

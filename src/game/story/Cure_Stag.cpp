@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/trace/log.h"
 #include "game/story/Stop_Docotr.h"
 #include "game/story/story_util.h"

@@ -3,9 +3,9 @@
 // prompt; pressing it plays the cure (the stag stands up, a sparkle) and
 // opens the train ride.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

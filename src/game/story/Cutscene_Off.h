@@ -1,9 +1,9 @@
 #pragma once
 // Closes a story cutscene under a fade and returns to play with the next
 // objective and the chosen child's group; the task completes.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/story/Cutscene_reference.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/story/EndTimeline.h"
 
 namespace zd::game {

@@ -1,8 +1,8 @@
 #pragma once
 // End hook of the skippable cutscene: starts its manager's close.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/story/Eat_Breakfast.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/core/prefs.h"
 #include "game/story/End_TimelIne.h"
 #include "game/story/story_util.h"

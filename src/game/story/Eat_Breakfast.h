@@ -1,9 +1,9 @@
 #pragma once
 // Breakfast: the other child already sits at the table; pressing the prompt
 // hands over to the breakfast cutscene of the chosen child.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/story/Emd_StagCutscene.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/story/Feed_Stags.h"
 
 namespace zd::game {

@@ -1,9 +1,9 @@
 #pragma once
 // End hook of the injured-stag cutscene: its last frame switches this object
 // on, and the stags' feeding station fades back to play.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/story/EndTimeline.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/ui_image.h"
 #include "game/story/story_util.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // End hook of the opening cutscene: under a fade, the cutscene set gives way
 // to character selection and its camera.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

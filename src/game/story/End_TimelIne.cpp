@@ -1,6 +1,6 @@
 #include "game/story/End_TimelIne.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"

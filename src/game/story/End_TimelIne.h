@@ -3,9 +3,9 @@
 // cleared under a fade, play comes back with the next task, and the task
 // completes. "TimeLineEnd" is started by the cutscene's end hook.
 #include "engine/anim/cutscene_player.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,7 +1,7 @@
 #include "game/story/Feed_Goriila.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/story/feeding.h"
 #include "game/tasks/station.h"
 #include "game/world/RandomMotion.h"

@@ -2,9 +2,9 @@
 // Feeding the gorilla: the chosen child throws a fruit over the fence, the
 // gorilla walks to it and eats, and the stags' feeding opens.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -5,9 +5,9 @@
 // "Start_Gameplay" and opens the call to the doctor.
 #include "engine/anim/animator.h"
 #include "engine/anim/cutscene_player.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -3,9 +3,9 @@
 // prompt then buys the food, both children take a bag, and the feeding tasks
 // open.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Going to bed ends the story: the sleeping child, the sleeping pictures, the
 // closing picture, then the win screen.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

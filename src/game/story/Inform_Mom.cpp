@@ -1,6 +1,6 @@
 #include "game/story/Inform_Mom.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/core/prefs.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"

@@ -2,9 +2,9 @@
 // Telling Mom: the station shuts itself off, the chosen child turns to face
 // Mom, five subtitle lines, then the change-clothes station and the task
 // completes.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

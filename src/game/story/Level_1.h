@@ -1,9 +1,9 @@
 #pragma once
 // Chapter one's opening after character selection: the chosen child, two
 // imagination scenes, then control and the first task.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

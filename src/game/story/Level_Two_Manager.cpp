@@ -1,6 +1,6 @@
 #include "game/story/Level_Two_Manager.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "game/core/prefs.h"
 
 namespace zd::game {

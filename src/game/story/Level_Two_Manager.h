@@ -2,9 +2,9 @@
 // Opening of the ride to the zoo: the crowds set for the street, the opening
 // set and the chosen child's group, a fade, then the chosen child on the
 // bike with the first objective.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/story/Mom_Subtitles.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
 

@@ -2,9 +2,9 @@
 // Asking Mom's permission: three subtitle lines, a look at the next station,
 // Mom back in her place, then the task completes.
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

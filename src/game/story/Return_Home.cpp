@@ -1,6 +1,6 @@
 #include "game/story/Return_Home.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "game/core/prefs.h"
 #include "game/tasks/station.h"
 

@@ -2,9 +2,9 @@
 // Opening of the homeward chapter: the crowd swaps, the opening set plays,
 // then the chosen child's bike and the first objective; the opening counts
 // as a completed task.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/ui/text.h"
 #include "game/story/TakeScreenshot.h"
 

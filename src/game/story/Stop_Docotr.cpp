@@ -1,7 +1,7 @@
 #include "game/story/Stop_Docotr.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/core/prefs.h"
 #include "game/story/arrival.h"

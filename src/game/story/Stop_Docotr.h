@@ -5,9 +5,9 @@
 //   Stop_Friends, Stop_Friend1 the friends ("Child1" / "Child2"): reached1 / reached2,
 //                              the friend of the chosen child stopped with "reached"
 #include "engine/anim/animator.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "engine/anim/animator.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/render/sprite_asset.h"
 #include "engine/system/image.h"
 #include "engine/system/system.h"

@@ -12,9 +12,9 @@
 
 #include "engine/system/clock.h"
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 struct SpriteAsset;

@@ -1,8 +1,8 @@
 #pragma once
 // Taking the bike from the garage ends chapter one: the win screen follows.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -4,10 +4,10 @@
 // choice in "Player" and opens the chapter 3 s later.
 #include <cstdint>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd {
 class AudioSource;

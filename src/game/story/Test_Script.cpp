@@ -1,6 +1,6 @@
 #include "game/story/Test_Script.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/story/End_TimelIne.h"
 
 namespace zd::game {

@@ -1,9 +1,9 @@
 #pragma once
 // End hook of the breakfast cutscene: the cutscene switches it on at its last
 // frame, and it starts the close on the cutscene's manager.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

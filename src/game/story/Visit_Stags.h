@@ -2,9 +2,9 @@
 // The first zoo view: a camera looks into the stag enclosure. After a few
 // seconds the view freezes behind the more-time panel; going on asks for an
 // interstitial, leaving hands over to the cheetah's view.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The cheetah's view: like the stags' cage view, but the cheetah is told to
 // go to its food while the view is open.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

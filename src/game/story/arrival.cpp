@@ -1,7 +1,7 @@
 #include "game/story/arrival.h"
 
-#include "engine/object/component.h"
-#include "engine/object/object.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "game/story/story_util.h"
 
 namespace zd::game::story {

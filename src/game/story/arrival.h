@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/anim/animator.h"
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 
 namespace zd::game::story {
 

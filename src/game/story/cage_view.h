@@ -1,7 +1,7 @@
 #pragma once
 // The two cage views (stags, cheetah) open and leave the same way; only the
 // objects they touch differ.
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 
 namespace zd {
 class Component;

@@ -1,9 +1,9 @@
 #include "game/story/feeding.h"
 
-#include "engine/object/component.h"
-#include "engine/object/object.h"
-#include "game/core/sound_of.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "game/core/prefs.h"
+#include "game/core/sound_of.h"
 #include "game/story/story_util.h"
 #include "game/tasks/station.h"
 

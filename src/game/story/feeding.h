@@ -2,7 +2,7 @@
 // What the two feeding stations share: closing the station down and putting
 // the chosen child at the throwing spot.
 #include "engine/anim/animator.h"
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 
 namespace zd {
 class Component;

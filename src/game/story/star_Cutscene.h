@@ -1,8 +1,8 @@
 #pragma once
 // Starts the story's opening cutscene as soon as chapter one shows it.
 #include "engine/anim/cutscene_player.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

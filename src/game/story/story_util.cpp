@@ -1,8 +1,8 @@
 #include "game/story/story_util.h"
 
 #include "engine/anim/animator.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/Ads.h"

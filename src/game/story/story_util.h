@@ -2,8 +2,8 @@
 // Small steps the story classes share.
 #include <string_view>
 
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 
 namespace zd {
 class Animator;

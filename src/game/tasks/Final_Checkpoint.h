@@ -1,8 +1,8 @@
 #pragma once
 // The chapter's last station: the fade, then the win screen of its Ui_Manager.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -2,9 +2,9 @@
 // Turns the end of the bicycle ride back into walking play: the chosen
 // character appears, the ride goes away and the next objective shows. Runs
 // when the previous task shows its object.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The station at the front door after the ride home: a fade, then the home
 // tasks appear and the task completes.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Offers a look inside while the player body touches its solid object (no
 // trigger: the player stands against it).
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/tasks/Task_Station.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/tasks/station.h"
 
 namespace zd::game {

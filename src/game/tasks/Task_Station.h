@@ -12,9 +12,9 @@
 //                "Next": ["/Chapter1/Stations/Stage3", "/Chapter1/HUD/Tasks/Obj_Clothes"]}}]}
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

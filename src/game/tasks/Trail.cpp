@@ -1,6 +1,6 @@
 #include "game/tasks/Trail.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace zd::game {

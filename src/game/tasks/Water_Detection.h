@@ -2,9 +2,9 @@
 // A water trap: the player body falling in fails the level. Two managers, so
 // that one volume works under either of two sets of in-game screens; only the
 // active one shows its level-failed screen.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -2,9 +2,9 @@
 // The station at the zoo gate: a fade, then the friends cutscene, whose end
 // hands over to the next task.
 #include "engine/anim/cutscene_player.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

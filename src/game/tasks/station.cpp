@@ -1,6 +1,6 @@
 #include "game/tasks/station.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "game/screens/Ui_Manager.h"
 

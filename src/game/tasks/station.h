@@ -10,7 +10,7 @@
 //   enter           on_trigger_enter: if (is_player_body(body)) start its sequence
 #include <string_view>
 
-#include "engine/object/handle.h"
+#include "engine/core/handle.h"
 
 namespace zd {
 class Collider;

@@ -4,8 +4,8 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/world/RandomMotion.h"
 
 namespace zd::game {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

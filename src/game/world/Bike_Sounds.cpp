@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

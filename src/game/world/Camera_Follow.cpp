@@ -1,6 +1,6 @@
 #include "game/world/Camera_Follow.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

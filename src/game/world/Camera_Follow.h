@@ -2,9 +2,9 @@
 // Keeps its object at a fixed offset from another, taken once, moving after
 // the frame's updates so the followed object has already moved. It never
 // turns: only the position follows.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

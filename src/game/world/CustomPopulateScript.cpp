@@ -1,7 +1,7 @@
 #include "game/world/CustomPopulateScript.h"
 
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/world.h"
 #include "engine/trace/log.h"
 
 namespace zd::game {

@@ -1,9 +1,9 @@
 #pragma once
 // Lets a crowd be generated afresh from the keyboard: each release of Space
 // builds its generator's whole population at once.
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/nav/crowd_generator.h"
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/world/DestroyBlink.h"
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A short-lived effect (a burst of sparkles): its object removes itself half
 // a second of game time after it first becomes active.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/world/Door_Shift.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/world/h004_openDoor_S.h"
 
 namespace zd::game {

@@ -2,9 +2,9 @@
 // The on-screen "Fire2" of the house: a control (a VirtualButton) shown only
 // while the door finder has a label past 9 standing, the labels that digits
 // reach with Fire2 held. Without a keyboard's Alt, a child holds it and types.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

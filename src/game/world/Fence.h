@@ -8,9 +8,9 @@
 //    "components": [{"class": "Fence", "fields": {"length": 20}}]}
 #include <string>
 
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

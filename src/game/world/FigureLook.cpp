@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/object/object.h"
-#include "engine/object/random.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace zd::game {

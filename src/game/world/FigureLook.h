@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "engine/render/material_asset.h"
 #include "engine/render/model_asset.h"
 

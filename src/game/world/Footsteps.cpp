@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 

@@ -1,7 +1,7 @@
 #include "game/world/OozeController.h"
 
+#include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
 
 namespace zd::game {
 

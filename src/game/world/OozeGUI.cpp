@@ -1,6 +1,6 @@
 #include "game/world/OozeGUI.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/gui.h"
 
 namespace zd::game {

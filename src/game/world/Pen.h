@@ -9,9 +9,9 @@
 //
 // The fences are children named Fence_N, Fence_S (along x, at z = +-depth/2),
 // Fence_W and Fence_E (along z, at x = -+width/2), the floor "Floor".
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

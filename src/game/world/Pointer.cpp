@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/world/Population_Manager.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 
 namespace zd::game {

@@ -1,8 +1,8 @@
 #pragma once
 // A crowd area: the crowd object stays on while the marker body (tag
 // "Collider") is inside its volume and switches off when it leaves.
-#include "engine/object/component.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,7 +1,7 @@
 #include "game/world/RandomMaterial.h"
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace zd::game {

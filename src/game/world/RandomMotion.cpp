@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 
 namespace zd::game {
 

@@ -4,11 +4,11 @@
 // task raises isThereAnyThingToEat to send it to EatingPosition, where it eats
 // for a while before it wanders on. The logic ticks ten times a second of
 // game time; only the behaviour timer runs every frame.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "engine/nav/nav_types.h"
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
 
 namespace zd {
 class Animator;

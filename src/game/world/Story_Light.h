@@ -7,9 +7,9 @@
 // to, whichever camera that is.
 #include <vector>
 
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "engine/render/light.h"
 
 namespace zd::game {

@@ -1,6 +1,6 @@
 #include "game/world/TvSystem.h"
 
-#include "engine/time/time.h"
+#include "engine/core/time.h"
 
 namespace zd::game {
 

@@ -1,6 +1,6 @@
 #include "game/world/h004_findCam.h"
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/camera.h"
 
 namespace zd::game {

@@ -1,9 +1,9 @@
 #pragma once
 // Keeps a label square to the camera: it takes the camera that shows when
 // the label first becomes active and turns with it every frame.
-#include "engine/object/component.h"
-#include "engine/object/handle.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -1,9 +1,9 @@
 #include "game/world/h004_openAnim_S.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "engine/time/time.h"
 
 namespace zd::game {
 

@@ -4,9 +4,9 @@
 // flips the target and "sandAnimOn" switches the motion, which then runs
 // for good: each frame it covers a fixed share of the remaining way, so a
 // second toggle turns it round wherever it is.
-#include "engine/object/component.h"
-#include "engine/object/math.h"
-#include "engine/reflect/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace zd::game {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"

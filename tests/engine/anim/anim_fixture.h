@@ -11,10 +11,10 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/cutscene_player.h"
 #include "engine/anim/register.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "engine/physics/register.h"
-#include "engine/reflect/registry.h"
 
 namespace zd::test {
 

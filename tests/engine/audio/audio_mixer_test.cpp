@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/register.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/trace/log.h"
 
 namespace zd {

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/register.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/render/camera.h"
 
 namespace zd {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/register.h"
-#include "engine/object/world.h"
 #include "engine/trace/log.h"
 
 namespace zd::test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/controllers/register.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"

@@ -2,7 +2,7 @@
 // instances with overrides, shared assets, and copies made at run time.
 #include <gtest/gtest.h>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_manager.h"

@@ -3,7 +3,7 @@
 // when the new one cannot load.
 #include <gtest/gtest.h>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/trace/log.h"
 #include "test_classes.h"

@@ -1,7 +1,7 @@
 // Render data: generated sprites and the choice of the active camera.
 #include <gtest/gtest.h>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/scene/asset_database.h"
 #include "test_classes.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/store/data_dir.h"
 #include "engine/store/store_test_util.h"
 #include "engine/trace/trace.h"

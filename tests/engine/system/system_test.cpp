@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/screen.h"
+#include "engine/core/screen.h"
 #include "system_fixture.h"
 
 namespace zd {

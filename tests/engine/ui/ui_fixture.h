@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/reflect/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/gui.h"

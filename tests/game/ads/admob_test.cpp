@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/adnet/ad_network.h"
-#include "engine/object/object.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "game/ads/AdIds.h"

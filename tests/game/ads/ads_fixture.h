@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the ads tests: the subsystem's classes, registered once per binary.
-#include "engine/reflect/registry.h"
+#include "engine/core/registry.h"
 #include "game/ads/register.h"
 
 namespace zd::game {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/gameplay_session.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/world/FigureLook.h"

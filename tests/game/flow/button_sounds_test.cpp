@@ -11,8 +11,8 @@
 #include "app/run/session.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace zd::game {
 namespace {

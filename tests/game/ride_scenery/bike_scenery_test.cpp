@@ -11,8 +11,8 @@
 #include "common/gameplay_session.h"
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/follow_camera.h"
+#include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "engine/object/object.h"
 #include "engine/physics/physics_world.h"
 
 namespace zd::test {

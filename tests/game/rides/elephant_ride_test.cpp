@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/rides/register.h"
 #include "game/tasks/tasks_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/class_contract.h"
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"

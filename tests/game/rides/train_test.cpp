@@ -8,7 +8,7 @@
 #include "common/class_contract.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "game/rides/FollowVertMid.h"
 #include "game/rides/TrainCollider.h"
 #include "game/rides/TrainManager.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/register.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/run/session.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/keys.h"

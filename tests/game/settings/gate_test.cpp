@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/adnet/rating_prompt.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/store/settings_store.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"

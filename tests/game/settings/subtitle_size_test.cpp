@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"

@@ -8,7 +8,7 @@
 
 #include "common/class_contract.h"
 #include "engine/anim/animator_controller.h"
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/trace/log.h"
 #include "game/rides/MoveOnPathScript.h"
 #include "game/rides/register.h"

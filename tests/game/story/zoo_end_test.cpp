@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/object.h"
+#include "engine/core/object.h"
 #include "engine/system/image.h"
 #include "engine/system/system.h"
 #include "engine/trace/log.h"
 #include "engine/ui/ui_image.h"
 #include "game/rides/register.h"
 #include "game/story/Crocodile_Task.h"
-#include "game/story/Stop_Docotr.h"
 #include "game/story/Selfies_Gallery.h"
+#include "game/story/Stop_Docotr.h"
 #include "game/story/TakeScreenshot.h"
 #include "game/story/register.h"
 #include "game/tasks/tasks_fixture.h"

@@ -7,9 +7,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/cutscene_player.h"
+#include "engine/core/object.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/register.h"
-#include "engine/object/object.h"
 #include "game/story/Emd_StagCutscene.h"
 #include "game/story/Feed_Goriila.h"
 #include "game/story/Feed_Stags.h"

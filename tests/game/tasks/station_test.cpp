@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/trace/log.h"
 

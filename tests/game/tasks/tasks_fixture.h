@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/anim/register.h"
-#include "engine/object/world.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/gameplay_session.h"
+#include "engine/core/object.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_surface.h"
-#include "engine/object/object.h"
 
 namespace zd::test {
 namespace {

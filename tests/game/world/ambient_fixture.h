@@ -8,9 +8,9 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/register.h"
+#include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/object/screen.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"

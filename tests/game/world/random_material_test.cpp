@@ -4,8 +4,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register.h"
 #include "game/world/RandomMaterial.h"

@@ -9,11 +9,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/register.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/register.h"
-#include "engine/object/object.h"
-#include "engine/object/world.h"
 #include "game/world/RandomMotion.h"
 #include "game/world/register.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/object/object.h"
-#include "engine/object/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 

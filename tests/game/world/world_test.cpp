@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "common/class_contract.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/nav/crowd_generator.h"
 #include "engine/nav/register.h"
-#include "engine/object/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
