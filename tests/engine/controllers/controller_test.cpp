@@ -4,7 +4,7 @@
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/follow_camera.h"
 #include "engine/controllers/third_person_controller.h"
-#include "physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace zd::test {
 namespace {

@@ -1,7 +1,7 @@
 // The bike leaning into turns and the ride's destination volume.
 #include "engine/controllers/bicycle_controller.h"
 #include "engine/controllers/ride_destination.h"
-#include "physics_fixture.h"
+#include "engine/physics/physics_fixture.h"
 
 namespace zd::test {
 namespace {
