@@ -25,7 +25,7 @@ int run_headless(Session& session) {
     }
     std::unique_ptr<Recorder> recorder;
     if (!o.record.empty()) {
-        recorder = std::make_unique<Recorder>(o, world, session.store_at_open());
+        recorder = std::make_unique<Recorder>(replay_start(o), world, session.store_at_open());
         if (script) script->set_recorder(recorder.get());
     }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/script/recorder.h"
 #include "app/script/script.h"
 #include "app/script/watch.h"
 #include "engine/core/screen.h"
@@ -165,5 +166,7 @@ bool load_script(Options& o, std::string& error) {
     if (seed) o.seed = *seed;  // a recording replays with the seed it was made with
     return true;
 }
+
+ReplayStart replay_start(const Options& o) { return {o.scene, o.builtin_scene, o.ads, o.seed}; }
 
 }  // namespace zd::app

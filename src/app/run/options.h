@@ -19,7 +19,7 @@ struct Options {
     std::vector<std::string> format_paths;  // format: files or folders (empty: the content folder)
     bool format_check = false;              // format --check: list, change nothing
     std::string wav_dir;                    // sounds: write each clip here as a WAV file
-    // autoplay: mix the whole run's sound into a buffer and check it (app/audio_check.h)
+    // autoplay: mix the whole run's sound into a buffer and check it (app/bot/audio_check.h)
     bool audio_check = false;
     std::string audio_wav;      // and write a stretch of the mix here
     double wav_from = 0;        // game seconds into the run where it starts
@@ -45,7 +45,7 @@ struct Options {
     bool ui_check = false;                  // autoplay: every screen looked at for unreadable text
     bool touch_check = false;               // autoplay: every button measured for a finger, on a phone
     std::string record;        // write what the player does as a script here
-    std::vector<std::string> watch;  // values put into the event stream (app/watch.h)
+    std::vector<std::string> watch;  // values put into the event stream (app/script/watch.h)
     std::string script_text;   // the script's text, read once before the run starts
 };
 
@@ -66,5 +66,9 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code);
 // Reads the script named by --script (a file, or "-" for standard input) into
 // script_text, and takes its "seed" line. False with error set when it can't.
 bool load_script(Options& options, std::string& error);
+
+// Where a recording of this run starts (app/script/recorder.h).
+struct ReplayStart;
+ReplayStart replay_start(const Options& options);
 
 }  // namespace zd::app

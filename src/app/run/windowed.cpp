@@ -65,7 +65,7 @@ struct WindowedLoop::State {
           world(s.world()),
           o(s.options()),
           autopilot(std::move(a)),
-          recorder(o, world, s.store_at_open()) {}
+          recorder(replay_start(o), world, s.store_at_open()) {}
     ~State() {
         if (sys) sys->grab_frame = nullptr;
         if (started && !o.record.empty()) save_recording(o.record);

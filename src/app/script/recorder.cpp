@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/run/options.h"
 #include "app/script/script.h"
 #include "engine/adnet/ad_network.h"
 #include "engine/core/screen.h"
@@ -48,11 +47,11 @@ std::string ad_answer(World& world, const std::string& path, vec2 up_at) {
 
 }  // namespace
 
-Recorder::Recorder(const Options& o, World& world, const std::string& store_at_open) : world_(world) {
+Recorder::Recorder(const ReplayStart& o, World& world, const std::string& store_at_open) : world_(world) {
     line("# Zoo Day recording: what the player did, frame by frame.");
     std::string replay = "#   zooday --headless --script FILE";
     if (!o.scene.empty()) replay += " --scene " + o.scene;
-    if (o.builtin_scene) replay += " --test-scene";
+    if (o.test_scene) replay += " --test-scene";
     if (!o.ads.empty()) replay += " --ads " + o.ads;
     line("# Replay it with:");
     line(replay);

@@ -21,13 +21,20 @@ class World;
 
 namespace zd::app {
 
-struct Options;
 struct ScriptLine;
+
+// Where a recording starts, as the command line that replays it says.
+struct ReplayStart {
+    std::string scene;  // --scene, or empty
+    bool test_scene = false;
+    std::string ads;  // --ads, or empty
+    std::uint64_t seed = 1;
+};
 
 class Recorder {
 public:
     // store_at_open: what the settings store held when the run began (" K=V ...").
-    Recorder(const Options& options, World& world, const std::string& store_at_open);
+    Recorder(const ReplayStart& start, World& world, const std::string& store_at_open);
 
     // The next frame is about to run with this delta (seconds of real time).
     void frame(float dt);
