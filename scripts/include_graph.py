@@ -10,6 +10,7 @@ the other, so every arrow inside a knot is listed as running back.
     scripts/include_graph.py            the knots and their arrows
     scripts/include_graph.py --all      every arrow as well
     scripts/include_graph.py --check    exit 1 when there is a knot
+    scripts/include_graph.py --under engine   only the folders under src/engine
 """
 import argparse
 import os
@@ -20,7 +21,7 @@ from collections import defaultdict
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def folder_graph(src):
+def folder_graph(src, under=""):
     edges = defaultdict(int)
     folders = set()
     for root, _, files in os.walk(src):
@@ -29,6 +30,8 @@ def folder_graph(src):
                 continue
             path = os.path.join(root, name)
             here = os.path.relpath(root, src)
+            if under and not (here + "/").startswith(under.rstrip("/") + "/"):
+                continue
             folders.add(here)
             with open(path, encoding="utf-8", errors="replace") as f:
                 for line in f:
@@ -38,6 +41,8 @@ def folder_graph(src):
                     target = os.path.dirname(m.group(1))
                     if not os.path.isfile(os.path.join(src, m.group(1))):
                         continue  # a header of a library or beside the file
+                    if under and not (target + "/").startswith(under.rstrip("/") + "/"):
+                        continue
                     if target != here:
                         edges[(here, target)] += 1
     return folders, edges
@@ -83,10 +88,11 @@ def knots(folders, edges):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--src", default=os.path.join(os.path.dirname(__file__), "..", "src"))
+    p.add_argument("--under", default="", help="only folders under this one (engine, game/story)")
     p.add_argument("--all", action="store_true", help="print every arrow")
     p.add_argument("--check", action="store_true", help="exit 1 when folders include each other")
     a = p.parse_args()
-    folders, edges = folder_graph(os.path.normpath(a.src))
+    folders, edges = folder_graph(os.path.normpath(a.src), a.under)
     if a.all:
         for (x, y), n in sorted(edges.items()):
             print(f"{x} -> {y} ({n})")
