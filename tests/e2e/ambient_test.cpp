@@ -150,9 +150,7 @@ TEST(Television, ShowsItsFourPicturesInTurnAboutEveryTwoSeconds) {
 
 TEST(Sparkles, EveryCopyRemovesItselfHalfASecondAfterItAppears) {
     // Chapter one up to the outfit: the selection stars and the wardrobe's.
-    std::string script;
-    for (const char* piece : {"start", "girl", "mom", "inform", "clothes"})
-        script += e2e::script_file(std::string("ch1_") + piece + ".zds");
+    const std::string script = e2e::chapter_one({"start", "girl", "mom", "inform", "clothes"});
     auto r = run_script(script, {"--scene", "Main_Gameplay"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto copies = r.where("spawn", "from", "/Chapter1/Templates/Stars");

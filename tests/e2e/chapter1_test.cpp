@@ -4,6 +4,7 @@
 // to go down and another to come up).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -117,9 +118,7 @@ const std::vector<std::string> kPlay = {"--scene", "Main_Gameplay"};
 
 // Script pieces of tests/e2e/scripts, joined in order.
 std::string play(std::initializer_list<const char*> pieces, const std::string& tail = {}) {
-    std::string s;
-    for (const char* p : pieces) s += e2e::script_file(std::string("ch1_") + p + ".zds");
-    return s + tail;
+    return e2e::chapter_one(pieces) + tail;
 }
 
 // Game time of the first call of Class.Operation through the registration.
@@ -139,6 +138,14 @@ double shown_at(const e2e::Run& r, const std::string& path, bool on = true, doub
 
 bool ever_shown(const e2e::Run& r, const std::string& path, double from = -1) {
     return !shown(r, path, true, from).is_null();
+}
+
+// The task counter's writes once chapter one is played up to its nth task as
+// shipped: 1, 2, ..., counting the stations the content adds before the clothes.
+std::vector<json> counted_to(int n) {
+    std::vector<json> out;
+    for (int i = 1; i <= n + (n >= 3 ? e2e::chapter_one_added_stations() : 0); ++i) out.push_back(i);
+    return out;
 }
 
 // Values written to a key, in order.
@@ -265,7 +272,7 @@ TEST(ChapterOne, TalkWithMomTakes25sShowsTheNextStationAt20sAndFreezesPlayUntilC
     EXPECT_NEAR(gt(freeze) - press, 25, kSlack);
     EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", true, press), gt(freeze), 1e-6);
     EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks", false, press), gt(freeze), 1e-6);
-    EXPECT_EQ(writes(r, "TAsk"), std::vector<json>{1});
+    EXPECT_EQ(writes(r, "TAsk"), counted_to(1));
     EXPECT_NEAR(gt(first_from(r, "store", "key", "TAsk")), gt(freeze), 1e-6);
     json cont = first_from(r, "trace", "what", "Ui_Manager.ContinueGame");
     ASSERT_FALSE(cont.is_null());
@@ -347,12 +354,18 @@ TEST(ChapterOne, InformEnds21sAfterThePress) {
         EXPECT_NEAR(shown_at(r, line, true, press) - press, 1 + 4 * (i - 1), kSlack) << line;
         EXPECT_NEAR(shown_at(r, line, false, press) - press, 5 + 4 * (i - 1), kSlack) << line;
     }
-    EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage3", true, press) - press, 21, kSlack);
-    EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Tasks/Obj_Clothes", true, press) - press, 21, kSlack);
+    // Then whatever the content has telling Mom hand over to opens, with its
+    // objective entry (the clothes as shipped).
+    std::ifstream file(e2e::content_dir() + "/scenes/Main_Gameplay.json");
+    json scene = json::parse(file);
+    const json& inform = e2e::object_at(scene, "/Chapter1/Stations/Stage2/Inform_Station");
+    const json& fields = inform.at("components").at(0).at("fields");
+    EXPECT_NEAR(shown_at(r, fields.at("ChangeClothesTask"), true, press) - press, 21, kSlack);
+    EXPECT_NEAR(shown_at(r, fields.at("task3"), true, press) - press, 21, kSlack);
     json freeze = first_from(r, "timescale", "value", 0.0, press);
     ASSERT_FALSE(freeze.is_null());
     EXPECT_NEAR(gt(freeze) - press, 21, kSlack);
-    EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2}));
+    EXPECT_EQ(writes(r, "TAsk"), counted_to(2));
 }
 
 TEST(ChapterOne, TheDressedFigureStaysThreeAndAHalfSecondsAfterTheWardrobeButton) {
@@ -396,7 +409,7 @@ TEST(ChapterOne, TheDressedFigureStaysThreeAndAHalfSecondsAfterTheWardrobeButton
         EXPECT_NEAR(shown_at(r, figure, false, button), back, 1e-6);
         EXPECT_NEAR(shown_at(r, body, true, button), back, 1e-6);
         EXPECT_NEAR(shown_at(r, "/Chapter1/UI/TaskComplete", true, button), back, 1e-6);
-        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+        EXPECT_EQ(writes(r, "TAsk"), counted_to(3));
     }
 }
 
@@ -451,7 +464,7 @@ TEST(ChapterOne, WinScreenRestartExitAndNextChapter) {
         auto r = run_script(full + c.tail, kPlay);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         // Every home task counted; the bike ends the chapter 2 s after its press.
-        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3, 4}));
+        EXPECT_EQ(writes(r, "TAsk"), counted_to(4));
         double bike = called_at(r, "Take_Bike.Interact_button");
         EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls", false, bike), bike, 1e-6);
         double win = shown_at(r, "/Chapter1/UI/YouWin", true, bike);
@@ -504,7 +517,7 @@ TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
         EXPECT_NEAR(shown_at(r, "/Chapter1/HUD/Controls") - opening, 14, kSlack);
     }
     const std::string to_wardrobe =
-        play({"start", "boy", "mom", "inform"},
+        play({"start", "boy", "mom", "inform", "to_clothes"},
              "enter /Chapter1/Stations/Stage3/Clothes_Station\nframes 2\n"
              "press @Change_Clothes.Interact_Function\nwait 1\n");
     // The wardrobe button: no figure, but the common tail still leads on and
@@ -521,7 +534,7 @@ TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
             << "only the selection's";
         EXPECT_NEAR(shown_at(r, "/Chapter1/Stations/Stage4", true, button) - button, 2, kSlack);
         EXPECT_NEAR(called_at(r, "Change_Clothes.Gameplay", button) - button, 3.5, kSlack);
-        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+        EXPECT_EQ(writes(r, "TAsk"), counted_to(3));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Boy", button));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Boy"));
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Table/Table_Girl"));
@@ -545,7 +558,7 @@ TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
         EXPECT_TRUE(r.where("timeline", "path", "/Chapter1/Breakfast/Girl_Breakfast").empty());
         EXPECT_TRUE(ever_shown(r, "/Chapter1/Fades/Fade_Breakfast"))
             << "the fade comes in every case";
-        EXPECT_EQ(writes(r, "TAsk"), (std::vector<json>{1, 2, 3}));
+        EXPECT_EQ(writes(r, "TAsk"), counted_to(3));
     }
     // The breakfast close with the key changed during the cutscene: nobody
     // comes back, and the task still completes 4 s into the close.
@@ -564,7 +577,7 @@ TEST(ChapterOne, PlayerValuesOtherThanOneAndTwoTakeNeitherBranch) {
         EXPECT_FALSE(ever_shown(r, "/Chapter1/Gameplay/Girl", close));
         json count = first_from(r, "store", "key", "TAsk", close);
         ASSERT_FALSE(count.is_null());
-        EXPECT_EQ(count["value"], 4);
+        EXPECT_EQ(count["value"], counted_to(4).back());
         EXPECT_NEAR(gt(count) - close, 1.8 + 4, kSlack);
     }
 }

@@ -18,20 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
-// The object at a path of names through "objects" and "children".
-ordered_json& object_at(ordered_json& scene, const std::string& path) {
-    ordered_json* list = &scene["objects"];
-    ordered_json* found = nullptr;
-    std::istringstream parts(path.substr(1));
-    for (std::string name; std::getline(parts, name, '/');) {
-        found = nullptr;
-        for (auto& o : *list)
-            if (o.value("name", "") == name) found = &o;
-        if (!found) throw std::runtime_error("no object " + name + " on the way to " + path);
-        if (!parts.eof()) list = &found->at("children");
-    }
-    return *found;
-}
+using e2e::object_at;
 
 ordered_json& children_of(ordered_json& scene, const std::string& path) {
     ordered_json& o = object_at(scene, path);
@@ -42,7 +29,7 @@ ordered_json& children_of(ordered_json& scene, const std::string& path) {
 // A copy of the content with "Water the plants" between telling Mom and the clothes.
 fs::path content_with_a_new_station() {
     const fs::path dir = fs::path(e2e::fresh_data_dir()) / "content";
-    fs::copy(CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::copy(e2e::content_dir(), dir, fs::copy_options::recursive);
     const fs::path file = dir / "scenes" / "Main_Gameplay.json";
     ordered_json scene = ordered_json::parse(std::ifstream(file));
 

@@ -54,6 +54,11 @@ Validated validate(const std::string& content_dir) {
                        "' 2>&1");
 }
 
+std::string content_dir() {
+    if (const char* env = std::getenv("ZOODAY_CONTENT"); env && *env) return env;
+    return CONTENT_DIR;
+}
+
 bool reported_at(const std::string& text, const std::string& file, const std::string& rest) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -86,6 +91,61 @@ std::string script_file(const std::string& name) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+namespace {
+
+// Script lines for the content stations telling Mom hands over to before the
+// clothes, one entry each: each a Task_Station, followed through its Next.
+std::vector<std::string> stations_before_the_clothes() {
+    const std::string clothes = "/Chapter1/Stations/Stage3";
+    std::ifstream file(content_dir() + "/scenes/Main_Gameplay.json");
+    nlohmann::json scene = nlohmann::json::parse(file);
+    nlohmann::json fields =
+        object_at(scene, "/Chapter1/Stations/Stage2/Inform_Station").at("components").at(0).at("fields");
+    std::string next = fields.at("ChangeClothesTask");
+    std::vector<std::string> out;
+    for (int guard = 0; next != clothes && guard < 10; ++guard) {
+        // The object named, or the hidden group it waits in.
+        const nlohmann::json& named = object_at(scene, next);
+        const nlohmann::json* station = nullptr;
+        std::string at;
+        auto look = [&](const nlohmann::json& o, const std::string& path) {
+            if (o.contains("components"))
+                for (const auto& c : o.at("components"))
+                    if (c.value("class", "") == "Task_Station") station = &c.at("fields"), at = path;
+        };
+        look(named, next);
+        if (named.contains("children"))
+            for (const auto& o : named.at("children"))
+                if (!station) look(o, next + "/" + o.at("name").get<std::string>());
+        if (!station) throw std::runtime_error(next + " holds no Task_Station to play on the way to the clothes");
+        double seconds = 1;
+        const nlohmann::json lines = station->value("Lines", nlohmann::json::array());
+        const nlohmann::json given = station->value("Seconds", nlohmann::json::array());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            seconds += i < given.size() ? given[i].get<double>() : station->value("LineSeconds", 4.0);
+        out.push_back("enter " + at + "\nframes 2\npress " + station->at("InteractButton").get<std::string>() +
+                      "\nwait " + std::to_string(seconds) + "\npress @Ui_Manager.ContinueGame\n");
+        next = station->at("Next").at(0);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string chapter_one(std::initializer_list<const char*> pieces) {
+    std::string s;
+    for (std::string p : pieces) {
+        if (p == "clothes" || p == "to_clothes")
+            for (const std::string& station : stations_before_the_clothes()) s += station;
+        if (p != "to_clothes") s += script_file("ch1_" + p + ".zds");
+    }
+    return s;
+}
+
+int chapter_one_added_stations() {
+    return static_cast<int>(stations_before_the_clothes().size());
 }
 
 Run run_script(const std::string& script, const std::vector<std::string>& args, std::string data_dir) {

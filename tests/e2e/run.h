@@ -1,7 +1,10 @@
 #pragma once
 // Runs the zooday binary headless in a fresh data folder and reads back its
 // event stream.
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,36 @@ struct Run {
     // Last "store" value written to key, or null.
     nlohmann::json stored(const std::string& key) const;
 };
+
+// The content folder the game runs on: ZOODAY_CONTENT's, as the game reads
+// it, else the source tree's.
+std::string content_dir();
+
+// The object at a path of names through a scene file's "objects" and
+// "children" (as written: prefab instances are not opened).
+template <class Json>
+Json& object_at(Json& scene, const std::string& path) {
+    Json* list = &scene["objects"];
+    Json* found = nullptr;
+    std::istringstream parts(path.substr(1));
+    for (std::string name; std::getline(parts, name, '/');) {
+        found = nullptr;
+        for (auto& o : *list)
+            if (o.value("name", "") == name) found = &o;
+        if (!found) throw std::runtime_error("no object " + name + " on the way to " + path);
+        if (!parts.eof()) list = &found->at("children");
+    }
+    return *found;
+}
+
+// Chapter one's route from the pieces tests/e2e/scripts/ch1_NAME.zds, in the
+// order given. The stations the content puts between telling Mom and the
+// clothes (none as shipped; a content station added there) are played on
+// the way: walked into, their prompt pressed, their lines waited out and
+// their card closed; the piece "to_clothes" plays only those.
+std::string chapter_one(std::initializer_list<const char*> pieces);
+// How many such stations there are.
+int chapter_one_added_stations();
 
 // A fresh data folder under the system's temporary folder.
 std::string fresh_data_dir();
