@@ -19,7 +19,7 @@ endforeach()
 
 # What the engine's modules and tests may use in the browser build.
 set(ZD_WEB_MODULES core input scene render physics controllers nav store)
-set(ZD_WEB_TEST_DIRS core scene physics controllers nav store)  # under tests/engine/
+set(ZD_WEB_TEST_DIRS core compat io scene physics controllers nav store)  # under tests/engine/
 
 # Every target here, ours and the libraries', is built with the same flags:
 # wasm exceptions (the engine throws and catches), C++20.
