@@ -258,7 +258,9 @@ void time_view(benchmark::State& state, View& v, const std::string& name) {
     state.counters["all_ktris"] = static_cast<double>(all.triangles) / 1000.0;
 }
 
-// Chapter three: the zoo's gate plaza after the arrival.
+// Chapter three: the zoo's gate plaza after the arrival, the camera looking
+// south over every pen: the zoo's busiest view (2,641 instances drawn, where
+// the child on the cross paths further in sees 1,092 to 2,065).
 const char* kPlaza = R"(store Level 3
 store Player 1
 wait 1

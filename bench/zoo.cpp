@@ -3,6 +3,9 @@
 //   zoo_frame/baseline: a frame of an empty world.
 //   zoo_frame/wandering: a frame of the gameplay scene in chapter three, its
 //     busiest view: every animal of every pen wandering on its walking mesh.
+//   zoo_bake/walkway: the chapter-three zoo's walking mesh baked from its
+//     surfaces (what a changed zoo costs on its first start, before the
+//     bake is cached); "pens", "triangles" and "obstacles" say what it was baked from.
 //   random_motion/baseline: a frame of 100 idle objects on a 40 x 40 m pen.
 //   random_motion/100_animals: the same 100 as wandering animals (agent,
 //     animator with idle/walk/eat, RandomMotion), all on that one mesh.
@@ -19,7 +22,9 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_surface.h"
 #include "game/world/RandomMotion.h"
 
 namespace {
@@ -65,10 +70,50 @@ void BM_ZooWandering(benchmark::State& state) {
 }
 BENCHMARK(BM_ZooWandering)->Name("zoo_frame/wandering")->Unit(benchmark::kMicrosecond);
 
+void BM_ZooBake(benchmark::State& state) {
+    app::register_all_classes();
+    app::Options o;
+    o.headless = true;
+    o.scene = "Main_Gameplay";
+    o.data_dir = temp_dir();
+    app::Session session(o);
+    if (!session.start()) {
+        state.SkipWithError("the gameplay scene does not start");
+        return;
+    }
+    session.store("Level", "3");
+    session.store("Player", "1");
+    World& world = session.world();
+    for (int i = 0; i < 60 * 2; ++i) world.frame(kFrame);
+    const NavMesh* mesh = world.service<NavMesh>();
+    const NavGeometry g = collect_nav_geometry(world);
+    if (!mesh || g.empty()) {
+        state.SkipWithError("no walking ground in chapter three");
+        return;
+    }
+    int pens = 0;
+    world.for_each_object([&](Object& obj) {
+        if (obj.active_in_hierarchy() && obj.name() == "Animals" && obj.parent() &&
+            obj.parent()->parent() && obj.parent()->parent()->name() == "Enclosures")
+            ++pens;
+    });
+    for (auto _ : state) {
+        auto data = bake_nav_data(g, mesh->settings());
+        if (data.empty()) state.SkipWithError("the bake failed");
+        benchmark::DoNotOptimize(data.data());
+        state.counters["bytes"] = static_cast<double>(data.size());
+    }
+    state.counters["pens"] = pens;
+    state.counters["triangles"] = g.triangle_count();
+    state.counters["obstacles"] = static_cast<double>(g.obstacles.size());
+}
+BENCHMARK(BM_ZooBake)->Name("zoo_bake/walkway")->Unit(benchmark::kMillisecond);
+
 std::shared_ptr<AnimatorController> animal_controller() {
     nlohmann::json j = {
         {"kind", "animator"},
-        {"parameters", {{{"name", "IsWalking"}, {"type", "bool"}}, {{"name", "IsEating"}, {"type", "bool"}}}},
+        {"parameters",
+         {{{"name", "IsWalking"}, {"type", "bool"}}, {{"name", "IsEating"}, {"type", "bool"}}}},
         {"default", "Idle"},
         {"states",
          {{{"name", "Idle"}, {"clip", {{"length", 2.0}, {"loop", true}}}},
@@ -78,7 +123,9 @@ std::shared_ptr<AnimatorController> animal_controller() {
          {{{"any", true}, {"to", "Eat"}, {"when", {{{"param", "IsEating"}, {"is", true}}}}},
           {{"from", "Eat"}, {"to", "Idle"}, {"when", {{{"param", "IsEating"}, {"is", false}}}}},
           {{"from", "Idle"}, {"to", "Walk"}, {"when", {{{"param", "IsWalking"}, {"is", true}}}}},
-          {{"from", "Walk"}, {"to", "Idle"}, {"when", {{{"param", "IsWalking"}, {"is", false}}}}}}}};
+          {{"from", "Walk"},
+           {"to", "Idle"},
+           {"when", {{{"param", "IsWalking"}, {"is", false}}}}}}}};
     std::string error;
     return AnimatorController::from_json(j, &error);
 }
@@ -96,7 +143,8 @@ void pen_of_100(benchmark::State& state, bool wandering) {
     auto controller = animal_controller();
     for (int i = 0; i < 100; ++i) {
         Object* o = world.create_object("Animal_" + std::to_string(i));
-        o->set_position({-18.0f + 3.6f * static_cast<float>(i % 10), 0, -18.0f + 3.6f * static_cast<float>(i / 10)});
+        o->set_position({-18.0f + 3.6f * static_cast<float>(i % 10), 0,
+                         -18.0f + 3.6f * static_cast<float>(i / 10)});
         if (!wandering) continue;
         o->add_component<NavAgent>()->speed = 1.5f;
         o->add_component<Animator>()->controller = controller;
