@@ -44,22 +44,30 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Name("zoo_frame/baseline");
 
-void BM_ZooWandering(benchmark::State& state) {
+// The gameplay scene in chapter three, played for the given seconds; null
+// (the benchmark skipped) when it does not start.
+std::unique_ptr<app::Session> chapter_three(benchmark::State& state, int seconds) {
     app::register_all_classes();
     app::Options o;
     o.headless = true;
     o.scene = "Main_Gameplay";
     o.data_dir = temp_dir();
-    app::Session session(o);
-    if (!session.start()) {
+    auto session = std::make_unique<app::Session>(o);
+    if (!session->start()) {
         state.SkipWithError("the gameplay scene does not start");
-        return;
+        return nullptr;
     }
-    session.store("Level", "3");
-    session.store("Player", "1");
-    World& world = session.world();
+    session->store("Level", "3");
+    session->store("Player", "1");
+    for (int i = 0; i < 60 * seconds; ++i) session->world().frame(kFrame);
+    return session;
+}
+
+void BM_ZooWandering(benchmark::State& state) {
     // Past the arrival, with every animal on its way.
-    for (int i = 0; i < 60 * 20; ++i) world.frame(kFrame);
+    auto session = chapter_three(state, 20);
+    if (!session) return;
+    World& world = session->world();
     int animals = 0;
     world.for_each_object([&](Object& obj) {
         if (obj.active_in_hierarchy() && obj.get_component<game::RandomMotion>()) ++animals;
@@ -71,20 +79,9 @@ void BM_ZooWandering(benchmark::State& state) {
 BENCHMARK(BM_ZooWandering)->Name("zoo_frame/wandering")->Unit(benchmark::kMicrosecond);
 
 void BM_ZooBake(benchmark::State& state) {
-    app::register_all_classes();
-    app::Options o;
-    o.headless = true;
-    o.scene = "Main_Gameplay";
-    o.data_dir = temp_dir();
-    app::Session session(o);
-    if (!session.start()) {
-        state.SkipWithError("the gameplay scene does not start");
-        return;
-    }
-    session.store("Level", "3");
-    session.store("Player", "1");
-    World& world = session.world();
-    for (int i = 0; i < 60 * 2; ++i) world.frame(kFrame);
+    auto session = chapter_three(state, 2);
+    if (!session) return;
+    World& world = session->world();
     const NavMesh* mesh = world.service<NavMesh>();
     const NavGeometry g = collect_nav_geometry(world);
     if (!mesh || g.empty()) {
