@@ -2,7 +2,12 @@
 // timed with the renderer leaving out what the camera cannot see and, in the
 // same run, with everything drawn ("all_ms"); "ratio" is culled over all.
 // A frame is the game's update and the scene drawn, finished and shown;
-// "render_ms" is the drawing alone, "drawn" and "in_scene" the instances,
+// "render_ms" is the drawing alone, of which "submit_ms" is the game's thread
+// handing over the draws (with Mesa's software rasteriser: the vertices shaded
+// and the triangles set up and sorted into tiles), "finish_ms" the wait for
+// the pixels (the rasteriser's threads filling the tiles) and "present_ms"
+// the swap; "best_ms" is the fastest stretch of frames, the one the rest of a
+// shared machine disturbed least; "drawn" and "in_scene" the instances,
 // "px_differ" the pixels of one frame that are not the same both ways
 // (what fading and the coarse meshes change; culling itself changes none).
 // On a shared machine the times include waiting for a core; "idle_ms" (and
@@ -136,7 +141,7 @@ double cpu_seconds(clockid_t which) {
 }
 
 struct Mode {
-    double frame_s = 0, render_s = 0;
+    double frame_s = 0, render_s = 0, submit_s = 0, finish_s = 0, present_s = 0;
     double process_cpu_s = 0, main_cpu_s = 0;
     long frames = 0;
     int drawn = 0, in_scene = 0, calls = 0;
@@ -155,10 +160,16 @@ void frame(Display& d, app::Session& session, app::SceneDraw& scene, Mode& m) {
     session.after_frame();
     auto t1 = clock_type::now();
     scene.prepare(world, d.window.drawable_width(), d.window.drawable_height(), view, light);
+    auto ts = clock_type::now();
     m.calls = d.renderer.draw(view, light, scene.list());
+    auto tf = clock_type::now();
     glFinish();
+    auto tg = clock_type::now();
     d.window.present();
     auto t2 = clock_type::now();
+    m.submit_s += std::chrono::duration<double>(tf - ts).count();
+    m.finish_s += std::chrono::duration<double>(tg - tf).count();
+    m.present_s += std::chrono::duration<double>(t2 - tg).count();
     m.process_cpu_s += cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     m.main_cpu_s += cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - m0;
     m.frame_s += std::chrono::duration<double>(t2 - t0).count();
@@ -224,13 +235,19 @@ void time_view(benchmark::State& state, View& v, const std::string& name) {
             most = std::max(most, std::abs(frames[0][p + c] - frames[1][p + c]));
         if (most > 8) ++differ;  // more than a rounding's worth
     }
+    // The fastest stretch of each mode too: on a loaded machine the one
+    // least disturbed by others, the nearest to what the frame costs.
+    double best_s = 1e9, all_best_s = 1e9;
     for (auto _ : state) {
-        Mode before = culled;
+        Mode before = culled, all_before = all;
         scene.set_culling(true);
         for (int i = 0; i < kStretch; ++i) frame(d, *v.session, scene, culled);
         scene.set_culling(false);
         for (int i = 0; i < kStretch; ++i) frame(d, *v.session, scene, all);
-        state.SetIterationTime((culled.frame_s - before.frame_s) / kStretch);
+        const double stretch = (culled.frame_s - before.frame_s) / kStretch;
+        best_s = std::min(best_s, stretch);
+        all_best_s = std::min(all_best_s, (all.frame_s - all_before.frame_s) / kStretch);
+        state.SetIterationTime(stretch);
     }
     auto ms = [](const Mode& m, double s) {
         return m.frames ? 1000.0 * s / static_cast<double>(m.frames) : 0.0;
@@ -239,8 +256,15 @@ void time_view(benchmark::State& state, View& v, const std::string& name) {
     state.counters["all_ms"] = all_ms;
     state.counters["ratio"] = all_ms > 0 ? culled_ms / all_ms : 0;
     state.counters["fps"] = culled_ms > 0 ? 1000.0 / culled_ms : 0;
+    state.counters["best_ms"] = 1000.0 * best_s;
+    state.counters["all_best_ms"] = 1000.0 * all_best_s;
     state.counters["all_fps"] = all_ms > 0 ? 1000.0 / all_ms : 0;
     state.counters["render_ms"] = ms(culled, culled.render_s);
+    state.counters["submit_ms"] = ms(culled, culled.submit_s);
+    state.counters["finish_ms"] = ms(culled, culled.finish_s);
+    state.counters["present_ms"] = ms(culled, culled.present_s);
+    state.counters["all_submit_ms"] = ms(all, all.submit_s);
+    state.counters["all_finish_ms"] = ms(all, all.finish_s);
     state.counters["all_render_ms"] = ms(all, all.render_s);
     // What a machine to itself would take: the game's thread, then the
     // rasteriser's work shared by its two threads (they run while it waits).

@@ -54,6 +54,12 @@ struct DrawList {
     }
 };
 
+// Whether a triangle facing the eye (wound anticlockwise about the normal
+// pointing at it, in the world's coordinates) reaches the screen clockwise:
+// so it does under a left-handed view and projection, not under a
+// right-handed one.
+bool front_faces_clockwise(const mat4& view, const mat4& projection);
+
 // Writes one instance's kInstanceFloats at out.
 void pack_instance(const DrawInstance& d, float* out);
 

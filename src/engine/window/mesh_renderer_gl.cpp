@@ -173,6 +173,8 @@ void GlMeshRenderer::begin_scene(const ViewSetup& view, const SceneLighting& lig
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(front_faces_clockwise(view.view, view.projection) ? GL_CW : GL_CCW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
@@ -190,6 +192,8 @@ void GlMeshRenderer::begin_scene(const ViewSetup& view, const SceneLighting& lig
 
 void GlMeshRenderer::end_scene() {
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glEnable(GL_BLEND);  // as the UI drawn next expects
     glBindVertexArray(0);
     glUseProgram(0);
@@ -244,7 +248,7 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, cons
     int calls = 0;
     triangles_ = 0;
     int bound_mesh = -1;
-    bool depth_writes = true;
+    bool depth_writes = true, culling = false;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     for (const DrawRun& run : list.runs) {
@@ -253,6 +257,16 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, cons
         if (mesh_index != bound_mesh) {
             glBindVertexArray(mesh.vao);
             bound_mesh = mesh_index;
+        }
+        // The closed shapes' far sides are hidden by their near ones: leaving
+        // them out halves what a software rasteriser sets up and fills. A
+        // plane is seen from both sides.
+        if (closed_shape(run.shape) != culling) {
+            culling = !culling;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
         }
         // Translucent parts blend over what is drawn but hide nothing behind
         // them; opaque ones need no blending, which a software rasteriser

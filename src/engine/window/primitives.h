@@ -15,6 +15,12 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
+// Every shape but the plane is closed, its triangles wound anticlockwise
+// seen from outside, and each is its own mirror image across x = 0.
+inline bool closed_shape(Shape s) {
+    return s != Shape::Plane;
+}
+
 // coarse: fewer segments round the round shapes, for what is far away (the
 // box and the plane have no cheaper form).
 MeshData make_shape(Shape shape, bool coarse = false);
