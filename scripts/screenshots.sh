@@ -239,7 +239,7 @@ autoshots() {
 # (the stags' from the plaza is zoo_plaza). The times are the story's walks (headless
 # with no ads: "walk to" lines) and a few seconds; renew them when the walks move.
 autoshots trails "trail_to_cheetah trail_to_elephant trail_to_fruit_stall trail_to_gorilla trail_to_stags_feeding" \
-  "46.8 57 91 113 135.5" 150 --chapter 3
+  "46.8 57 91 115 141" 150 --chapter 3
 
 # Chapter four: the ride home at dusk, once the task screen that hands over
 # the bike is closed.
