@@ -256,10 +256,10 @@ wait 0.5
 quit" --scene Main_Gameplay
 
 # Chapter three's doctor: the first half played, the call from the help
-# point, the wait at the stags until he has walked there, and the cure seen
-# from its camera, the doctor at the hurt stag.
+# point, the wait at the stags until he has walked there, and the cure: his
+# walk in through the keepers' gate, then the doctor at the hurt stag.
 pieces=$(as_frames 0.2 ch3_first_half)
-shoot doctor "doctor_at_the_stags" 400 "store Level 3
+shoot doctor "doctor_walking_in doctor_at_the_stags" 400 "store Level 3
 store Player 1
 dt 0.2x5
 press @EndTimeline.Skip
@@ -271,7 +271,9 @@ press @Ui_Manager.ContinueGame
 enter /Chapter3/Stations/Call_Doctor/Doctor_Checkpoint/Cure_Station
 dt 0.2x100
 press @Cure_Stag.Interaction
-dt 0.2x40
+dt 0.2x22
+key F12
+dt 0.2x18
 key F12
 frames 2
 quit" --scene Main_Gameplay --ads "$noads"
