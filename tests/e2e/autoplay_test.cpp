@@ -188,14 +188,14 @@ TEST(Autoplay, PlaysChapterThreeToItsWinScreen) {
          {"Main_Menu.Chap3", "objective: Go and look at the stags", "Visit_Stags.Interact_Function",
           "Zoo_Task1.Interact_Functions", "Elephant_Ride.Interact_Functions",
           "Fruit_Shop.Interact_Function", "Feed_Goriila.Interaction",
-          "task 6 completed: Feed the stags", "objective: Call the zoo doctor",
-          "walk to /Chapter3/Stations/Call_Doctor/Help_Point", "task 7 completed",
+          "completed: Feed the stags", "objective: Call the zoo doctor",
+          "walk to /Chapter3/Stations/Call_Doctor/Help_Point", "completed: Call the zoo doctor",
           "objective: Meet the doctor at the stags", "Cure_Stag.Interaction",
-          "task 8 completed: Cure_Stag.Interaction", "objective: Ride the zoo train",
+          "completed: Cure_Stag.Interaction", "objective: Ride the zoo train",
           "Train_Ride.Interact_Functions", "hold \"Faster\"", "let go of \"Faster\"",
           "More_Time/Get_Off) -> Train_Ride.End_Ride_Function",
-          "objective: Walk to the crocodile pond with your friends", "task 9 completed",
-          "Crocodile_Task.Interaction", "task 10 completed: Crocodile_Task.Interaction",
+          "objective: Walk to the crocodile pond with your friends", "completed: Train_Ride",
+          "Crocodile_Task.Interaction", "completed: Crocodile_Task.Interaction",
           "objective: Take a selfie with your friends", "TakeScreenshot.TakeAShot",
           "Ui_Manager.Chap3_Next_Button", "reached the end of chapter 3"}) {
         int i = find_line(p, {step}, at);
@@ -204,6 +204,16 @@ TEST(Autoplay, PlaysChapterThreeToItsWinScreen) {
     }
     EXPECT_LT(find_line(p, {"stuck"}), 0) << p.text;
     EXPECT_LT(find_line(p, {"Train_Ride.Earn_Time"}), 0) << "rode on for an ad\n" << p.text;
+    // The counter runs from 1 up by one, however many tasks the content has.
+    int expected = 1;
+    for (const std::string& l : p.lines) {
+        const auto at_task = l.find("  task ");
+        if (l.find("chapter 3") == std::string::npos || at_task == std::string::npos ||
+            l.find(" completed", at_task) == std::string::npos)
+            continue;
+        EXPECT_NE(l.find("  task " + std::to_string(expected++) + " completed"), std::string::npos) << l;
+    }
+    EXPECT_GE(expected, 11) << p.text;
 }
 
 // What a run did of the story: every task completed, with its chapter and

@@ -67,7 +67,7 @@ TEST(ChapterThree, FirstHalfPlaysToTheDoctorsCall) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(switched(r, kHud + "Tasks/Obj_Doctor", true).is_null());
     EXPECT_FALSE(switched(r, "/Chapter3/Stations/Call_Doctor", true).is_null());
-    EXPECT_EQ(r.stored("TAsk"), 6);
+    EXPECT_EQ(r.stored("TAsk"), 6 + r.content_stations) << "and any task the content adds";
 }
 
 // The cage views: the panel 5 s after the press, play frozen behind it; going
@@ -268,7 +268,7 @@ TEST(ChapterThree, CureStationWaitsForTheDoctorThenPrompts) {
     json cure = called(r, "Cure_Stag.Interaction");
     EXPECT_FALSE(first_from(r, "spawn", "from", "/Chapter3/Templates/Stars", frame(cure)).is_null());
     EXPECT_FALSE(switched(r, me + "Train_Task", true, frame(cure)).is_null());
-    EXPECT_EQ(r.stored("TAsk"), 8);
+    EXPECT_EQ(r.stored("TAsk"), 8 + r.content_stations) << "and any task the content adds";
 }
 
 }  // namespace

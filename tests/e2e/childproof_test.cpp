@@ -75,7 +75,7 @@ TEST(DoubleTap, DriveTwiceRidesOnceAndPlayGoesOnAfterGettingOff) {
     // Nothing freezes play again after the task's screen is left.
     for (auto& e : r.where("timescale", "value", 0.0))
         EXPECT_LE(frame(e), frame(go_on)) << "play froze again at " << gt(e) << " s";
-    EXPECT_EQ(r.stored("TAsk"), 9);
+    EXPECT_EQ(r.stored("TAsk"), 9 + r.content_stations) << "and any task the content adds";
 }
 
 // Chapter two's ride, paused and resumed: the interstitial that Resume asks

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 extern char** environ;
@@ -95,41 +96,112 @@ std::string script_file(const std::string& name) {
 
 namespace {
 
-// Script lines for the content stations telling Mom hands over to before the
-// clothes, one entry each: each a Task_Station, followed through its Next.
-std::vector<std::string> stations_before_the_clothes() {
-    const std::string clothes = "/Chapter1/Stations/Stage3";
-    std::ifstream file(content_dir() + "/scenes/Main_Gameplay.json");
-    nlohmann::json scene = nlohmann::json::parse(file);
-    nlohmann::json fields =
-        object_at(scene, "/Chapter1/Stations/Stage2/Inform_Station").at("components").at(0).at("fields");
-    std::string next = fields.at("ChangeClothesTask");
-    std::vector<std::string> out;
-    for (int guard = 0; next != clothes && guard < 10; ++guard) {
-        // The object named, or the hidden group it waits in.
-        const nlohmann::json& named = object_at(scene, next);
-        const nlohmann::json* station = nullptr;
-        std::string at;
-        auto look = [&](const nlohmann::json& o, const std::string& path) {
-            if (o.contains("components"))
-                for (const auto& c : o.at("components"))
-                    if (c.value("class", "") == "Task_Station") station = &c.at("fields"), at = path;
-        };
-        look(named, next);
-        if (named.contains("children"))
-            for (const auto& o : named.at("children"))
-                if (!station) look(o, next + "/" + o.at("name").get<std::string>());
-        if (!station) throw std::runtime_error(next + " holds no Task_Station to play on the way to the clothes");
-        double seconds = 1;
-        const nlohmann::json lines = station->value("Lines", nlohmann::json::array());
-        const nlohmann::json given = station->value("Seconds", nlohmann::json::array());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            seconds += i < given.size() ? given[i].get<double>() : station->value("LineSeconds", 4.0);
-        out.push_back("enter " + at + "\nframes 2\npress " + station->at("InteractButton").get<std::string>() +
-                      "\nwait " + std::to_string(seconds) + "\npress @Ui_Manager.ContinueGame\n");
-        next = station->at("Next").at(0);
+using nlohmann::json;
+
+// The content's own stations (Task_Station) in the gameplay scene, chapter
+// prefabs opened, each with the script lines that play it: walked into, its
+// prompt pressed unless it is walked into, its lines waited out, its card closed.
+struct ContentStation {
+    std::string path;
+    std::string next;  // what it hands over to first
+    std::string lines;
+};
+
+struct Scan {
+    std::string prefabs;
+    std::map<std::string, json> opened;
+    std::vector<ContentStation> found;
+
+    const json& prefab(const std::string& name) {
+        auto it = opened.find(name);
+        if (it == opened.end()) {
+            std::ifstream file(prefabs + "/" + name + ".json");
+            it = opened.emplace(name, json::parse(file, nullptr, false)).first;
+        }
+        return it->second;
     }
+
+    void objects(const json& list, const std::string& parent, int depth) {
+        if (!list.is_array() || depth > 32) return;
+        for (const json& o : list) {
+            const std::string path = parent + "/" + o.value("name", "");
+            if (o.contains("components"))
+                for (const json& c : o.at("components"))
+                    if (c.value("class", "") == "Task_Station")
+                        station(path, c.value("fields", json::object()));
+            if (o.contains("prefab")) {
+                const json& p = prefab(o.at("prefab"));
+                if (p.is_object() && p.contains("children"))
+                    objects(p.at("children"), path, depth + 1);
+            }
+            if (o.contains("children")) objects(o.at("children"), path, depth + 1);
+        }
+    }
+
+    void station(const std::string& path, const json& f) {
+        double seconds = 1;
+        const json lines = f.value("Lines", json::array());
+        const json given = f.value("Seconds", json::array());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            seconds += i < given.size() ? given[i].get<double>() : f.value("LineSeconds", 4.0);
+        std::string s = "enter " + path + "\nframes 2\n";
+        if (!f.value("walkIn", false) && f.contains("InteractButton"))
+            s += "press " + f.at("InteractButton").get<std::string>() + "\n";
+        s += "wait " + std::to_string(seconds) + "\npress @Ui_Manager.ContinueGame\n";
+        const json next = f.value("Next", json::array());
+        found.push_back({path, next.empty() ? std::string() : next.at(0).get<std::string>(), s});
+    }
+};
+
+// Runs of content stations, each ending at the story station its last one
+// hands over to. A hand-over names the station or the hidden group it waits in.
+struct Chain {
+    std::vector<const ContentStation*> stations;
+    std::string ends_at;
+};
+
+const std::vector<Chain>& chains() {
+    static const Scan scan = [] {
+        Scan s;
+        s.prefabs = content_dir() + "/prefabs";
+        std::ifstream file(content_dir() + "/scenes/Main_Gameplay.json");
+        const json scene = json::parse(file);
+        s.objects(scene.at("objects"), "", 0);
+        return s;
+    }();
+    static const std::vector<Chain> out = [] {
+        auto opened_by = [](const std::string& named) -> const ContentStation* {
+            for (const ContentStation& c : scan.found)
+                if (c.path == named || (c.path.rfind(named + "/", 0) == 0 &&
+                                        c.path.find('/', named.size() + 1) == std::string::npos))
+                    return &c;
+            return nullptr;
+        };
+        std::vector<Chain> all;
+        for (const ContentStation& head : scan.found) {
+            bool handed_over_to = false;
+            for (const ContentStation& c : scan.found)
+                handed_over_to = handed_over_to || opened_by(c.next) == &head;
+            if (handed_over_to) continue;
+            Chain chain;
+            for (const ContentStation* at = &head; at && chain.stations.size() < 16;
+                 at = opened_by(at->next)) {
+                chain.stations.push_back(at);
+                chain.ends_at = at->next;
+            }
+            all.push_back(chain);
+        }
+        return all;
+    }();
     return out;
+}
+
+// Whether a script line enters path or an object inside it ("#Name": an object by its name).
+bool enters(const std::string& line, const std::string& path) {
+    if (line.rfind("enter ", 0) != 0 || path.empty()) return false;
+    const std::string target = line.substr(6);
+    if (target.rfind('#', 0) == 0) return path.ends_with("/" + target.substr(1));
+    return target == path || target.rfind(path + "/", 0) == 0;
 }
 
 }  // namespace
@@ -138,25 +210,64 @@ std::string chapter_one(std::initializer_list<const char*> pieces) {
     std::string s;
     for (std::string p : pieces) {
         if (p == "clothes" || p == "to_clothes")
-            for (const std::string& station : stations_before_the_clothes()) s += station;
+            for (const Chain& c : chains())
+                if (c.ends_at == "/Chapter1/Stations/Stage3")
+                    for (const ContentStation* station : c.stations) s += station->lines;
         if (p != "to_clothes") s += script_file("ch1_" + p + ".zds");
     }
     return s;
 }
 
 int chapter_one_added_stations() {
-    return static_cast<int>(stations_before_the_clothes().size());
+    int n = 0;
+    for (const Chain& c : chains())
+        if (c.ends_at == "/Chapter1/Stations/Stage3") n += static_cast<int>(c.stations.size());
+    return n;
+}
+
+std::string on_the_way(const std::string& script, int* played) {
+    std::vector<std::string> lines;
+    std::istringstream in(script);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    auto entered = [&](const std::string& path) {
+        for (const std::string& l : lines)
+            if (enters(l, path)) return true;
+        return false;
+    };
+    std::string out;
+    std::vector<bool> done(chains().size());
+    for (std::size_t i = 0; i < chains().size(); ++i)
+        done[i] = entered(chains()[i].stations.front()->path);
+    for (const std::string& l : lines) {
+        for (std::size_t i = 0; i < chains().size(); ++i)
+            if (!done[i] && enters(l, chains()[i].ends_at)) {
+                for (const ContentStation* station : chains()[i].stations) out += station->lines;
+                done[i] = true;
+            }
+        out += l + "\n";
+    }
+    if (played) {
+        *played = 0;
+        std::istringstream again(out);
+        for (std::string l; std::getline(again, l);)
+            for (const Chain& c : chains())
+                for (const ContentStation* station : c.stations)
+                    *played += l == "enter " + station->path;
+    }
+    return out;
 }
 
 Run run_script(const std::string& script, const std::vector<std::string>& args, std::string data_dir) {
     if (data_dir.empty()) data_dir = fresh_data_dir();
+    Run r;
+    const std::string route = on_the_way(script, &r.content_stations);
     fs::path dir(data_dir);
     fs::path script_path = dir / "script.zds";
     fs::path events_path = dir / "events.jsonl";
     fs::path err_path = dir / "stderr.txt";
     {
         std::ofstream s(script_path);
-        s << script;
+        s << route;
     }
     std::vector<std::string> argv_s = {ZOODAY_BIN, "--headless", "--data-dir", data_dir, "--script",
                                        script_path.string(), "--events", events_path.string()};
@@ -170,7 +281,6 @@ Run run_script(const std::string& script, const std::vector<std::string>& args, 
     posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    Run r;
     if (posix_spawn(&pid, ZOODAY_BIN, &fa, nullptr, argv.data(), environ) != 0) {
         r.err = "spawn failed";
         return r;

@@ -14,6 +14,7 @@ struct Run {
     int exit_code = -1;
     std::string err;                       // standard error
     std::vector<nlohmann::json> events;    // the event stream, in order
+    int content_stations = 0;              // the content's own stations played (on_the_way)
 
     // Events of one kind, optionally with a field equal to a value.
     std::vector<nlohmann::json> of(const std::string& ev) const;
@@ -54,6 +55,14 @@ Json& object_at(Json& scene, const std::string& path) {
 std::string chapter_one(std::initializer_list<const char*> pieces);
 // How many such stations there are.
 int chapter_one_added_stations();
+
+// The script with the content's own stations (Task_Station) played on the
+// way: a run of them that a story station hands over to, ending at another
+// story station, is played (as chapter_one plays them) just before the script
+// first enters the station it ends at, unless the script enters it already.
+// So a station added as content alone breaks no scripted route. played, when
+// given, gets how many of them the script then enters. run_script applies it.
+std::string on_the_way(const std::string& script, int* played = nullptr);
 
 // A fresh data folder under the system's temporary folder.
 std::string fresh_data_dir();

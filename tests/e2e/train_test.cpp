@@ -75,7 +75,7 @@ json switched(const e2e::Run& r, const std::string& path, bool on, long from_fra
 TEST(TrainRide, PlaysThroughToTheCrocodilePond) {
     const auto& r = ride();
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.stored("TAsk"), 9);
+    EXPECT_EQ(r.stored("TAsk"), 9 + r.content_stations) << "and any task the content adds";
     EXPECT_TRUE(r.err.find("--watch") == std::string::npos) << r.err;
 }
 
