@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 ZOODAY   := $(BUILD)/src/app/zooday
 
 .PHONY: audio-check all deps configure build play test unit validate e2e tsan bench soak fuzz screenshots classes navcache format format-content clean
-.PHONY: web-deps web-unit web web-serve test-web screenshots-web
+.PHONY: web-deps web-unit web web-serve test-web screenshots-web bench-web
 
 all: build
 
@@ -94,6 +94,10 @@ test-web: build web-deps build-web/CMakeCache.txt
 	scripts/web-site.sh build-web/src/app/zooday_page $(WEB_SITE)
 	SITE=build-web/probe-site node --test tests/page/probe_test.mjs
 	SITE=$(WEB_SITE) ZOODAY=$(ZOODAY) node --test tests/page/story_test.mjs
+
+# The browser build's figures: download size, time to the first screen, fps of two views.
+bench-web: web
+	node tests/page/bench.mjs $(WEB_SITE)
 
 # The browser's menu, a gameplay view and the phone held upright, into docs/screenshots/.
 screenshots-web: test-web

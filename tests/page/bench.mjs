@@ -3,7 +3,7 @@
 // compressed, the time from the page's load to its first screen that takes a
 // tap and to the menu, and frames per second at the zoo's gate plaza and on
 // the ride through the city. One row each, as scripts/bench.sh prints them.
-//   node tests/page/bench.mjs build-web/site
+//   node tests/page/bench.mjs build-web/site   (SHOTS=DIR: a picture of each view)
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -18,7 +18,8 @@ function files(dir) {
 }
 const row = (name, value, unit, goal = "") => console.log(`${name.padEnd(34)} ${value.toFixed(2).padStart(10)} ${unit.padEnd(4)} ${goal}`);
 
-// The views, reached as the desktop's window bench reaches them (bench/window.cpp).
+// The views, reached as the desktop's window bench reaches them (bench/window.cpp):
+// straight into the gameplay scene, no ad filled.
 const VIEWS = {
   zoo_plaza: "store Level 3\nstore Player 1\nwait 1\npress @EndTimeline.Skip\nwait 7.5\n",
   city_ride: "store Level 2\nstore Player 1\nwait 9\naxis Vertical 1\nwait 6\n",
@@ -42,10 +43,13 @@ try {
   for (const [name, script] of Object.entries(VIEWS)) {
     const context = await phone(browser);
     await context.addInitScript((text) => {
-      window.zdPreRun = [() => FS.writeFile("/tmp/view.zds", text)];
+      window.zdPreRun = [() => {
+        FS.writeFile("/tmp/view.zds", text);
+        FS.writeFile("/tmp/noads.json", '{"formats":{"all":{"fill":0}}}');
+      }];
     }, script);
     const page = await context.newPage();
-    await page.goto(url + "?autostart&args=" + encodeURIComponent("--script /tmp/view.zds"));
+    await page.goto(url + "?autostart&args=" + encodeURIComponent("--scene Main_Gameplay --ads /tmp/noads.json --script /tmp/view.zds"));
     // The script's waits are game time: the view stands once they are over.
     const wait = script.split("\n").filter((l) => l.startsWith("wait")).reduce((s, l) => s + Number(l.split(" ")[1]), 0);
     await until(page, "the game's start", () => window.zdTimes?.start !== undefined, undefined, 60000);
@@ -58,6 +62,7 @@ try {
       requestAnimationFrame(tick);
     }), SECONDS);
     row(`web/${name}_fps`, fps, "fps", "412 x 915 at 2.6, SwiftShader");
+    if (process.env.SHOTS) await page.screenshot({ path: `${process.env.SHOTS}/bench_${name}.png` });
     await context.close();
   }
 } finally {

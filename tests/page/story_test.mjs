@@ -1,8 +1,8 @@
 // The game in our page on an emulated phone, played by touch: the splash,
 // the rating dialog's "Later", Play, Story, Next, the character, the walk to
 // Mom with the on-screen stick, her prompt and "Continue" on the task card;
-// the phone turned upright and back; a reload that keeps "Level" and
-// "Player"; a second visit with the network cut that reaches the menu; and
+// the phone turned upright and back; a second visit with the network cut
+// that keeps "Level" and "Player" and reaches the menu; and
 // the story bot playing the whole story in the page with the desktop's task list.
 //   SITE=build-web/site node --test tests/page/story_test.mjs
 // SHOTS=DIR writes the menu and a gameplay view there (make screenshots-web).
@@ -29,17 +29,22 @@ after(async () => { await browser?.close(); server?.close(); });
 const guide = (page) => page.evaluate(() => window.zdGuide);
 const centre = (b) => [b.x + b.w / 2, b.y + b.h / 2];
 
-// The first button so labelled that a tap reaches, once it shows. A
-// full-screen ad on the way is closed with its X, as a grown-up would.
+const began = Date.now();
+// The first button so labelled (or with one of the labels) that a tap reaches, once it shows. A
+// full-screen ad on the way is closed with its X, and a Skip tapped.
 async function button(page, label, timeout = 30000, fingers = null) {
   const end = Date.now() + timeout;
   let seen = [];
   while (Date.now() < end) {
     const buttons = (await guide(page))?.buttons ?? [];
-    const b = buttons.find((x) => x.label === label);
+    const b = buttons.find((x) => [label].flat().includes(x.label));
     if (b) return b;
-    const close = buttons.find((x) => x.path.startsWith("/AdNet/") && x.path.endsWith("/Close"));
-    if (close && fingers) await fingers.tap(...centre(close));
+    // An ad's X, and a cutscene's or a talk's Skip, as an impatient player taps them.
+    const close = buttons.find((x) => (x.path.startsWith("/AdNet/") && x.path.endsWith("/Close")) || x.label === "Skip");
+    if (close && fingers) {
+      await fingers.tap(...centre(close));
+      if (process.env.STEPS) console.log(`# ${((Date.now() - began) / 1000).toFixed(1)} s: ${close.label || close.path}`);
+    }
     seen = buttons.map((x) => x.label || x.path);
     await page.waitForTimeout(200);
   }
@@ -48,6 +53,7 @@ async function button(page, label, timeout = 30000, fingers = null) {
 async function tap(page, fingers, label, timeout) {
   const b = await button(page, label, timeout, fingers);
   await fingers.tap(...centre(b));
+  if (process.env.STEPS) console.log(`# ${((Date.now() - began) / 1000).toFixed(1)} s: "${label}"`);
   return b;
 }
 
@@ -71,8 +77,8 @@ async function shot(page, name) {
   await page.screenshot({ path: `${SHOTS}/${name}.png` });
 }
 
-// The story's first task by touch, then the progress it saved after a reload.
-test("the first task by touch, kept over a reload", async () => {
+// The story's first task by touch, then the progress it saved, offline.
+test("the first task by touch, kept over a reload offline", async () => {
   const context = await phone(browser);
   const page = await context.newPage();
   const errors = [];
@@ -123,13 +129,10 @@ test("the first task by touch, kept over a reload", async () => {
 
   const saved = turned.store;
   assert.ok(saved.Player > 0, `a character was chosen: ${JSON.stringify(saved)}`);
-  await page.reload();
-  await open(page);
-  const back = await until(page, "the store read back", () => window.zdGuide?.store, undefined, 30000);
-  assert.deepEqual(await back.jsonValue(), saved);
   assert.deepEqual(errors, []);
 
-  // With the network cut the service worker's cache starts the game.
+  // Loaded again with the network cut: the service worker's cache starts the
+  // game, the store reads back what was saved, and the menu comes.
   await until(page, "the service worker's cache", async () => {
     const names = await caches.keys();
     return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 7;
@@ -137,10 +140,13 @@ test("the first task by touch, kept over a reload", async () => {
   await context.setOffline(true);
   await page.reload();
   await open(page);
-  await button(page, "Play", 60000, fingers).catch(async () => {
+  const back = await until(page, "the store read back", () => window.zdGuide?.store, undefined, 30000);
+  assert.deepEqual(await back.jsonValue(), saved);
+  // The rating dialog may ask again on a later launch.
+  if ((await button(page, ["Play", "Later"], 60000, fingers)).label === "Later") {
     await tap(page, fingers, "Later");
     await button(page, "Play", 30000, fingers);
-  });
+  }
   await context.close();
 });
 
