@@ -111,10 +111,10 @@ test("the first task by touch, kept over a reload offline", async () => {
     await fingers.move(1, cx + px * reach, cy - py * reach);
     await page.waitForTimeout(100);
   }
-  await shot(page, "browser_gameplay");
   await fingers.end(1);
   assert.ok(prompt, "Mom's prompt showed on the way to her");
-  await fingers.tap(...centre(prompt));
+  await shot(page, "browser_gameplay");
+  await tap(page, fingers, "Talk");
   await tap(page, fingers, "Continue", 90000);
 
   // Held upright and back: the game goes on where it was.
