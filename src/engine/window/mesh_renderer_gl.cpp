@@ -86,6 +86,9 @@ bool timer_queries_available() {
 #endif
 }
 
+// Triangles handed to a software rasteriser between flushes.
+constexpr long kFlushTriangles = 8000;
+
 #ifndef GL_TIME_ELAPSED
 #define GL_TIME_ELAPSED 0x88BF
 #endif
@@ -149,6 +152,7 @@ bool GlMeshRenderer::init() {
         }
     glBindVertexArray(0);
     timer_ = timer_queries_available();
+    software_ = software_rasteriser();
     if (timer_) glGenQueries(static_cast<int>(queries_.size()), queries_.data());
     return true;
 }
@@ -249,6 +253,7 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, cons
     triangles_ = 0;
     int bound_mesh = -1;
     bool depth_writes = true, culling = false;
+    long flush_due = kFlushTriangles;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     for (const DrawRun& run : list.runs) {
@@ -282,8 +287,18 @@ int GlMeshRenderer::draw(const ViewSetup& view, const SceneLighting& light, cons
         point_instances(run.kept ? kept_vbo_ : frame_vbo_, run.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(run.count));
-        triangles_ += static_cast<long>(mesh.index_count / 3) * run.count;
+        const long triangles = static_cast<long>(mesh.index_count / 3) * run.count;
+        triangles_ += triangles;
         ++calls;
+        // A software rasteriser fills the tiles only once it is flushed, and
+        // meanwhile the game's thread sets up the triangles alone: handing it
+        // the frame in parts lets its threads fill one part while the next
+        // is set up.
+        flush_due -= triangles;
+        if (software_ && flush_due <= 0) {
+            glFlush();
+            flush_due = kFlushTriangles;
+        }
     }
     end_scene();
     stop_timer();

@@ -62,6 +62,7 @@ class GlMeshRenderer {
     std::uint64_t kept_version_ = 0;
     long triangles_ = 0;
     bool timer_ = false;
+    bool software_ = false;  // the rasteriser runs on the CPU
     std::array<unsigned, 4> queries_{};
     std::array<bool, 4> query_used_{};
     std::size_t next_query_ = 0;

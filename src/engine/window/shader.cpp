@@ -5,6 +5,15 @@
 
 namespace zd::gfx {
 
+bool software_rasteriser() {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!r) return false;
+    std::string name(r);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 GlslDialect native_glsl_dialect() {
 #if defined(__EMSCRIPTEN__) || defined(ZD_GLES)
     return GlslDialect::Es300;

@@ -9,6 +9,10 @@ namespace zd::gfx {
 
 enum class GlslDialect { Desktop330, Es300 };
 
+// The current context draws on the CPU (Mesa's llvmpipe and softpipe,
+// SwiftShader).
+bool software_rasteriser();
+
 // The dialect of the GL this build talks to: ES on the browser build.
 GlslDialect native_glsl_dialect();
 

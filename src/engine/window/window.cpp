@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/trace/log.h"
 #include "engine/window/gl.h"
+#include "engine/window/shader.h"
 
 namespace zd::gfx {
 namespace {
@@ -45,17 +46,6 @@ std::string key_name(SDL_Keycode k) {
         default:
             return {};
     }
-}
-
-// The context just made current draws on the CPU (Mesa's llvmpipe and
-// softpipe, SwiftShader).
-bool software_rasteriser() {
-    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!r) return false;
-    std::string name(r);
-    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
-        if (name.find(soft) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace
