@@ -7,8 +7,7 @@
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { serve } from "./serve.mjs";
-import { launch, phone, until } from "./browser.mjs";
+import { site, phone, until } from "./browser.mjs";
 
 const SITE = process.argv[2] || "build-web/site";
 const SECONDS = Number(process.env.BENCH_SECONDS || 5);
@@ -28,9 +27,8 @@ const VIEWS = {
 const bytes = files(SITE).reduce((n, f) => n + gzipSync(readFileSync(f), { level: 9 }).length, 0);
 row("web/download_compressed", bytes / 1e6, "MB", "goal < 8");
 
-const server = await serve(SITE);
-const url = `http://localhost:${server.address().port}/`;
-const browser = await launch();
+const served = await site(SITE);
+const { url, browser } = served;
 try {
   {
     const page = await (await phone(browser)).newPage();
@@ -66,6 +64,5 @@ try {
     await context.close();
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }

@@ -5,6 +5,7 @@
 import { createRequire } from "node:module";
 import { existsSync } from "node:fs";
 import { resolve } from "node:path";
+import { serve } from "./serve.mjs";
 
 const here = new URL(".", import.meta.url).pathname;
 const PLAYWRIGHT = resolve(here, "../../.cache/npm/playwright-core-1.64.1");
@@ -23,6 +24,14 @@ export async function launch() {
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
            "--autoplay-policy=user-gesture-required", "--no-sandbox"],
   });
+}
+
+// The site served on a free port and Chromium launched: { url, browser, close() }.
+export async function site(dir) {
+  const server = await serve(dir);
+  const browser = await launch();
+  return { url: `http://localhost:${server.address().port}/`, browser,
+           close: async () => { await browser.close(); server.close(); } };
 }
 
 // A context of the phone, held sideways unless told otherwise.

@@ -4,18 +4,13 @@
 //   node --test tests/page/probe_test.mjs   (SITE=build-web/probe-site)
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serve } from "./serve.mjs";
-import { launch, phone, Fingers, until, PHONE } from "./browser.mjs";
+import { site, phone, Fingers, until, PHONE } from "./browser.mjs";
 
 const SITE = process.env.SITE || "build-web/probe-site";
-let server, browser, url;
+let served, browser, url;
 
-before(async () => {
-  server = await serve(SITE);
-  url = `http://localhost:${server.address().port}/`;
-  browser = await launch();
-});
-after(async () => { await browser?.close(); server?.close(); });
+before(async () => ({ url, browser } = served = await site(SITE)));
+after(async () => served?.close());
 
 const probe = (page) => page.evaluate(() => window.zdProbe);
 const frames = async (page, more = 3) => {

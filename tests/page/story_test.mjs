@@ -11,20 +11,15 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
-import { serve } from "./serve.mjs";
-import { launch, phone, Fingers, until, PHONE } from "./browser.mjs";
+import { site, phone, Fingers, until, PHONE } from "./browser.mjs";
 
 const SITE = process.env.SITE || "build-web/site";
 const ZOODAY = process.env.ZOODAY || "build/src/app/zooday";
 const SHOTS = process.env.SHOTS || "";
-let server, browser, url;
+let served, browser, url;
 
-before(async () => {
-  server = await serve(SITE);
-  url = `http://localhost:${server.address().port}/`;
-  browser = await launch();
-});
-after(async () => { await browser?.close(); server?.close(); });
+before(async () => ({ url, browser } = served = await site(SITE)));
+after(async () => served?.close());
 
 const guide = (page) => page.evaluate(() => window.zdGuide);
 const centre = (b) => [b.x + b.w / 2, b.y + b.h / 2];

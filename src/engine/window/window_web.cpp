@@ -19,6 +19,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/trace/log.h"
+#include "engine/window/frame_read.h"
 #include "engine/window/gl.h"
 #include "engine/window/window.h"
 
@@ -279,16 +280,7 @@ void Window::present() {
 std::vector<std::uint8_t> Window::read_pixels(int& width, int& height) const {
     width = dw_;
     height = dh_;
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(dw_) * static_cast<std::size_t>(dh_) *
-                                   4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, dw_, dh_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    std::vector<std::uint8_t> flipped(rows.size());
-    std::size_t stride = static_cast<std::size_t>(dw_) * 4;
-    for (int y = 0; y < dh_; ++y)
-        std::copy_n(&rows[static_cast<std::size_t>(dh_ - 1 - y) * stride], stride,
-                    &flipped[static_cast<std::size_t>(y) * stride]);
-    return flipped;
+    return read_frame_rgba(dw_, dh_);
 }
 
 }  // namespace zd::gfx
