@@ -160,40 +160,42 @@ struct Chain {
     std::string ends_at;
 };
 
-const std::vector<Chain>& chains() {
-    static const Scan scan = [] {
-        Scan s;
-        s.prefabs = content_dir() + "/prefabs";
-        std::ifstream file(content_dir() + "/scenes/Main_Gameplay.json");
-        const json scene = json::parse(file);
-        s.objects(scene.at("objects"), "", 0);
-        return s;
-    }();
-    static const std::vector<Chain> out = [] {
-        auto opened_by = [](const std::string& named) -> const ContentStation* {
-            for (const ContentStation& c : scan.found)
-                if (c.path == named || (c.path.rfind(named + "/", 0) == 0 &&
-                                        c.path.find('/', named.size() + 1) == std::string::npos))
-                    return &c;
-            return nullptr;
-        };
-        std::vector<Chain> all;
-        for (const ContentStation& head : scan.found) {
-            bool handed_over_to = false;
-            for (const ContentStation& c : scan.found)
-                handed_over_to = handed_over_to || opened_by(c.next) == &head;
-            if (handed_over_to) continue;
-            Chain chain;
-            for (const ContentStation* at = &head; at && chain.stations.size() < 16;
-                 at = opened_by(at->next)) {
-                chain.stations.push_back(at);
-                chain.ends_at = at->next;
-            }
-            all.push_back(chain);
+// The chains of a content folder, read once per folder.
+const std::vector<Chain>& chains(const std::string& content = content_dir()) {
+    struct Read {
+        Scan scan;
+        std::vector<Chain> chains;
+    };
+    static std::map<std::string, Read> read;  // nodes stay put: chains point into scan
+    if (auto it = read.find(content); it != read.end()) return it->second.chains;
+    Read& r = read[content];
+    const Scan& scan = r.scan;
+    r.scan.prefabs = content + "/prefabs";
+    // A fixture folder of its own scenes has none of the story's stations.
+    std::ifstream file(content + "/scenes/Main_Gameplay.json");
+    const json scene = json::parse(file, nullptr, false);
+    if (scene.is_object() && scene.contains("objects")) r.scan.objects(scene.at("objects"), "", 0);
+    auto opened_by = [&](const std::string& named) -> const ContentStation* {
+        for (const ContentStation& c : scan.found)
+            if (c.path == named || (c.path.rfind(named + "/", 0) == 0 &&
+                                    c.path.find('/', named.size() + 1) == std::string::npos))
+                return &c;
+        return nullptr;
+    };
+    for (const ContentStation& head : scan.found) {
+        bool handed_over_to = false;
+        for (const ContentStation& c : scan.found)
+            handed_over_to = handed_over_to || opened_by(c.next) == &head;
+        if (handed_over_to) continue;
+        Chain chain;
+        for (const ContentStation* at = &head; at && chain.stations.size() < 16;
+             at = opened_by(at->next)) {
+            chain.stations.push_back(at);
+            chain.ends_at = at->next;
         }
-        return all;
-    }();
-    return out;
+        r.chains.push_back(chain);
+    }
+    return r.chains;
 }
 
 // Whether a script line enters path or an object inside it ("#Name": an object by its name).
@@ -225,7 +227,8 @@ int chapter_one_added_stations() {
     return n;
 }
 
-std::string on_the_way(const std::string& script, int* played) {
+std::string on_the_way(const std::string& script, int* played, const std::string& content) {
+    const std::vector<Chain>& found = chains(content.empty() ? content_dir() : content);
     std::vector<std::string> lines;
     std::istringstream in(script);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -235,13 +238,13 @@ std::string on_the_way(const std::string& script, int* played) {
         return false;
     };
     std::string out;
-    std::vector<bool> done(chains().size());
-    for (std::size_t i = 0; i < chains().size(); ++i)
-        done[i] = entered(chains()[i].stations.front()->path);
+    std::vector<bool> done(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        done[i] = entered(found[i].stations.front()->path);
     for (const std::string& l : lines) {
-        for (std::size_t i = 0; i < chains().size(); ++i)
-            if (!done[i] && enters(l, chains()[i].ends_at)) {
-                for (const ContentStation* station : chains()[i].stations) out += station->lines;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (!done[i] && enters(l, found[i].ends_at)) {
+                for (const ContentStation* station : found[i].stations) out += station->lines;
                 done[i] = true;
             }
         out += l + "\n";
@@ -250,7 +253,7 @@ std::string on_the_way(const std::string& script, int* played) {
         *played = 0;
         std::istringstream again(out);
         for (std::string l; std::getline(again, l);)
-            for (const Chain& c : chains())
+            for (const Chain& c : found)
                 for (const ContentStation* station : c.stations)
                     *played += l == "enter " + station->path;
     }
@@ -260,7 +263,10 @@ std::string on_the_way(const std::string& script, int* played) {
 Run run_script(const std::string& script, const std::vector<std::string>& args, std::string data_dir) {
     if (data_dir.empty()) data_dir = fresh_data_dir();
     Run r;
-    const std::string route = on_the_way(script, &r.content_stations);
+    std::string content;  // the run's own content folder, if given
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--content-dir") content = args[i + 1];
+    const std::string route = on_the_way(script, &r.content_stations, content);
     fs::path dir(data_dir);
     fs::path script_path = dir / "script.zds";
     fs::path events_path = dir / "events.jsonl";

@@ -61,8 +61,10 @@ int chapter_one_added_stations();
 // story station, is played (as chapter_one plays them) just before the script
 // first enters the station it ends at, unless the script enters it already.
 // So a station added as content alone breaks no scripted route. played, when
-// given, gets how many of them the script then enters. run_script applies it.
-std::string on_the_way(const std::string& script, int* played = nullptr);
+// given, gets how many of them the script then enters. content: the content
+// folder (empty: content_dir()). run_script applies it, on its --content-dir.
+std::string on_the_way(const std::string& script, int* played = nullptr,
+                       const std::string& content = {});
 
 // A fresh data folder under the system's temporary folder.
 std::string fresh_data_dir();
