@@ -70,6 +70,8 @@ web-deps:
 build-web/CMakeCache.txt: | web-deps
 	cmake --preset web
 
+# The whole game for WebAssembly under node: the engine's and the game's unit
+# tests, and the story bot held to the desktop build's (which it needs built).
 web-unit: web-deps build-web/CMakeCache.txt
 	cmake --build build-web -j $(JOBS)
 	ctest --test-dir build-web --output-on-failure -j $(JOBS)

@@ -17,9 +17,10 @@ foreach(dir ${ZD_BULLET_DIR}/qt ${ZD_RECAST_DIR}/Detour ${ZD_SQLITE_DIR})
   endif()
 endforeach()
 
-# What the engine's modules and tests may use in the browser build.
-set(ZD_WEB_MODULES core input scene render physics controllers nav store)
-set(ZD_WEB_TEST_DIRS core compat io scene physics controllers nav store)  # under tests/engine/
+# The whole game: the engine's modules (the window's browser half among
+# them), the game's and the app's.
+set(ZD_WEB_MODULES core input scene render physics controllers nav store system audio paint anim ui adnet window
+                   game_core game_ads game_flow game_screens game_tasks game_story game_world game_rides game_settings)
 
 # Every target here, ours and the libraries', is built with the same flags:
 # wasm exceptions (the engine throws and catches), C++20.
@@ -56,6 +57,11 @@ zd_web_headers(zd_web_fmt)
 target_compile_definitions(zd_web_fmt INTERFACE FMT_HEADER_ONLY)
 add_library(fmt::fmt ALIAS zd_web_fmt)
 zd_web_headers(zd_web_fast_float)
+zd_web_headers(zd_web_cli11)
+# stb's headers are included by their bare names, as Debian's pkg-config has them.
+add_library(zd_web_stb INTERFACE)
+target_include_directories(zd_web_stb SYSTEM INTERFACE ${ZD_WEB_INCLUDE}/stb)
+add_library(CLI11::CLI11 ALIAS zd_web_cli11)
 
 # Bullet 2.88: the sources of the flat copy but its inverse dynamics, which
 # the engine does not use (and whose relative includes the flat copy breaks).

@@ -20,31 +20,56 @@
 #include "app/bot/story_bot.h"
 #include "app/validate/story_checks.h"
 #include "app/validate/wiring_checks.h"
-#include "app/run/windowed.h"
 #include "engine/scene/validate.h"
 #include "engine/trace/log.h"
+#if ZD_WINDOW
+#include "app/run/windowed.h"
 #include "engine/window/window.h"
+#endif
 
 using namespace zd::app;
+
+namespace {
+
+#if ZD_WINDOW
+bool display_available() {
+    return zd::gfx::display_available();
+}
+#else
+// A build without the window (the browser's headless zooday under node) runs
+// every mode headless; its page has a platform layer of its own.
+bool display_available() {
+    return false;
+}
+template <class... Autopilot>
+int run_windowed(Session&, Autopilot&&...) {
+    std::cerr << "zooday: this build has no window\n";
+    return 1;
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     int code = 0;
     auto options = parse_options(argc, argv, code);
     if (!options) return code;
     if (options->mode == Mode::Format) {
-        if (options->format_paths.empty()) options->format_paths.push_back(resolve_content_dir(*options));
+        if (options->format_paths.empty())
+            options->format_paths.push_back(resolve_content_dir(*options));
         return format_content_files(options->format_paths, options->format_check, std::cout);
     }
     if (options->mode == Mode::Sounds)
         return print_sound_table(resolve_content_dir(*options), options->wav_dir, std::cout);
     // The game and the story bot play in a window when there is a display.
-    if (options->mode != Mode::Validate && !options->headless && !zd::gfx::display_available()) {
+    if (options->mode != Mode::Validate && !options->headless && !display_available()) {
         std::cerr << "zooday: no display; running headless\n";
         options->headless = true;
     }
     if (options->mode != Mode::Validate && options->headless && !options->screenshots.empty()) {
-        std::cerr << "zooday: --screenshot-at " << options->screenshots.front().file
-                  << ": a headless run draws no pictures (run it in a window, e.g. under xvfb-run)\n";
+        std::cerr
+            << "zooday: --screenshot-at " << options->screenshots.front().file
+            << ": a headless run draws no pictures (run it in a window, e.g. under xvfb-run)\n";
         return 2;
     }
 
@@ -60,7 +85,9 @@ int main(int argc, char** argv) {
 
     std::FILE* events = nullptr;
     if (!options->events.empty()) {
-        events = options->events == "-" ? stdout : std::fopen(options->events.c_str(), "we");  // e: close-on-exec
+        events = options->events == "-"
+                     ? stdout
+                     : std::fopen(options->events.c_str(), "we");  // e: close-on-exec
         if (!events) {
             std::cerr << "zooday: cannot write the event stream to " << options->events << "\n";
             return 1;
@@ -75,9 +102,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::string dir = resolve_content_dir(*options);
-        zd::ContentErrors errors =
-            zd::validate_content(dir, {check_screen_layers, check_trails, check_hazards, check_prompts,
-                                       check_objectives, check_markers, check_wiring});
+        zd::ContentErrors errors = zd::validate_content(
+            dir, {check_screen_layers, check_trails, check_hazards, check_prompts, check_objectives,
+                  check_markers, check_wiring});
         for (auto& e : errors) std::cerr << e.text() << "\n";
         std::cout << "zooday validate: " << dir << ": " << errors.size() << " problem(s)\n";
         return errors.empty() ? 0 : 1;
@@ -93,7 +120,8 @@ int main(int argc, char** argv) {
     if (options->mode == Mode::Autoplay) {
         // The bot plays a fresh install, never the player's own progress.
         if (options->data_dir.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "zooday-bot-XXXXXX").string();
+            std::string tmpl =
+                (std::filesystem::temp_directory_path() / "zooday-bot-XXXXXX").string();
             if (!mkdtemp(tmpl.data())) {
                 std::cerr << "zooday autoplay: cannot make a fresh data folder\n";
                 return 1;
@@ -115,7 +143,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             audio = std::make_unique<AudioCheck>(
-                session, AudioCheck::Wav{options->audio_wav, options->wav_from, options->wav_seconds});
+                session,
+                AudioCheck::Wav{options->audio_wav, options->wav_from, options->wav_seconds});
         }
         BotHabits habits;
         habits.double_tap = options->double_tap;

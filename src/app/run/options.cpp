@@ -8,6 +8,7 @@
 #include "app/script/recorder.h"
 #include "app/script/script.h"
 #include "app/script/watch.h"
+#include "engine/compat/charconv.h"
 #include "engine/core/screen.h"
 #include "engine/io/read_file.h"
 
@@ -19,7 +20,7 @@ namespace {
 // and trailing junk are refused).
 bool parse_seconds(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
+    auto [p, ec] = zd::from_chars(s.data(), end, out);
     return !s.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= 0;
 }
 
@@ -54,7 +55,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
         a.add_flag("--headless", o.headless, "No window and no sound device: step at a fixed rate");
         a.add_option("--data-dir", o.data_dir, "Folder for the settings store and pictures");
         a.add_option("--content-dir", o.content_dir, "Folder of the game's content");
-        a.add_option("--fps", o.fps, "Frames per second of the headless loop")->check(CLI::Range(1, 1000));
+        a.add_option("--fps", o.fps, "Frames per second of the headless loop")
+            ->check(CLI::Range(1, 1000));
         a.add_option("--seed", o.seed, "Seed of the game's randomness")->check(kSeed);
         a.add_flag("--realtime", o.realtime, "Pace headless frames to the clock");
         a.add_option("--script", o.script, "Script of input commands (FILE or -)");
@@ -67,7 +69,8 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
             ->check(CLI::Range(64, kMaxScreenSide));
         a.add_option("--height", o.height, "Screen height in pixels")
             ->check(CLI::Range(64, kMaxScreenSide));
-        a.add_option("--watch", o.watch, "/PATH#Class.field or /PATH#position: its changes into the event stream")
+        a.add_option("--watch", o.watch,
+                     "/PATH#Class.field or /PATH#position: its changes into the event stream")
             ->allow_extra_args(false);
         // May be given several times.
         a.add_option("--screenshot-at", shots, "SECONDS FILE: write a screenshot then and go on")
@@ -78,14 +81,21 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
     cli.add_option("--record", o.record, "Write what the player does as a script to FILE");
     add_common(cli);
 
-    CLI::App* autoplay = cli.add_subcommand("autoplay", "The story bot: from a fresh install to the end");
+    CLI::App* autoplay =
+        cli.add_subcommand("autoplay", "The story bot: from a fresh install to the end");
     add_common(*autoplay);
-    autoplay->add_option("--chapter", o.chapter, "Play this chapter (1-4) from the chapter cards, as a player who reached it")
+    autoplay
+        ->add_option("--chapter", o.chapter,
+                     "Play this chapter (1-4) from the chapter cards, as a player who reached it")
         ->check(CLI::Range(1, 4));
-    autoplay->add_flag("--audio-check", o.audio_check, "Mix the run's sound into a buffer (no device) and check its levels");
-    autoplay->add_option("--audio-wav", o.audio_wav, "With --audio-check: write a stretch of the mix to this WAV file");
-    autoplay->add_option("--wav-from", o.wav_from, "Game seconds into the run where the WAV starts")->check(kSeconds);
-    autoplay->add_option("--wav-seconds", o.wav_seconds, "How long the WAV runs")->check(CLI::Range(0.1, 3600.0));
+    autoplay->add_flag("--audio-check", o.audio_check,
+                       "Mix the run's sound into a buffer (no device) and check its levels");
+    autoplay->add_option("--audio-wav", o.audio_wav,
+                         "With --audio-check: write a stretch of the mix to this WAV file");
+    autoplay->add_option("--wav-from", o.wav_from, "Game seconds into the run where the WAV starts")
+        ->check(kSeconds);
+    autoplay->add_option("--wav-seconds", o.wav_seconds, "How long the WAV runs")
+        ->check(CLI::Range(0.1, 3600.0));
     autoplay->add_flag("--double-tap", o.double_tap,
                        "Tap every press again 1-15 frames later, as a child does");
     autoplay->add_flag("--ui-check", o.ui_check,
@@ -101,16 +111,20 @@ std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
             ->check(kSeed);
     CLI::App* validate = cli.add_subcommand("validate", "Check all content");
     validate->add_option("--content-dir", o.content_dir, "Folder of the game's content");
-    validate->add_flag("--list-classes", o.list_classes,
-                       "Print every registered class with its fields, operations and sequences (Markdown)");
+    validate->add_flag(
+        "--list-classes", o.list_classes,
+        "Print every registered class with its fields, operations and sequences (Markdown)");
 
-    CLI::App* sounds = cli.add_subcommand("sounds", "List every clip of the content: where it sounds, its length and loudness");
+    CLI::App* sounds = cli.add_subcommand(
+        "sounds", "List every clip of the content: where it sounds, its length and loudness");
     sounds->add_option("--content-dir", o.content_dir, "Folder of the game's content");
     sounds->add_option("--wav-dir", o.wav_dir, "Also write each clip there as a WAV file");
-    CLI::App* format = cli.add_subcommand("format", "Put content files in the house style (lists of numbers on one line)");
+    CLI::App* format = cli.add_subcommand(
+        "format", "Put content files in the house style (lists of numbers on one line)");
     format->add_option("paths", o.format_paths, "Files or folders (default: the content folder)");
     format->add_option("--content-dir", o.content_dir, "Folder of the game's content");
-    format->add_flag("--check", o.format_check, "List the files that are not formatted; change nothing");
+    format->add_flag("--check", o.format_check,
+                     "List the files that are not formatted; change nothing");
 
     try {
         cli.parse(argc, argv);

@@ -130,6 +130,11 @@ AdNetwork::AdNetwork(World& world, AdConfig config)
       config_(std::move(config)),
       random_(config_.seed),
       main_thread_(std::this_thread::get_id()) {
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the callbacks run on the frame loop, as they do
+    // natively without the worker, and the game hears the same.
+    config_.worker_thread = false;
+#endif
     if (config_.worker_thread) worker_ = std::thread([this] { worker_main(); });
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zd {
@@ -72,6 +73,7 @@ class AudioRing {
     std::atomic<std::size_t> tail_{0};  // next read, owned by the consumer
 };
 
+#ifndef __EMSCRIPTEN__
 // The real sound device (SDL2). Keeps about `latency` seconds queued: the
 // device thread pulls from the ring and plays silence when it runs dry.
 class SdlAudioOutput : public AudioOutput {
@@ -100,8 +102,64 @@ class SdlAudioOutput : public AudioOutput {
     std::atomic<std::uint64_t> starved_{0};
 };
 
+#else
+// The browser's sound: emscripten's OpenAL, which plays through Web Audio on
+// the page's one thread. Phones let a page make sound only after a tap, so
+// the output starts silent, following the clock like the null output, until
+// start() is called from a user gesture (the page calls zd_web_start_audio(),
+// see below). From then on each frame takes back the buffers that have been
+// played and queues what the mixer renders to keep about `latency` seconds
+// ahead; nothing waits and no thread is needed.
+class WebAudioOutput : public AudioOutput {
+  public:
+    explicit WebAudioOutput(double latency = 0.1) : latency_(latency) {}
+    ~WebAudioOutput() override;
+
+    // Opens the device; false (with one log line) when the browser has none,
+    // and the output stays silent. Calling it again once started does nothing.
+    bool start();
+    bool started() const { return context_ != nullptr; }
+    // While the page is hidden nothing is queued and the queue stops.
+    void set_paused(bool paused);
+
+    int sample_rate() const override { return rate_; }
+    std::size_t frames_wanted(std::size_t elapsed) override;
+    void submit(const float* frames, std::size_t count) override;
+    const char* name() const override { return "openal"; }
+    bool wants_sound() const override { return started() && !paused_; }
+    std::uint64_t frames_queued_total() const { return queued_total_; }
+
+    // The output the game plays through now (the last one made), or null.
+    static WebAudioOutput* live();
+
+  private:
+    static constexpr int kBuffers = 16;
+    void reclaim();
+    std::size_t frames_in_queue();
+
+    double latency_;
+    int rate_ = 44100;
+    void* device_ = nullptr;
+    void* context_ = nullptr;
+    unsigned source_ = 0;
+    unsigned buffers_[kBuffers] = {};
+    std::vector<unsigned> free_;
+    std::vector<std::pair<unsigned, std::size_t> > queue_;  // buffer, frames: oldest first
+    std::vector<std::int16_t> pcm_;
+    bool paused_ = false;
+    std::uint64_t queued_total_ = 0;
+};
+
+// Hooks the page calls (exported from the wasm module):
+//   zd_web_start_audio()  on the first tap or key press: sound starts;
+//   zd_web_pause_audio(1) when the page is hidden, (0) when it shows again.
+extern "C" void zd_web_start_audio();
+extern "C" void zd_web_pause_audio(int paused);
+#endif
+
 // The null output when headless; otherwise the device, falling back to the
-// null output (after one log line) when there is none.
+// null output (after one log line) when there is none. In the browser the
+// device is the OpenAL output, silent until the page's first tap.
 std::unique_ptr<AudioOutput> open_audio_output(bool headless);
 
 }  // namespace zd

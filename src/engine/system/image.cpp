@@ -15,53 +15,12 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/io/read_file.h"
+#include "engine/system/image_checks.h"
 #include "engine/trace/log.h"
 
 namespace zd {
+using namespace image_checks;
 namespace {
-
-bool fail(Image& out, std::string* error, std::string_view where, std::string message) {
-    out = Image{};
-    log_warning(fmt::format("{}: {}", where, message));
-    if (error) *error = std::move(message);
-    return false;
-}
-
-// Empty when the dimensions are acceptable.
-std::string check_size(std::uint64_t w, std::uint64_t h, const ImageLimits& limits) {
-    if (w == 0 || h == 0) return fmt::format("the picture claims {} x {} pixels", w, h);
-    if (w > limits.max_side || h > limits.max_side || w * h > limits.max_pixels)
-        return fmt::format(
-            "{} x {} pixels is beyond the limit of {} pixels ({} a side); not decoded", w, h,
-            limits.max_pixels, limits.max_side);
-    return {};
-}
-
-// Memory one decode may take, counted by the decoder's allocation hooks.
-struct Budget {
-    std::uint64_t limit = 0, in_use = 0, peak = 0;
-    std::uint64_t refused = 0;  // what the first refused allocation would have made it
-
-    bool take(std::uint64_t n) {
-        if (n > limit - in_use) {
-            if (!refused) refused = in_use + n;
-            return false;
-        }
-        in_use += n;
-        peak = std::max(peak, in_use);
-        return true;
-    }
-    void give(std::uint64_t n) { in_use -= std::min(n, in_use); }
-};
-
-std::string too_small(std::uint64_t w, std::uint64_t h) {
-    return fmt::format("the file is too small to hold the {} x {} pixels it claims; not decoded", w, h);
-}
-
-std::string too_big(std::uint64_t bytes, std::uint64_t limit) {
-    return fmt::format("decoding would take {} bytes, beyond the limit of {}; not decoded", bytes, limit);
-}
 
 // --- PNG: the full libpng interface, for its chunk limits and allocation
 // hooks. Errors longjmp, so the calls that may fail sit in small functions
@@ -139,10 +98,6 @@ bool png_body(png_structp png, png_bytepp rows) {
     return true;
 }
 
-std::uint32_t be32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 // --- JPEG: libjpeg reports errors by longjmp, so the calls that may fail sit
 // in small functions holding nothing that needs a destructor. ---
 
@@ -174,44 +129,6 @@ void jpeg_on_message(j_common_ptr c, int level) {
     }
 }
 
-// The frame header (SOFn) found by walking the markers, before libjpeg sees
-// the file: its size and components are checked whatever the coding, since
-// libjpeg itself takes the whole picture's memory for some codings as soon as
-// decoding starts.
-struct JpegFrame {
-    std::uint32_t width = 0, height = 0;
-    int components = 0;
-    bool arithmetic = false;
-};
-
-std::string find_jpeg_frame(const std::uint8_t* d, std::size_t size, JpegFrame& f) {
-    std::size_t pos = 2;  // past SOI
-    while (pos + 4 <= size) {
-        if (d[pos] != 0xFF) return "broken JPEG: no marker where one belongs";
-        while (pos < size && d[pos] == 0xFF) ++pos;  // fill bytes
-        if (pos >= size) break;
-        std::uint8_t m = d[pos++];
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;  // no length
-        if (m == 0xD9 || m == 0xDA) return "broken JPEG: no frame header before the picture data";
-        if (pos + 2 > size) break;
-        std::size_t len = std::size_t(d[pos]) << 8 | d[pos + 1];
-        if (len < 2 || pos + len > size) break;
-        bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-        if (sof) {
-            if (len < 8) return "broken JPEG: frame header too short";
-            f.height = std::uint32_t(d[pos + 3]) << 8 | d[pos + 4];
-            f.width = std::uint32_t(d[pos + 5]) << 8 | d[pos + 6];
-            f.components = d[pos + 7];
-            f.arithmetic = m >= 0xC9;
-            if (f.components < 1 || f.components > 4)
-                return fmt::format("broken JPEG: {} colour components", f.components);
-            return {};
-        }
-        pos += len;
-    }
-    return "broken JPEG: the file ends before its frame header";
-}
-
 // An arithmetic-coded scan may end early by design: the decoder reads zeros
 // past its end. So a cut file that ends with its end marker decodes without a
 // word, its last rows made up. A scan whose data runs out (the decoder meets
@@ -229,13 +146,6 @@ void jpeg_on_progress(j_common_ptr c) {
     if (d->arith_code && m != 0 && (m < 0xD0 || m > 0xD7) && d->input_iMCU_row < d->total_iMCU_rows)
         reinterpret_cast<JpegProgress*>(c->progress)->ran_dry = true;
 }
-
-// Arithmetic coding can spend almost nothing on a flat block, so a file's
-// size says little about its picture. Pictures up to this many pixels are
-// taken whatever their size; beyond it, one byte of file for every 64 blocks
-// (photographs need several bytes a block).
-constexpr std::uint64_t kArithmeticFreePixels = 1024 * 1024;
-constexpr std::uint64_t kArithmeticBlocksPerByte = 64;
 
 // libjpeg's allocations, counted through its memory manager's entry points.
 // Virtual arrays are counted when requested: they are allocated in one go
@@ -266,20 +176,22 @@ void* jpeg_large(j_common_ptr c, int pool, size_t n) {
     return jpeg_budget(c).original.alloc_large(c, pool, n);
 }
 JSAMPARRAY jpeg_sarray(j_common_ptr c, int pool, JDIMENSION per_row, JDIMENSION rows) {
-    jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JSAMPLE) + std::uint64_t(rows) * sizeof(JSAMPROW));
+    jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JSAMPLE) +
+                       std::uint64_t(rows) * sizeof(JSAMPROW));
     return jpeg_budget(c).original.alloc_sarray(c, pool, per_row, rows);
 }
 JBLOCKARRAY jpeg_barray(j_common_ptr c, int pool, JDIMENSION per_row, JDIMENSION rows) {
-    jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JBLOCK) + std::uint64_t(rows) * sizeof(JBLOCKROW));
+    jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JBLOCK) +
+                       std::uint64_t(rows) * sizeof(JBLOCKROW));
     return jpeg_budget(c).original.alloc_barray(c, pool, per_row, rows);
 }
-jvirt_sarray_ptr jpeg_virt_sarray(j_common_ptr c, int pool, boolean zero, JDIMENSION per_row, JDIMENSION rows,
-                                  JDIMENSION access) {
+jvirt_sarray_ptr jpeg_virt_sarray(j_common_ptr c, int pool, boolean zero, JDIMENSION per_row,
+                                  JDIMENSION rows, JDIMENSION access) {
     jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JSAMPLE));
     return jpeg_budget(c).original.request_virt_sarray(c, pool, zero, per_row, rows, access);
 }
-jvirt_barray_ptr jpeg_virt_barray(j_common_ptr c, int pool, boolean zero, JDIMENSION per_row, JDIMENSION rows,
-                                  JDIMENSION access) {
+jvirt_barray_ptr jpeg_virt_barray(j_common_ptr c, int pool, boolean zero, JDIMENSION per_row,
+                                  JDIMENSION rows, JDIMENSION access) {
     jpeg_charge(c, std::uint64_t(per_row) * rows * sizeof(JBLOCK));
     return jpeg_budget(c).original.request_virt_barray(c, pool, zero, per_row, rows, access);
 }
@@ -318,7 +230,8 @@ bool jpeg_setup(jpeg_decompress_struct& cinfo, JpegError& err, JpegBudget& budge
     cinfo.mem->request_virt_barray = jpeg_virt_barray;
     // Whatever is left of the budget is all it may keep in memory; it has no
     // backing store, so beyond that it fails instead of spilling.
-    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(budget.budget.limit, LONG_MAX));
+    cinfo.mem->max_memory_to_use =
+        static_cast<long>(std::min<std::uint64_t>(budget.budget.limit, LONG_MAX));
     return true;
 }
 
@@ -340,8 +253,8 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
     r.size = size;
     Budget budget;
     budget.limit = limits.max_bytes;
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, png_on_error, png_on_warning,
-                                               &budget, png_take, png_give);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, png_on_error,
+                                               png_on_warning, &budget, png_take, png_give);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::string why;
     Image result;
@@ -368,7 +281,8 @@ bool decode_png(const std::uint8_t* data, std::size_t size, Image& out, std::str
             result.height = int(h);
             result.rgba.resize(std::size_t(w) * h * 4);
             rows.resize(h);
-            for (png_uint_32 y = 0; y < h; ++y) rows[y] = result.rgba.data() + std::size_t(y) * w * 4;
+            for (png_uint_32 y = 0; y < h; ++y)
+                rows[y] = result.rgba.data() + std::size_t(y) * w * 4;
             if (!png_body(png, rows.data())) why = fmt::format("broken PNG: {}", r.message);
         }
     }
@@ -434,7 +348,8 @@ bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::st
                 why =
                     "broken JPEG: the arithmetic-coded data ends before the picture does (a cut "
                     "file)";
-            else if (int(cinfo.output_width) != result.width || int(cinfo.output_height) != result.height)
+            else if (int(cinfo.output_width) != result.width ||
+                     int(cinfo.output_height) != result.height)
                 why = "broken JPEG: decoded size differs from the header";
         }
     }
@@ -443,24 +358,6 @@ bool decode_jpeg(const std::uint8_t* data, std::size_t size, Image& out, std::st
     if (!why.empty()) return fail(out, error, where, why);
     out = std::move(result);
     return true;
-}
-
-bool decode_image(const std::uint8_t* data, std::size_t size, Image& out, std::string* error,
-                  const ImageLimits& limits, std::string_view where, DecodeStats* stats) {
-    if (data && size >= 8 && png_sig_cmp(data, 0, 8) == 0)
-        return decode_png(data, size, out, error, limits, where, stats);
-    if (data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return decode_jpeg(data, size, out, error, limits, where, stats);
-    return fail(out, error, where, "neither a PNG nor a JPEG file");
-}
-
-bool load_image_file(const std::filesystem::path& path, Image& out, std::string* error,
-                     const ImageLimits& limits) {
-    std::string where = path.string();
-    ReadResult file = read_regular_file(path, limits.max_file_bytes);
-    if (!file) return fail(out, error, where, "cannot read: it " + file.error);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes->data());
-    return decode_image(data, file.bytes->size(), out, error, limits, where);
 }
 
 bool write_png(const std::filesystem::path& path, const Image& image, std::string* error) {

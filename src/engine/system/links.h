@@ -13,7 +13,8 @@ namespace zd {
 // Empty when the link may be opened; otherwise why not.
 std::string link_refusal(std::string_view url);
 
-// The command that opens an accepted link: {"xdg-open", url}.
+// The command that opens an accepted link: {"xdg-open", url} on the desktop,
+// {"window.open", url} in the browser (a new tab).
 std::vector<std::string> open_link_argv(std::string_view url);
 
 // Starts argv[0] (looked up in PATH) with these arguments, not waiting for it;

@@ -123,6 +123,8 @@ TEST(AdConfig, OnlyARegularFileOfSensibleSizeIsRead) {
         {"missing.json", "does not exist"}, {"ok.json", ""},
     };
     for (const Case& c : cases) {
+        // Under node (the browser build's tests) mkfifo makes a plain file.
+        if (c.name == std::string("fifo.json") && !std::filesystem::is_fifo(dir / c.name)) continue;
         std::string error;
         AdConfig got = load_ad_config((dir / c.name).string(), error);
         if (*c.error == 0) {
@@ -257,6 +259,9 @@ TEST(AdNetwork, ShowsFailWhenConfiguredOrWhileAnotherAdIsOnScreen) {
 }
 
 TEST(AdNetwork, WorkerCallbacksRunOffTheMainThreadAndPostedJobsRunOnIt) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has one thread: its network runs without the worker";
+#endif
     AdConfig c;
     c.worker_thread = true;
     Rig rig(c);

@@ -362,6 +362,7 @@ TEST(AudioRing, KeepsOrderAcrossTheWrapAndDropsWhatDoesNotFit) {
     EXPECT_EQ(ring.read(out, 1), 0u);
 }
 
+#ifndef __EMSCRIPTEN__
 TEST(AudioOutput, NoDeviceFallsBackToTheNullOutputWithOneLogLine) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     int lines = 0;
@@ -386,6 +387,33 @@ TEST(AudioOutput, DeviceThreadPullsWhatTheMixerSubmits) {
     sdl->submit(tone.data(), want);
     EXPECT_LT(sdl->frames_wanted(0), want);  // queued, so less is wanted
 }
+#else
+// The browser's output before the first tap, and under node where there is
+// no Web Audio: it keeps the clock like the null output and renders nothing.
+TEST(AudioOutput, BrowserOutputIsSilentUntilStartedAndStartsOnlyWithADevice) {
+    auto out = open_audio_output(false);
+    ASSERT_TRUE(out);
+    EXPECT_STREQ(out->name(), "openal");
+    auto* web = WebAudioOutput::live();
+    ASSERT_EQ(web, out.get());
+    EXPECT_FALSE(web->wants_sound());
+    EXPECT_EQ(web->frames_wanted(735), 735u);
+    int lines = 0;
+    int sink = add_log_sink([&](LogLevel, std::string_view) { ++lines; });
+    zd_web_start_audio();  // what the page calls on a tap
+    remove_log_sink(sink);
+    EXPECT_FALSE(web->started());
+    EXPECT_EQ(lines, 1);
+    std::vector<float> tone(2 * 735, 0.25f);
+    web->submit(tone.data(), 735);
+    EXPECT_EQ(web->frames_queued_total(), 0u);
+    EXPECT_EQ(web->frames_wanted(735), 735u);
+    out.reset();
+    EXPECT_EQ(WebAudioOutput::live(), nullptr);
+    zd_web_start_audio();  // no output left: nothing happens
+    EXPECT_STREQ(open_audio_output(true)->name(), "null");
+}
+#endif
 
 }  // namespace
 }  // namespace zd

@@ -18,6 +18,12 @@ namespace {
 using test::LogCapture;
 using test::TempDir;
 
+#ifdef __EMSCRIPTEN__
+constexpr const char* kOpener = "window.open";  // a new tab
+#else
+constexpr const char* kOpener = "xdg-open";
+#endif
+
 class LinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -47,7 +53,7 @@ TEST_F(LinkTest, OpensWebAndStoreLinks) {
     }
     ASSERT_EQ(launched.size(), std::size(ok));
     EXPECT_EQ(launched[3],
-              (std::vector<std::string>{"xdg-open", "market://details?id=org.zooday.game"}));
+              (std::vector<std::string>{kOpener, "market://details?id=org.zooday.game"}));
     EXPECT_EQ(world.trace().of_kind("url").size(), std::size(ok));
 }
 
@@ -83,7 +89,7 @@ TEST_F(LinkTest, ShellCharactersStayInsideOneArgument) {
     const std::string url = "https://example.org/a?b=1;rm -rf ~&c=$(id)|`whoami`>out 'q' \"d\" *";
     EXPECT_TRUE(sys.open_url(url));
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", url}));
+    EXPECT_EQ(launched[0], (std::vector<std::string>{kOpener, url}));
     auto ev = world.trace().of_kind("url");
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0]["url"], url);
@@ -107,6 +113,17 @@ TEST_F(LinkTest, AFailedLaunchIsLoggedNotThrown) {
     EXPECT_EQ(log.count("xdg-open"), 1);
 }
 
+#ifdef __EMSCRIPTEN__
+// A page starts no programs; its one opener is a new tab, which node has not.
+TEST(SpawnProcess, TheBrowserOpensOnlyTabsAndSaysWhenItCannot) {
+    std::string error;
+    EXPECT_FALSE(spawn_process({"touch", "/tmp/x"}, &error));
+    EXPECT_NE(error.find("starts no programs"), std::string::npos) << error;
+    EXPECT_FALSE(spawn_process({"window.open"}, &error));
+    EXPECT_FALSE(spawn_process(open_link_argv("https://example.org"), &error));
+    EXPECT_NE(error.find("no browser window"), std::string::npos) << error;
+}
+#else
 TEST(SpawnProcess, PassesArgumentsWithoutAShell) {
     TempDir dir;
     // Through a shell this would make "a" and run "touch" on other names.
@@ -130,8 +147,9 @@ TEST(SpawnProcess, TheStartedProgramInheritsNoFileOfOurs) {
     ASSERT_GE(leaky, 3);
     std::filesystem::path list = dir.path / "fds.txt", done = dir.path / "done";
     std::string error;
-    ASSERT_TRUE(spawn_process({"sh", "-c", "ls /proc/$$/fd > '" + list.string() + "'; touch '" + done.string() + "'"},
-                              &error))
+    ASSERT_TRUE(spawn_process(
+        {"sh", "-c", "ls /proc/$$/fd > '" + list.string() + "'; touch '" + done.string() + "'"},
+        &error))
         << error;
     for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -142,8 +160,10 @@ TEST(SpawnProcess, TheStartedProgramInheritsNoFileOfOurs) {
     ASSERT_FALSE(text.str().empty());
     std::istringstream fds(text.str());
     // (The shell's own descriptors for the redirection are its business.)
-    for (int fd; fds >> fd;) EXPECT_NE(fd, leaky) << "our file reached the program:\n" << text.str();
+    for (int fd; fds >> fd;)
+        EXPECT_NE(fd, leaky) << "our file reached the program:\n" << text.str();
 }
+#endif
 
 }  // namespace
 }  // namespace zd

@@ -397,6 +397,8 @@ TEST(AdIdsSettings, ANameThatIsNoFileKeepsTheBuiltInValues) {
     ASSERT_EQ(::mkfifo((dir + "/fifo.json").c_str(), 0600), 0);
     const std::string app_id = AdIds::ApplicationId();
     for (const char* name : {"/build.json", "/fifo.json"}) {
+        // Under node (the browser build's tests) mkfifo makes a plain file.
+        if (std::string(name) == "/fifo.json" && !std::filesystem::is_fifo(dir + name)) continue;
         std::vector<std::string> logged;
         set_log_echo(false);
         int sink = add_log_sink([&](LogLevel, std::string_view l) { logged.emplace_back(l); });
