@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/store/web_storage.h"
+#endif
+
 namespace zd {
 namespace {
 
@@ -19,6 +23,9 @@ std::filesystem::path home_dir() {
 }  // namespace
 
 std::filesystem::path default_data_dir() {
+#ifdef __EMSCRIPTEN__
+    if (web_storage_mounted()) return kWebDataDir;  // a browser: IndexedDB
+#endif
     std::filesystem::path base;
     // A relative XDG_DATA_HOME is invalid by the base-directory rules and would
     // make the store depend on the working directory.

@@ -1,5 +1,6 @@
 #pragma once
 // Where the game keeps what outlives a run: the settings store and pictures.
+// In a browser that is IndexedDB (web_storage.h).
 #include <filesystem>
 
 namespace zd {

@@ -22,6 +22,9 @@
 #include "engine/io/read_file.h"
 #include "engine/trace/log.h"
 #include "engine/trace/trace.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/store/web_storage.h"
+#endif
 
 namespace zd {
 namespace {
@@ -220,7 +223,8 @@ std::optional<SettingValue> column_value(sqlite3_stmt* st, int col) {
 
 std::string column_text(sqlite3_stmt* st, int col) {
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(st, col))) : std::string();
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
+             : std::string();
 }
 
 bool read_rows(Loaded& l) {
@@ -244,7 +248,8 @@ bool read_rows(Loaded& l) {
         else
             // Only another program writes blobs or nulls; the key reads absent
             // until the game writes it again.
-            log_warning("settings store: ignoring key \"" + key + "\" with a value of no known type");
+            log_warning("settings store: ignoring key \"" + key +
+                        "\" with a value of no known type");
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
@@ -278,8 +283,8 @@ Salvaged salvage(sqlite3* db) {
     if (!ours) return out;
 
     std::set<std::string> keys;
-    for (const char* sql : {"SELECT key FROM settings ORDER BY key",
-                            "SELECT key FROM settings ORDER BY key DESC"}) {
+    for (const char* sql :
+         {"SELECT key FROM settings ORDER BY key", "SELECT key FROM settings ORDER BY key DESC"}) {
         st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
@@ -288,8 +293,8 @@ Salvaged salvage(sqlite3* db) {
     }
     // The skip list lives in the connection's own temporary database, so the
     // file is never written.
-    if (sqlite3_exec(db, "CREATE TEMP TABLE skip(k TEXT PRIMARY KEY)", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "CREATE TEMP TABLE skip(k TEXT PRIMARY KEY)", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
         return out;
     // A store from before the sums has none to check.
     st = nullptr;
@@ -335,7 +340,8 @@ Salvaged salvage(sqlite3* db) {
             }
             if (!bad || !skip) break;  // damage among keys we could not list
             sqlite3_reset(skip);
-            sqlite3_bind_text(skip, 1, bad->data(), static_cast<int>(bad->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(skip, 1, bad->data(), static_cast<int>(bad->size()),
+                              SQLITE_TRANSIENT);
             sqlite3_step(skip);
         }
         if (finished) break;
@@ -375,11 +381,10 @@ Salvaged read_what_reads(const std::filesystem::path& file) {
         bool readable = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK;
         if (readable) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            readable =
-                sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) ==
-                    SQLITE_OK &&
-                sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
-                    SQLITE_OK;
+            readable = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr,
+                                    nullptr) == SQLITE_OK &&
+                       sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
         }
         Salvaged got;
         if (readable) got = salvage(db);
@@ -581,6 +586,9 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
     fs::path dir = fs::absolute(folder, ec);
     if (ec) dir = folder;
     fs::path file = dir / kFileName;
+#ifdef __EMSCRIPTEN__
+    if (!flusher_) flusher_ = web_storage_flusher(dir);
+#endif
 
     // The game plays on with what it could read, in memory; nothing is moved
     // or deleted, so the next start finds the file as it was.
@@ -609,10 +617,10 @@ StoreOpenResult SettingsStore::open(const std::filesystem::path& folder) {
     int err = errno;
     if (lock_fd_ < 0) lock_fd_ = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (lock_fd_ < 0) {
-        std::string why = err == EACCES || err == EROFS || err == EPERM
-                              ? "the data folder " + dir.string() + " is read-only"
-                              : "cannot create lock file " + lock_path.string() + ": " +
-                                    std::strerror(err);
+        std::string why =
+            err == EACCES || err == EROFS || err == EPERM
+                ? "the data folder " + dir.string() + " is read-only"
+                : "cannot create lock file " + lock_path.string() + ": " + std::strerror(err);
         return unsaved(why, read_what_reads(file).rows);
     }
     if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -772,8 +780,48 @@ bool SettingsStore::set(std::string_view key, SettingValue value) {
     e.value = std::move(value);
     e.saved = ok && db_ != nullptr;
     // The event tells of a saved write; a failed save has its own log line.
-    if (ok) emit(it->first, e.value);
+    if (ok) saved(it->first, e.value);
     return ok;
+}
+
+void SettingsStore::saved(const std::string& key, const SettingValue& value) {
+    if (!flusher_ || !db_) {
+        emit(key, value);
+        return;
+    }
+    unflushed_.emplace_back(key, value);
+    if (flushing_)
+        flush_again_ = true;  // this write came after the running flush took its copy
+    else
+        start_flush();
+}
+
+void SettingsStore::start_flush() {
+    flushing_ = true;
+    flush_again_ = false;
+    std::size_t covered = unflushed_.size();
+    std::weak_ptr<char> alive = alive_;
+    flusher_([this, alive, covered](bool ok) {
+        if (!alive.expired()) flushed(ok, covered);
+    });
+}
+
+void SettingsStore::flushed(bool ok, std::size_t covered) {
+    flushing_ = false;
+    if (ok) {
+        covered = std::min(covered, unflushed_.size());
+        std::vector<std::pair<std::string, SettingValue>> done(unflushed_.begin(),
+                                                               unflushed_.begin() + covered);
+        unflushed_.erase(unflushed_.begin(), unflushed_.begin() + covered);
+        flush_failing_ = false;
+        for (auto& [k, v] : done) emit(k, v);
+    } else if (!flush_failing_) {
+        // The writes stay waiting: the next write's flush may yet save them.
+        log_error("settings store " + file_.string() +
+                  ": the browser did not keep the last writes; trying again at the next one");
+        flush_failing_ = true;
+    }
+    if (ok && (flush_again_ || !unflushed_.empty())) start_flush();
 }
 
 bool SettingsStore::set_from_text(std::string_view key, std::string_view text) {

@@ -16,9 +16,16 @@
 //
 // A store that was never opened holds its values in memory, so tests and tools
 // can use it without a folder.
+//
+// Where the file lives on storage that keeps a write only once it is flushed
+// (the browser's IndexedDB behind its in-memory files), the store asks for a
+// flush after every saved write and emits the write's `store` event when that
+// flush has finished, so the event still means saved.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +42,10 @@ namespace zd {
 class Trace;
 
 using SettingValue = std::variant<std::int32_t, float, std::string>;
+
+// Writes back what the store committed; calls done(ok) once that is over, at
+// once or in a later frame. One flush is asked for at a time.
+using StoreFlusher = std::function<void(std::function<void(bool ok)> done)>;
 
 struct StoreOpenResult {
     enum class Status {
@@ -76,6 +87,11 @@ class SettingsStore : public Service {
 
     // Where `store` {key, value} events go on each saved write; nullptr for none.
     void set_trace(Trace* trace) { trace_ = trace; }
+    // Storage that needs flushing (see the top). open() sets the platform's
+    // own; empty: a committed write is saved.
+    void set_flusher(StoreFlusher flusher) { flusher_ = std::move(flusher); }
+    // Writes whose flush has not finished yet (their events wait for it).
+    std::size_t unflushed() const { return unflushed_.size(); }
 
     bool has(std::string_view key) const;
     // Typed reads: an absent key, or one holding another type, reads 0 / "".
@@ -113,6 +129,10 @@ class SettingsStore : public Service {
     // store is usable again.
     bool recover(const std::string& what_happened);
     void emit(std::string_view key, const SettingValue& value);
+    // A write committed: told at once, or once flushed.
+    void saved(const std::string& key, const SettingValue& value);
+    void start_flush();
+    void flushed(bool ok, std::size_t covered);
 
     Trace* trace_ = nullptr;
     sqlite3* db_ = nullptr;
@@ -125,6 +145,10 @@ class SettingsStore : public Service {
     std::map<std::string, Entry, std::less<>> values_;
     bool save_failing_ = false;  // log a run of failed saves once, not per write
     bool unsaved_ = false;       // open() failed: values are in memory and no write is saved
+    StoreFlusher flusher_;
+    std::vector<std::pair<std::string, SettingValue>> unflushed_;  // oldest first
+    bool flushing_ = false, flush_again_ = false, flush_failing_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // a late flush's callback checks it
 };
 
 }  // namespace zd
