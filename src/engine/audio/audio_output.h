@@ -104,12 +104,14 @@ class SdlAudioOutput : public AudioOutput {
 
 #else
 // The browser's sound: emscripten's OpenAL, which plays through Web Audio on
-// the page's one thread. Phones let a page make sound only after a tap, so
-// the output starts silent, following the clock like the null output, until
-// start() is called from a user gesture (the page calls zd_web_start_audio(),
-// see below). From then on each frame takes back the buffers that have been
-// played and queues what the mixer renders to keep about `latency` seconds
-// ahead; nothing waits and no thread is needed.
+// the page's one thread. Phones let a page make sound only after a tap: the
+// device is opened when the output is made, but its audio context runs only
+// once the page resumes it on a tap (zd_web_start_audio(), see below, or the
+// page resuming every context it made). Until then, and while the page is
+// hidden, the output keeps the clock like the null output. Running, each
+// frame takes back the buffers that have been played and queues what the
+// mixer renders to keep about `latency` seconds ahead; nothing waits and no
+// thread is needed.
 class WebAudioOutput : public AudioOutput {
   public:
     explicit WebAudioOutput(double latency = 0.1) : latency_(latency) {}
@@ -126,7 +128,8 @@ class WebAudioOutput : public AudioOutput {
     std::size_t frames_wanted(std::size_t elapsed) override;
     void submit(const float* frames, std::size_t count) override;
     const char* name() const override { return "openal"; }
-    bool wants_sound() const override { return started() && !paused_; }
+    // Started, not paused, and the browser's audio context running.
+    bool wants_sound() const override;
     std::uint64_t frames_queued_total() const { return queued_total_; }
 
     // The output the game plays through now (the last one made), or null.
@@ -147,11 +150,12 @@ class WebAudioOutput : public AudioOutput {
     std::vector<std::pair<unsigned, std::size_t> > queue_;  // buffer, frames: oldest first
     std::vector<std::int16_t> pcm_;
     bool paused_ = false;
+    bool tried_ = false;
     std::uint64_t queued_total_ = 0;
 };
 
 // Hooks the page calls (exported from the wasm module):
-//   zd_web_start_audio()  on the first tap or key press: sound starts;
+//   zd_web_start_audio()  on a tap or key press: the audio context runs;
 //   zd_web_pause_audio(1) when the page is hidden, (0) when it shows again.
 extern "C" void zd_web_start_audio();
 extern "C" void zd_web_pause_audio(int paused);

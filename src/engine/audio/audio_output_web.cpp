@@ -14,6 +14,20 @@ namespace {
 
 WebAudioOutput* g_live = nullptr;
 
+// Web Audio runs only once the page has had a tap (the page resumes every
+// context then) and stops while the page is hidden; until then the output
+// keeps the clock as if it played. (No === in EM_JS: the preprocessor splits it.)
+// clang-format off
+EM_JS(int, zd_js_audio_running, (), {
+    var c = AL.currentCtx;
+    return c && c.audioCtx && c.audioCtx.state == 'running' ? 1 : 0;
+});
+EM_JS(void, zd_js_audio_resume, (), {
+    var c = AL.currentCtx;
+    if (c && c.audioCtx && c.audioCtx.state == 'suspended') c.audioCtx.resume().catch(function() {});
+});
+// clang-format on
+
 std::int16_t to_pcm(float v) {
     v = std::clamp(v, -1.0f, 1.0f);
     return static_cast<std::int16_t>(std::lrint(v * 32767.0f));
@@ -39,6 +53,8 @@ WebAudioOutput::~WebAudioOutput() {
 
 bool WebAudioOutput::start() {
     if (context_) return true;
+    if (tried_) return false;  // no device: said once, not on every tap
+    tried_ = true;
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
     if (!context || !alcMakeContextCurrent(context)) {
@@ -125,15 +141,23 @@ void WebAudioOutput::submit(const float* frames, std::size_t count) {
     if (state != AL_PLAYING) alSourcePlay(source_);
 }
 
+bool WebAudioOutput::wants_sound() const {
+    return started() && !paused_ && zd_js_audio_running();
+}
+
 std::unique_ptr<AudioOutput> open_audio_output(bool headless) {
     if (headless) return std::make_unique<NullAudioOutput>();
     auto out = std::make_unique<WebAudioOutput>();
     g_live = out.get();
+    // Made now, its context waits for the page's first tap to run.
+    out->start();
     return out;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zd_web_start_audio() {
-    if (g_live) g_live->start();
+    if (!g_live) return;
+    g_live->start();
+    zd_js_audio_resume();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zd_web_pause_audio(int paused) {

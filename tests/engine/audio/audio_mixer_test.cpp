@@ -388,19 +388,23 @@ TEST(AudioOutput, DeviceThreadPullsWhatTheMixerSubmits) {
     EXPECT_LT(sdl->frames_wanted(0), want);  // queued, so less is wanted
 }
 #else
-// The browser's output before the first tap, and under node where there is
-// no Web Audio: it keeps the clock like the null output and renders nothing.
-TEST(AudioOutput, BrowserOutputIsSilentUntilStartedAndStartsOnlyWithADevice) {
+// The browser's output before its audio context runs (before the page's
+// first tap), and under node, where there is no Web Audio at all: it keeps
+// the clock like the null output and renders nothing, and a tap that finds no
+// device says nothing more.
+TEST(AudioOutput, BrowserOutputKeepsTheClockUntilItsContextRuns) {
+    int lines = 0;
+    int sink = add_log_sink([&](LogLevel, std::string_view) { ++lines; });
     auto out = open_audio_output(false);
     ASSERT_TRUE(out);
     EXPECT_STREQ(out->name(), "openal");
+    EXPECT_EQ(lines, 1) << "no sound device under node";
     auto* web = WebAudioOutput::live();
     ASSERT_EQ(web, out.get());
     EXPECT_FALSE(web->wants_sound());
     EXPECT_EQ(web->frames_wanted(735), 735u);
-    int lines = 0;
-    int sink = add_log_sink([&](LogLevel, std::string_view) { ++lines; });
     zd_web_start_audio();  // what the page calls on a tap
+    zd_web_start_audio();
     remove_log_sink(sink);
     EXPECT_FALSE(web->started());
     EXPECT_EQ(lines, 1);
