@@ -365,10 +365,7 @@ bool write_png(const std::filesystem::path& path, const Image& image, std::strin
         if (error) *error = std::move(message);
         return false;
     };
-    if (image.empty() || image.width < 0 || image.height < 0 ||
-        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-        return refuse(fmt::format("{} x {} picture with {} bytes of pixels", image.width,
-                                  image.height, image.rgba.size()));
+    if (std::string why = unwritable(image); !why.empty()) return refuse(why);
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;

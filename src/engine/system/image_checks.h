@@ -19,6 +19,8 @@ bool fail(Image& out, std::string* error, std::string_view where, std::string me
 std::string check_size(std::uint64_t w, std::uint64_t h, const ImageLimits& limits);
 
 std::string too_small(std::uint64_t w, std::uint64_t h);
+// Empty when image can be written out: a size and its pixels to match.
+std::string unwritable(const Image& image);
 std::string too_big(std::uint64_t bytes, std::uint64_t limit);
 
 bool is_png(const std::uint8_t* data, std::size_t size);

@@ -30,6 +30,14 @@ std::string too_small(std::uint64_t w, std::uint64_t h) {
                        h);
 }
 
+std::string unwritable(const Image& image) {
+    if (image.empty() || image.width < 0 || image.height < 0 ||
+        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
+        return fmt::format("{} x {} picture with {} bytes of pixels", image.width, image.height,
+                           image.rgba.size());
+    return {};
+}
+
 std::string too_big(std::uint64_t bytes, std::uint64_t limit) {
     return fmt::format("decoding would take {} bytes, beyond the limit of {}; not decoded", bytes,
                        limit);

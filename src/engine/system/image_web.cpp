@@ -250,10 +250,7 @@ bool write_png(const std::filesystem::path& path, const Image& image, std::strin
         if (error) *error = std::move(message);
         return false;
     };
-    if (image.empty() || image.width < 0 || image.height < 0 ||
-        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-        return refuse(fmt::format("{} x {} picture with {} bytes of pixels", image.width,
-                                  image.height, image.rgba.size()));
+    if (std::string why = unwritable(image); !why.empty()) return refuse(why);
     std::string bytes;
     auto append = [](void* context, void* data, int n) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(n));
