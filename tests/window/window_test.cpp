@@ -57,7 +57,10 @@ Rgb mean_where(const zd::Image& img, int x0, int y0, int x1, int y1, Pred inside
 }
 
 // A headless script with each wait run as frames of a fixed delta: the story
-// keeps its timing however slowly a loaded machine draws.
+// keeps its timing however slowly a loaded machine draws. "frames N" gets the
+// headless loop's own 1/60 s each too: on a quiet machine a window's frame can
+// be shorter than a physics step, and "enter, frames 2, press" would then press
+// before the station's trigger has seen the child.
 std::string in_fixed_frames(const std::string& text, double step = 0.2) {
     std::string script;
     std::istringstream in(text);
@@ -65,6 +68,8 @@ std::string in_fixed_frames(const std::string& text, double step = 0.2) {
         if (line.rfind("wait ", 0) == 0)
             line = "dt " + std::to_string(step) + "x" +
                    std::to_string(long(std::ceil(std::stod(line.substr(5)) / step - 1e-9)));
+        else if (line.rfind("frames ", 0) == 0)
+            line = "dt " + std::to_string(1.0 / 60) + "x" + line.substr(7);
         script += line + "\n";
     }
     return script;
